@@ -1,0 +1,69 @@
+#pragma once
+// Pointer and keyboard input of one frame. Events are queued by the window (from SDL), by a
+// script or by the automation protocol, and applied at the start of the next frame. Pointer
+// positions are screen pixels of the current window, origin top left.
+
+#include <bitset>
+#include <string_view>
+#include <vector>
+
+#include "platform/math/vector.h"
+
+namespace platform {
+
+enum class Key : int {
+  kUnknown = 0,
+  kA, kB, kC, kD, kE, kF, kG, kH, kI, kJ, kK, kL, kM, kN, kO, kP, kQ, kR, kS, kT, kU, kV, kW, kX,
+  kY, kZ,
+  k0, k1, k2, k3, k4, k5, k6, k7, k8, k9,
+  kSpace, kEscape, kReturn, kBackspace, kTab, kLeft, kRight, kUp, kDown, kF1, kF2, kF12,
+  kCount
+};
+
+// "A".."Z", "0".."9", "Space", "Escape", "Return", "Backspace", "Tab", "Left", "Right", "Up",
+// "Down", "F1", "F2", "F12"; names are case-insensitive. kUnknown for anything else.
+Key KeyFromName(std::string_view name);
+std::string_view KeyName(Key key);
+
+class InputState {
+ public:
+  enum class PointerEvent { kDown, kMove, kUp };
+
+  void QueuePointer(PointerEvent type, Vector2 position);
+  void QueueKey(Key key, bool down);
+
+  // Applies the queued events; called by the frame loop once per frame.
+  void BeginFrame();
+
+  bool pointerDown() const { return _pointerDown; }  // went down this frame
+  bool pointerHeld() const { return _pointerHeld; }  // is down now
+  bool pointerUp() const { return _pointerUp; }      // went up this frame
+  Vector2 pointerPosition() const { return _position; }
+  bool keyDown(Key key) const { return _keysDown.test(static_cast<size_t>(key)); }
+  bool keyHeld(Key key) const { return _keysHeld.test(static_cast<size_t>(key)); }
+
+ private:
+  struct Event {
+    enum class Kind { kPointer, kKey } kind;
+    PointerEvent pointer;
+    Vector2 position;
+    Key key;
+    bool down;
+  };
+  std::vector<Event> _queue;
+  bool _pointerDown = false, _pointerHeld = false, _pointerUp = false;
+  Vector2 _position{};
+  std::bitset<static_cast<size_t>(Key::kCount)> _keysDown, _keysHeld;
+};
+
+// Read access to the current engine's input, in the words the game uses (button 0 = finger).
+struct Input {
+  static bool GetPointerDown();
+  static bool GetPointer();
+  static bool GetPointerUp();
+  static Vector2 pointerPosition();
+  static bool GetKeyDown(Key key);
+  static bool GetKey(Key key);
+};
+
+}  // namespace platform

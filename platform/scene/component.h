@@ -1,0 +1,81 @@
+#pragma once
+// Base class of everything that lives on a scene object and is called by the engine.
+//
+// Life cycle (see frame_loop.cpp for the order within a frame):
+//   OnCreate      once, when the component first is on an active object (inside AddComponent
+//                 when the object is active, else at the object's first activation)
+//   OnActivate    each time the component becomes active and enabled (right after OnCreate too)
+//   OnStart       once, before the component's first OnFrame, only while active
+//   OnFrame, OnPhysicsStep, OnLateFrame   while active and enabled
+//   OnDeactivate  each time it stops being active and enabled, including before destruction
+//   OnDestroy     once, when the destruction requested with Destroy is carried out
+//   OnTriggerEnter, OnContactEnter        physics callbacks (delivered after the step)
+
+#include <string_view>
+#include <vector>
+
+#include "platform/scene/fields.h"
+#include "platform/scene/object.h"
+
+namespace platform {
+
+class SceneObject;
+class Transform;
+class Collider;
+struct Contact;
+
+class Component : public Object {
+ public:
+  Component() = default;
+  ~Component() override = default;
+
+  // Simple type name, as written in templates ("Cup", "WaterOutlet").
+  virtual std::string_view TypeName() const = 0;
+  // Serialisable fields; see fields.h.
+  virtual void VisitFields(FieldVisitor&) {}
+
+  SceneObject& sceneObject() const { return *_owner; }
+  Transform& transform() const;
+
+  bool enabled() const { return _enabled; }
+  void SetEnabled(bool enabled);
+  // Enabled and its object active in the hierarchy.
+  bool isActiveAndEnabled() const;
+  bool isDestroyRequested() const { return _destroyRequested; }
+
+  // Shortcuts to the components of the same object.
+  template <class T>
+  T* GetComponent() const;
+
+  virtual void OnCreate() {}
+  virtual void OnActivate() {}
+  virtual void OnStart() {}
+  virtual void OnFrame() {}
+  virtual void OnPhysicsStep() {}
+  virtual void OnLateFrame() {}
+  virtual void OnDeactivate() {}
+  virtual void OnDestroy() {}
+  virtual void OnTriggerEnter(Collider&) {}
+  virtual void OnContactEnter(const Contact&) {}
+
+ private:
+  friend class SceneObject;
+  friend class Engine;
+  SceneObject* _owner = nullptr;
+  bool _enabled = true;
+  bool _created = false;      // OnCreate has run
+  bool _active = false;       // between OnActivate and OnDeactivate
+  bool _started = false;      // OnStart has run
+  bool _destroyRequested = false;
+  bool _destroyed = false;    // OnDestroy has run
+};
+
+}  // namespace platform
+
+// Declares the type name of a component class. Put it first in the class body.
+#define SL_COMPONENT(Type)                                                          \
+ public:                                                                            \
+  static constexpr std::string_view StaticTypeName() { return #Type; }              \
+  std::string_view TypeName() const override { return #Type; }                      \
+                                                                                    \
+ private:

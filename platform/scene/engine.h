@@ -1,0 +1,153 @@
+#pragma once
+// The engine: owns the scene (its root objects), the clocks, input, the random source, the
+// project settings and the frame loop. One engine is current at a time (`Engine::Current()`);
+// the app makes one per run and tests make one per case.
+//
+// Modules that live outside the scene core (physics, tweens, rendering, the resource store) hook
+// into the frame through the delegates below instead of being known here.
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/delegate.h"
+#include "platform/input/input.h"
+#include "platform/random/random.h"
+#include "platform/scene/project_settings.h"
+#include "platform/scene/scene_object.h"
+#include "platform/time/time.h"
+
+namespace platform {
+
+struct EngineConfig {
+  std::filesystem::path assetsDir = "assets";  // holds Resources/ and ProjectSettings.json
+  uint64_t seed = 1;
+  Vector2 screenSize{750, 1334};
+  bool headless = true;
+};
+
+class Engine {
+ public:
+  explicit Engine(EngineConfig config = {});
+  ~Engine();  // destroys every object (deactivation and destruction hooks run)
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  static Engine& Current();
+  static bool HasCurrent();
+
+  const EngineConfig& config() const { return _config; }
+  const std::filesystem::path& assetsDir() const { return _config.assetsDir; }
+  ProjectSettings& settings() { return _settings; }
+  FrameClock& clock() { return _clock; }
+  InputState& input() { return _input; }
+  RandomSource& random() { return _random; }
+  Vector2 screenSize() const { return _screenSize; }
+  void SetScreenSize(Vector2 size) { _screenSize = size; }
+
+  // ---- objects -------------------------------------------------------------------------
+  SceneObject& CreateObject(std::string name, Transform* parent = nullptr);
+  // Requests destruction at the end of the frame (at once when called outside a frame is not
+  // wanted: use FlushDestroyed). Handles test false once it is carried out.
+  void Destroy(SceneObject& object);
+  void Destroy(Component& component);
+  // Carries out pending destruction requests now.
+  void FlushDestroyed();
+  // Survive-scene-load mark; only root objects can carry it (a child is refused with a warning).
+  void MarkSurviveSceneLoad(SceneObject& object);
+
+  size_t rootCount() const { return _roots.size(); }
+  SceneObject& GetRoot(size_t index) const { return *_roots[index]; }
+
+  // Building a tree without hooks: objects and components created between BeginBuild and
+  // EndBuild are silent; EndBuild runs creation + activation per component in hierarchy order.
+  void BeginBuild();
+  void EndBuild(SceneObject& root);
+  bool building() const { return _building > 0; }
+
+  // ---- queries (active objects only unless said) ---------------------------------------
+  SceneObject* FindObject(std::string_view name) const;
+  SceneObject* FindWithTag(std::string_view tag) const;
+  void FindAllWithTag(std::string_view tag, std::vector<SceneObject*>& out) const;
+  template <class T>
+  T* FindObjectOfType(bool includeInactive = false) const {
+    for (Component* c : _components)
+      if (c && !c->_destroyRequested && (includeInactive || c->sceneObject().activeInHierarchy()))
+        if (auto* t = dynamic_cast<T*>(c)) return t;
+    return nullptr;
+  }
+  template <class T>
+  void FindObjectsOfType(std::vector<T*>& out, bool includeInactive = false) const {
+    for (Component* c : _components)
+      if (c && !c->_destroyRequested && (includeInactive || c->sceneObject().activeInHierarchy()))
+        if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+  }
+  // Every component, in creation order (entries may be null while a pass runs).
+  const std::vector<Component*>& components() const { return _components; }
+
+  // ---- scenes ----------------------------------------------------------------------------
+  // Replaces every root object not marked to survive with the scene at `index` of the settings'
+  // scene list. Inside a frame it is carried out at the end of the frame. False when there is no
+  // such scene.
+  bool LoadScene(int index);
+  int activeSceneIndex() const { return _activeScene; }
+  // Set by the template module: builds the scene file at a resource path into this engine.
+  std::function<bool(Engine&, std::string_view path)> sceneLoader;
+
+  // ---- frame -----------------------------------------------------------------------------
+  // Runs one frame of `realDelta` seconds (see frame_loop.cpp).
+  void Frame(float realDelta);
+  bool inFrame() const { return _inFrame; }
+
+  Delegate<void(float)> onPhysicsSimulate;  // after the physics-step hooks, per step (fixed dt)
+  Delegate<void()> onPhysicsCallbacks;      // after each simulate: trigger / contact callbacks
+  Delegate<void(float)> onTweens;           // after the per-frame hooks (scaled dt)
+  Delegate<void()> onFrameEnd;              // after destruction: rendering, screenshots
+  Delegate<void(SceneObject&)> onObjectDestroyed;  // just before an object is freed
+
+ private:
+  friend class SceneObject;
+  friend class Component;
+  friend class Transform;
+
+  void Register(Component& c);
+  void Unregister(Component& c);
+  void RefreshActive(SceneObject& root);
+  void SetComponentActive(Component& c, bool active);
+  void DestroyNow(SceneObject& object);
+  void DestroyNow(Component& component);
+  void CompactComponents();
+  void RunStarts();
+  enum class Pass { kPhysics, kFrame, kLate };
+  void RunPass(Pass pass);
+  void ApplySceneLoad();
+
+  EngineConfig _config;
+  ProjectSettings _settings;
+  FrameClock _clock;
+  InputState _input;
+  RandomSource _random;
+  Vector2 _screenSize;
+  Engine* _previous = nullptr;
+
+  std::vector<std::unique_ptr<SceneObject>> _roots;
+  std::vector<Component*> _components;  // creation order; null where one was removed mid-pass
+  std::vector<Ref<Component>> _pendingStart;
+  std::vector<Ref<Object>> _destroyQueue;
+  int _walking = 0;
+  bool _componentsDirty = false;
+  int _building = 0;
+  bool _inFrame = false;
+  int _activeScene = -1;
+  int _pendingScene = -1;
+  double _physicsAccumulator = 0;
+};
+
+// Shortcuts on the current engine.
+inline void Destroy(SceneObject& o) { o.engine().Destroy(o); }
+inline void Destroy(Component& c) { c.sceneObject().engine().Destroy(c); }
+
+}  // namespace platform
