@@ -1,0 +1,75 @@
+#pragma once
+// Packaged resources: files under <assets>/Resources, addressed by their path below it without
+// extension ("Liquid/WaterBall" -> Resources/Liquid/WaterBall.json). Each asset type registers a
+// loader for the file extensions it reads; `Resources::Load<T>` finds the file, builds the asset
+// and hands out a non-owning pointer. The engine's asset store owns every loaded asset until it
+// is unloaded or the engine ends; handles (`Ref<T>`) to an unloaded asset test false.
+//
+// Resource paths are treated as untrusted: absolute paths, "..", backslashes and empty segments
+// are refused (logged, no asset).
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <vector>
+
+#include "platform/scene/object.h"
+
+namespace platform {
+
+class Asset : public Object {
+ public:
+  ~Asset() override = default;
+  // The resource path it was loaded from ("" for assets made in code).
+  const std::string& resourcePath() const { return _resourcePath; }
+
+ private:
+  friend class AssetStore;
+  std::string _resourcePath;
+};
+
+// Builds an asset of one type from a file. Returns nullptr (after logging why) on bad data.
+using AssetLoader =
+    std::function<std::unique_ptr<Asset>(const std::filesystem::path& file, std::string_view resourcePath)>;
+
+class Resources {
+ public:
+  // The asset of type T at `path`, or nullptr when there is none of that type. Every call asks
+  // the file system again and builds a new asset: caching is the caller's matter.
+  template <class T>
+  static T* Load(std::string_view path) {
+    return static_cast<T*>(Load(path, std::type_index(typeid(T))));
+  }
+  static Asset* Load(std::string_view path, std::type_index type);
+  // Releases an asset from memory; handles to it test false afterwards.
+  static void UnloadAsset(Asset& asset);
+  // Number of loads served from files so far (tests use it to see that a cache was hit).
+  static uint64_t loadCount();
+
+  // True when `path` is an acceptable resource path (relative, no "..", no backslash).
+  static bool IsSafePath(std::string_view path);
+
+  // Registers the loader of asset type T for the given extensions (".json", ".svg", ...), tried
+  // in the order given. Registration is process-wide and done once per type at start.
+  template <class T>
+  static void RegisterLoader(std::vector<std::string> extensions, AssetLoader loader) {
+    RegisterLoader(std::type_index(typeid(T)), std::move(extensions), std::move(loader));
+  }
+  static void RegisterLoader(std::type_index type, std::vector<std::string> extensions, AssetLoader loader);
+};
+
+// Owns the loaded assets of one engine.
+class AssetStore {
+ public:
+  Asset* Adopt(std::unique_ptr<Asset> asset, std::string_view resourcePath);
+  void Release(Asset& asset);
+  size_t size() const { return _assets.size(); }
+
+ private:
+  std::vector<std::unique_ptr<Asset>> _assets;
+};
+
+}  // namespace platform
