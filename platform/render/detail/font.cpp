@@ -1,0 +1,75 @@
+#include "platform/render/detail/font.h"
+
+#include <fontconfig/fontconfig.h>
+#include <SDL2/SDL_ttf.h>
+
+#include <map>
+#include <utility>
+
+#include "platform/log/log.h"
+
+namespace platform::detail {
+namespace {
+
+std::string FindFont(const char* pattern) {
+  std::string path;
+  if (!FcInit()) return path;
+  FcPattern* pat = FcNameParse(reinterpret_cast<const FcChar8*>(pattern));
+  if (!pat) return path;
+  FcConfigSubstitute(nullptr, pat, FcMatchPattern);
+  FcDefaultSubstitute(pat);
+  FcResult result;
+  FcPattern* match = FcFontMatch(nullptr, pat, &result);
+  if (match) {
+    FcChar8* file = nullptr;
+    if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file)
+      path = reinterpret_cast<const char*>(file);
+    FcPatternDestroy(match);
+  }
+  FcPatternDestroy(pat);
+  return path;
+}
+
+std::map<std::pair<int, bool>, TTF_Font*>& Cache() {
+  static std::map<std::pair<int, bool>, TTF_Font*> cache;
+  return cache;
+}
+
+}  // namespace
+
+const std::string& DefaultFontPath() {
+  static const std::string path = FindFont("DejaVu Sans:style=Book");
+  return path;
+}
+
+static const std::string& BoldFontPath() {
+  static const std::string path = FindFont("DejaVu Sans:style=Bold");
+  return path;
+}
+
+_TTF_Font* DefaultFont(int pointSize, bool bold) {
+  if (pointSize < 1) pointSize = 1;
+  auto key = std::make_pair(pointSize, bold);
+  auto& cache = Cache();
+  if (auto it = cache.find(key); it != cache.end()) return it->second;
+  if (!TTF_WasInit() && TTF_Init() != 0) {
+    log::Error(std::string("SDL_ttf could not start: ") + TTF_GetError());
+    return cache[key] = nullptr;
+  }
+  const std::string& path = bold && !BoldFontPath().empty() ? BoldFontPath() : DefaultFontPath();
+  TTF_Font* font = path.empty() ? nullptr : TTF_OpenFont(path.c_str(), pointSize);
+  if (!font) {
+    static bool reported = false;
+    if (!reported) log::Error("No usable font (install fonts-dejavu-core): " + path);
+    reported = true;
+  }
+  return cache[key] = font;
+}
+
+void CloseFonts() {
+  for (auto& [key, font] : Cache())
+    if (font) TTF_CloseFont(font);
+  Cache().clear();
+}
+
+}  // namespace platform::detail
