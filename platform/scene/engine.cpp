@@ -1,8 +1,13 @@
 #include "platform/scene/engine.h"
 
 #include <algorithm>
+#include <fstream>
+#include <sstream>
+#include <system_error>
 
 #include "platform/log/log.h"
+#include "platform/res/text_asset.h"
+#include "platform/scene/template.h"
 
 namespace platform {
 namespace {
@@ -10,10 +15,33 @@ Engine* g_current = nullptr;
 }  // namespace
 
 Engine::Engine(EngineConfig config)
-    : _config(std::move(config)), _random(_config.seed), _screenSize(_config.screenSize) {
+    : _config(std::move(config)),
+      _assets(std::make_unique<AssetStore>()),
+      _random(_config.seed),
+      _screenSize(_config.screenSize) {
   _previous = g_current;
   g_current = this;
+  // The platform's own asset types; other modules register theirs from their start-up functions.
+  static const bool registered = (TextAsset::RegisterLoader(), Template::RegisterLoader(), true);
+  (void)registered;
+  InstallSceneLoader(*this);
+  ReadProjectSettings();
   _clock.fixedDeltaTime = _settings.fixedStep;
+}
+
+void Engine::ReadProjectSettings() {
+  const std::filesystem::path file = _config.assetsDir / "ProjectSettings.json";
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(file, ec)) return;  // defaults
+  std::ifstream in(file, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  std::string error;
+  if (auto parsed = ProjectSettings::Parse(text.str(), &error)) {
+    _settings = std::move(*parsed);
+  } else {
+    log::Error(file.string() + ": " + error + "; using the default settings");
+  }
 }
 
 Engine::~Engine() {
@@ -23,6 +51,7 @@ Engine::~Engine() {
       if (i < _roots.size()) Destroy(*_roots[i]);
     FlushDestroyed();
   }
+  _assets.reset();  // after the objects, whose destruction hooks may still use assets
   g_current = _previous;
 }
 
@@ -118,6 +147,13 @@ void Engine::EndBuild(SceneObject& root) {
   if (--_building > 0) return;
   // Objects built silently still read inactive; RefreshActive brings them up in hierarchy order.
   RefreshActive(root);
+}
+
+void Engine::EndBuild(const std::vector<Ref<SceneObject>>& roots) {
+  SL_ASSERT(_building > 0, "EndBuild without BeginBuild");
+  if (--_building > 0) return;
+  for (const Ref<SceneObject>& root : roots)
+    if (SceneObject* o = root.Get()) RefreshActive(*o);
 }
 
 void Engine::MarkSurviveSceneLoad(SceneObject& object) {

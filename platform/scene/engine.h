@@ -1,6 +1,7 @@
 #pragma once
 // The engine: owns the scene (its root objects), the clocks, input, the random source, the
-// project settings and the frame loop. One engine is current at a time (`Engine::Current()`);
+// project settings (read from <assetsDir>/ProjectSettings.json when it exists), the loaded
+// assets and the frame loop. One engine is current at a time (`Engine::Current()`);
 // the app makes one per run and tests make one per case.
 //
 // Modules that live outside the scene core (physics, tweens, rendering, the resource store) hook
@@ -16,6 +17,7 @@
 #include "platform/core/delegate.h"
 #include "platform/input/input.h"
 #include "platform/random/random.h"
+#include "platform/res/asset.h"
 #include "platform/scene/project_settings.h"
 #include "platform/scene/scene_object.h"
 #include "platform/time/time.h"
@@ -42,6 +44,8 @@ class Engine {
   const EngineConfig& config() const { return _config; }
   const std::filesystem::path& assetsDir() const { return _config.assetsDir; }
   ProjectSettings& settings() { return _settings; }
+  // The assets loaded through Resources::Load while this engine is current.
+  AssetStore& assets() { return *_assets; }
   FrameClock& clock() { return _clock; }
   InputState& input() { return _input; }
   RandomSource& random() { return _random; }
@@ -66,6 +70,8 @@ class Engine {
   // EndBuild are silent; EndBuild runs creation + activation per component in hierarchy order.
   void BeginBuild();
   void EndBuild(SceneObject& root);
+  // The same for a build of several roots (a scene): their hooks run root after root.
+  void EndBuild(const std::vector<Ref<SceneObject>>& roots);
   bool building() const { return _building > 0; }
 
   // ---- queries (active objects only unless said) ---------------------------------------
@@ -94,7 +100,8 @@ class Engine {
   // such scene.
   bool LoadScene(int index);
   int activeSceneIndex() const { return _activeScene; }
-  // Set by the template module: builds the scene file at a resource path into this engine.
+  // Builds the scene file at a resource path into this engine; the constructor installs the
+  // template module's loader (template.h), tests may put their own.
   std::function<bool(Engine&, std::string_view path)> sceneLoader;
 
   // ---- frame -----------------------------------------------------------------------------
@@ -125,8 +132,11 @@ class Engine {
   void RunPass(Pass pass);
   void ApplySceneLoad();
 
+  void ReadProjectSettings();
+
   EngineConfig _config;
   ProjectSettings _settings;
+  std::unique_ptr<AssetStore> _assets;
   FrameClock _clock;
   InputState _input;
   RandomSource _random;

@@ -11,6 +11,7 @@
 namespace platform {
 
 class SceneObject;
+class FieldVisitor;
 
 enum class Space { kWorld = 0, kSelf = 1 };
 
@@ -70,6 +71,10 @@ class Transform : public Object {
 
   // True for the rect transforms of the user interface.
   virtual bool IsRect() const { return false; }
+  // Kind name as written in templates ("transform": {"type": ...}); see component_registry.h.
+  virtual std::string_view TypeName() const { return "Transform"; }
+  // Fields of a derived kind beyond position, rotation and scale (which templates handle).
+  virtual void VisitFields(FieldVisitor&) {}
 
  private:
   SceneObject* _owner;

@@ -1,0 +1,144 @@
+// Packaged resources: the loader table, path checks and the per-engine asset store.
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+#include <system_error>
+
+#include "platform/log/log.h"
+#include "platform/res/asset.h"
+#include "platform/res/text_asset.h"
+#include "platform/scene/engine.h"
+
+namespace fs = std::filesystem;
+
+namespace platform {
+namespace {
+
+struct LoaderEntry {
+  std::type_index type;
+  std::vector<std::string> extensions;
+  AssetLoader loader;
+};
+
+std::vector<LoaderEntry>& Loaders() {
+  static auto* loaders = new std::vector<LoaderEntry>();  // outlives static destructors
+  return *loaders;
+}
+
+uint64_t g_loadCount = 0;
+
+// The path as it can be shown in a log line: control characters (NUL included) escaped.
+std::string Printable(std::string_view path) {
+  std::string out;
+  for (char ch : path) {
+    auto u = static_cast<unsigned char>(ch);
+    if (u < 0x20 || u == 0x7f) {
+      static const char* kHex = "0123456789abcdef";
+      out += "\\x";
+      out += kHex[u >> 4];
+      out += kHex[u & 15];
+    } else {
+      out += ch;
+    }
+  }
+  return out;
+}
+
+// True when `file` (canonical) lies inside `root` (canonical).
+bool IsInside(const fs::path& file, const fs::path& root) {
+  auto [r, f] = std::mismatch(root.begin(), root.end(), file.begin(), file.end());
+  return r == root.end() && f != file.end();
+}
+
+}  // namespace
+
+bool Resources::IsSafePath(std::string_view path) {
+  if (path.empty() || path.front() == '/') return false;
+  if (path.find('\0') != std::string_view::npos || path.find('\\') != std::string_view::npos) return false;
+  size_t start = 0;
+  while (true) {
+    size_t slash = path.find('/', start);
+    std::string_view segment = path.substr(start, slash == std::string_view::npos ? path.npos : slash - start);
+    if (segment.empty() || segment == "." || segment == "..") return false;
+    if (slash == std::string_view::npos) return true;
+    start = slash + 1;
+  }
+}
+
+void Resources::RegisterLoader(std::type_index type, std::vector<std::string> extensions, AssetLoader loader) {
+  auto& loaders = Loaders();
+  auto it = std::find_if(loaders.begin(), loaders.end(), [&](const LoaderEntry& e) { return e.type == type; });
+  if (it != loaders.end()) {
+    it->extensions = std::move(extensions);
+    it->loader = std::move(loader);
+  } else {
+    loaders.push_back({type, std::move(extensions), std::move(loader)});
+  }
+}
+
+Asset* Resources::Load(std::string_view path, std::type_index type) {
+  if (!IsSafePath(path)) {
+    log::Warning("Refused resource path \"" + Printable(path) + "\": only relative paths without \"..\", \".\", "
+                 "empty segments or backslashes are allowed");
+    return nullptr;
+  }
+  Engine& engine = Engine::Current();
+  std::error_code ec;
+  const fs::path root = fs::canonical(engine.assetsDir() / "Resources", ec);
+  if (ec) return nullptr;  // no resource folder: nothing can be found
+  // A request for the base type is served by whichever loader finds a file first.
+  const bool anyType = type == std::type_index(typeid(Asset));
+  for (const LoaderEntry& entry : Loaders()) {
+    if (!anyType && entry.type != type) continue;
+    for (const std::string& ext : entry.extensions) {
+      const fs::path file = root / (std::string(path) + ext);
+      if (!fs::is_regular_file(file, ec)) continue;
+      // The lexical checks above keep the path inside the root; a symlink could still lead out.
+      const fs::path real = fs::canonical(file, ec);
+      if (ec || !IsInside(real, root)) {
+        log::Warning("Refused resource path \"" + Printable(path) + "\": it leads outside the resource folder");
+        return nullptr;
+      }
+      std::unique_ptr<Asset> asset = entry.loader(real, path);
+      if (!asset) return nullptr;  // the loader has said why
+      ++g_loadCount;
+      return engine.assets().Adopt(std::move(asset), path);
+    }
+  }
+  return nullptr;
+}
+
+void Resources::UnloadAsset(Asset& asset) { Engine::Current().assets().Release(asset); }
+
+uint64_t Resources::loadCount() { return g_loadCount; }
+
+Asset* AssetStore::Adopt(std::unique_ptr<Asset> asset, std::string_view resourcePath) {
+  if (!asset) return nullptr;
+  asset->_resourcePath = std::string(resourcePath);
+  _assets.push_back(std::move(asset));
+  return _assets.back().get();
+}
+
+void AssetStore::Release(Asset& asset) {
+  auto it = std::find_if(_assets.begin(), _assets.end(), [&](const auto& p) { return p.get() == &asset; });
+  if (it != _assets.end()) _assets.erase(it);  // frees it: handles to it test false from now on
+}
+
+// ---- text assets -----------------------------------------------------------------------------
+
+void TextAsset::RegisterLoader() {
+  Resources::RegisterLoader<TextAsset>(
+      {".json", ".txt", ".bytes"}, [](const fs::path& file, std::string_view) -> std::unique_ptr<Asset> {
+        std::ifstream in(file, std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        if (!in.good() && !in.eof()) {
+          log::Error("Cannot read " + file.string());
+          return nullptr;
+        }
+        return std::make_unique<TextAsset>(std::move(text).str());
+      });
+}
+
+}  // namespace platform

@@ -1,0 +1,24 @@
+#pragma once
+// A text resource: the whole content of a ".json", ".txt" or ".bytes" file under Resources.
+
+#include <string>
+#include <utility>
+
+#include "platform/res/asset.h"
+
+namespace platform {
+
+class TextAsset : public Asset {
+ public:
+  explicit TextAsset(std::string text) : _text(std::move(text)) {}
+  // The file's content as it stands (for ".bytes", the raw bytes).
+  const std::string& text() const { return _text; }
+
+  // Registers the loader for ".json", ".txt" and ".bytes" (done by the engine).
+  static void RegisterLoader();
+
+ private:
+  std::string _text;
+};
+
+}  // namespace platform
