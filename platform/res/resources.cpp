@@ -130,15 +130,23 @@ void AssetStore::Release(Asset& asset) {
 void TextAsset::RegisterLoader() {
   Resources::RegisterLoader<TextAsset>(
       {".json", ".txt", ".bytes"}, [](const fs::path& file, std::string_view) -> std::unique_ptr<Asset> {
-        std::ifstream in(file, std::ios::binary);
-        std::ostringstream text;
-        text << in.rdbuf();
-        if (!in.good() && !in.eof()) {
+        std::string text;
+        if (!ReadWholeFile(file, text)) {
           log::Error("Cannot read " + file.string());
           return nullptr;
         }
-        return std::make_unique<TextAsset>(std::move(text).str());
+        return std::make_unique<TextAsset>(std::move(text));
       });
+}
+
+bool ReadWholeFile(const fs::path& file, std::string& out) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return false;
+  std::ostringstream text;
+  text << in.rdbuf();
+  if (in.bad()) return false;
+  out = std::move(text).str();
+  return true;
 }
 
 }  // namespace platform

@@ -1,6 +1,7 @@
 #pragma once
 // A text resource: the whole content of a ".json", ".txt" or ".bytes" file under Resources.
 
+#include <filesystem>
 #include <string>
 #include <utility>
 
@@ -20,5 +21,8 @@ class TextAsset : public Asset {
  private:
   std::string _text;
 };
+
+// Reads a whole file into `out`; false when it cannot be read.
+bool ReadWholeFile(const std::filesystem::path& file, std::string& out);
 
 }  // namespace platform

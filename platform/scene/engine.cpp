@@ -1,8 +1,6 @@
 #include "platform/scene/engine.h"
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 #include <system_error>
 
 #include "platform/log/log.h"
@@ -33,11 +31,12 @@ void Engine::ReadProjectSettings() {
   const std::filesystem::path file = _config.assetsDir / "ProjectSettings.json";
   std::error_code ec;
   if (!std::filesystem::is_regular_file(file, ec)) return;  // defaults
-  std::ifstream in(file, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  std::string error;
-  if (auto parsed = ProjectSettings::Parse(text.str(), &error)) {
+  std::string text, error;
+  if (!ReadWholeFile(file, text)) {
+    log::Error(file.string() + ": cannot be read; using the default settings");
+    return;
+  }
+  if (auto parsed = ProjectSettings::Parse(text, &error)) {
     _settings = std::move(*parsed);
   } else {
     log::Error(file.string() + ": " + error + "; using the default settings");

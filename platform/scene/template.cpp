@@ -7,8 +7,6 @@
 
 #include "platform/scene/template.h"
 
-#include <fstream>
-#include <sstream>
 #include <unordered_map>
 
 #include <nlohmann/json.hpp>
@@ -34,6 +32,17 @@ namespace {
 constexpr std::string_view kIdKey = "$id";  // instance id of the original, in copies only
 
 std::string Quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
+
+// Parses a file's text; logs where it is malformed.
+bool ParseJson(std::string_view text, const std::string& file, json& out) {
+  try {
+    out = json::parse(text);
+    return true;
+  } catch (const json::parse_error& e) {
+    log::Error(file + ": malformed JSON: " + e.what());
+    return false;
+  }
+}
 
 // ---- resolving handles -----------------------------------------------------------------------
 
@@ -373,12 +382,7 @@ Template::~Template() = default;
 
 std::unique_ptr<Template> Template::Parse(std::string_view text, std::string file) {
   json root;
-  try {
-    root = json::parse(text);
-  } catch (const json::parse_error& e) {
-    log::Error(file + ": malformed JSON: " + e.what());
-    return nullptr;
-  }
+  if (!ParseJson(text, file, root)) return nullptr;
   if (!root.is_object()) {
     log::Error(file + ": a template must be a node object, got " + std::string(root.type_name()));
     return nullptr;
@@ -389,10 +393,13 @@ std::unique_ptr<Template> Template::Parse(std::string_view text, std::string fil
 void Template::RegisterLoader() {
   Resources::RegisterLoader<Template>(
       {".json"}, [](const std::filesystem::path& file, std::string_view resourcePath) -> std::unique_ptr<Asset> {
-        std::ifstream in(file, std::ios::binary);
-        std::ostringstream content;
-        content << in.rdbuf();
-        return Parse(content.str(), "Resources/" + std::string(resourcePath) + ".json");
+        const std::string name = "Resources/" + std::string(resourcePath) + ".json";
+        std::string text;
+        if (!ReadWholeFile(file, text)) {
+          log::Error(name + ": cannot be read");
+          return nullptr;
+        }
+        return Parse(text, name);
       });
 }
 
@@ -416,12 +423,10 @@ bool LoadSceneFile(Engine& engine, std::string_view path) {
     log::Error("Scene file " + file + " was not found");
     return false;
   }
-  json scene = json::parse(text->text(), nullptr, false);
+  json scene;
+  const bool parsed = ParseJson(text->text(), file, scene);
   Resources::UnloadAsset(*text);
-  if (scene.is_discarded()) {
-    log::Error(file + ": malformed JSON");
-    return false;
-  }
+  if (!parsed) return false;
   if (!scene.is_object() || !scene.contains("roots") || !scene["roots"].is_array()) {
     log::Error(file + ", key \"roots\": a scene is an object with a list of root nodes");
     return false;

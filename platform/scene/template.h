@@ -11,7 +11,9 @@
 //                  "type": "RectTransform", ...its fields (another registered transform kind)},
 //    "components": [{"type": "SphereCollider", "enabled": true, "radius": 0.05, ...}, ...],
 //    "children": [node, ...]}
-// Field values are written as field_json.h describes. Handles:
+// A component entry's "type" and "enabled" keys are not fields. Keys that no field reads are
+// warned about (a misspelt field name). Field values are written as field_json.h describes.
+// Handles:
 //   scene object / transform   a path of names from the template root: "" is the root itself,
 //                              "Cup/Mouth" a descendant
 //   component                  "Cup/Mouth#Cup" (path, '#', component type name), or
