@@ -5,8 +5,9 @@
 // and hands out a non-owning pointer. The engine's asset store owns every loaded asset until it
 // is unloaded or the engine ends; handles (`Ref<T>`) to an unloaded asset test false.
 //
-// Resource paths are treated as untrusted: absolute paths, "..", backslashes and empty segments
-// are refused (logged, no asset).
+// Resource paths are treated as untrusted: absolute paths, "." and "..", backslashes, NUL and
+// empty segments are refused, and so is a file that resolves (through symlinks) outside the
+// resource folder (logged as a warning, no asset).
 
 #include <filesystem>
 #include <functional>
@@ -49,7 +50,8 @@ class Resources {
   // Number of loads served from files so far (tests use it to see that a cache was hit).
   static uint64_t loadCount();
 
-  // True when `path` is an acceptable resource path (relative, no "..", no backslash).
+  // True when `path` is spelt as an acceptable resource path (relative, non-empty segments, no
+  // "." or "..", no backslash or NUL). Load also checks where the file really is.
   static bool IsSafePath(std::string_view path);
 
   // Registers the loader of asset type T for the given extensions (".json", ".svg", ...), tried

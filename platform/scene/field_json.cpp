@@ -90,7 +90,12 @@ void JsonFieldReader::Field(std::string_view name, bool& v) {
 void JsonFieldReader::Field(std::string_view name, int& v) {
   const json* j = Find(name);
   if (!j) return;
-  if (j->is_number_integer()) {
+  if (j->is_number_unsigned()) {
+    if (j->get<uint64_t>() <= static_cast<uint64_t>(INT32_MAX)) {
+      v = static_cast<int>(j->get<uint64_t>());
+      return;
+    }
+  } else if (j->is_number_integer()) {
     const auto i = j->get<int64_t>();
     if (i >= INT32_MIN && i <= INT32_MAX) {
       v = static_cast<int>(i);

@@ -175,6 +175,8 @@ TEST_F(TemplateTest, BadDataIsLoggedWithFileAndKeyAndSkipped) {
       {"component without type", R"({"name": "C", "components": [{"capacity": 1}]})", "\"type\""},
       {"wrong value type", R"({"name": "C", "components": [{"type": "Cup", "capacity": "lots"}]})", "\"capacity\""},
       {"fractional int", R"({"name": "C", "components": [{"type": "Cup", "capacity": 1.5}]})", "\"capacity\""},
+      {"int out of range", R"({"name": "C", "components": [{"type": "Cup", "capacity": 18446744073709551615}]})",
+       "\"capacity\""},
       {"bad colour", R"({"name": "C", "components": [{"type": "Cup", "color": "#12345"}]})", "\"color\""},
       {"missing path", R"({"name": "C", "components": [{"type": "Cup", "mouth": "Nowhere"}]})", "\"mouth\""},
       {"wrong component type", R"({"name": "C", "components": [{"type": "Outlet", "cup": "C#Outlet"}]})", "not of the field's type"},
