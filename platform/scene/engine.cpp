@@ -25,6 +25,7 @@ Engine::Engine(EngineConfig config)
   InstallSceneLoader(*this);
   ReadProjectSettings();
   _clock.fixedDeltaTime = _settings.fixedStep;
+  onCreated().Invoke(*this);
 }
 
 void Engine::ReadProjectSettings() {
@@ -60,6 +61,11 @@ Engine& Engine::Current() {
 }
 
 bool Engine::HasCurrent() { return g_current != nullptr; }
+
+Delegate<void(Engine&)>& Engine::onCreated() {
+  static Delegate<void(Engine&)> hooks;
+  return hooks;
+}
 
 // ---- objects ---------------------------------------------------------------------------------
 

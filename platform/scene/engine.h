@@ -40,6 +40,9 @@ class Engine {
 
   static Engine& Current();
   static bool HasCurrent();
+  // Invoked at the end of every engine's construction: a new engine is a new run, and layers
+  // above reset their per-run state here (the framework's singletons start afresh).
+  static Delegate<void(Engine&)>& onCreated();
 
   const EngineConfig& config() const { return _config; }
   const std::filesystem::path& assetsDir() const { return _config.assetsDir; }

@@ -1,0 +1,9 @@
+#include "framework/core/dont_destroy_behaviour.h"
+
+#include "platform/scene/engine.h"
+
+namespace OrvoFramework {
+
+void DontDestroyBehaviour::OnCreate() { sceneObject().engine().MarkSurviveSceneLoad(sceneObject()); }
+
+}  // namespace OrvoFramework
