@@ -60,10 +60,7 @@ class MonoSingleton : public ComponentWithInit {
 
  private:
   static void TrackRun() {
-    static bool tracked = false;
-    if (tracked) return;
-    tracked = true;
-    SingletonRegistry::Add([] {
+    SingletonRegistry::AddOnce<MonoSingleton>([] {
       isAlive = true;
       instance.Reset();
     });

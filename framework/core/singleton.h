@@ -47,6 +47,14 @@ class SingletonRegistry {
   using ResetFn = void (*)();
   // Adds the reset of one singleton type; each type adds itself once, on first use.
   static void Add(ResetFn reset);
+  // Adds `reset` the first time it is called for `Owner`.
+  template <class Owner>
+  static void AddOnce(ResetFn reset) {
+    static bool added = false;
+    if (added) return;
+    added = true;
+    Add(reset);
+  }
   // Starts a fresh run: every added reset runs, in the order the types were first used.
   static void ResetAll();
 };
@@ -108,11 +116,8 @@ class Singleton : public ISingleton {
 
  private:
   static void TrackRun() {
-    static bool tracked = false;
-    if (tracked) return;
-    tracked = true;
-    SingletonRegistry::Add([] {
-      std::unique_ptr<T> old;
+    SingletonRegistry::AddOnce<Singleton>([] {
+      std::unique_ptr<T> old;  // freed after the lock is released
       std::lock_guard<std::recursive_mutex> lock(OrvoLock);
       old = std::move(instance);
     });
