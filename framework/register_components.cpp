@@ -1,0 +1,29 @@
+#include "framework/register_components.h"
+
+#include "framework/core/dont_destroy_behaviour.h"
+#include "framework/core/mono_manager.h"
+#include "framework/core/time_orvo.h"
+#include "framework/core/timer_manager.h"
+#include "framework/core/unregister_trigger.h"
+#include "framework/pool/object_label.h"
+#include "framework/pool/object_pool.h"
+#include "framework/pool/object_pool_manager.h"
+#include "framework/util/collision_extend.h"
+#include "platform/scene/component_registry.h"
+
+namespace OrvoFramework {
+
+void RegisterFrameworkComponents() {
+  using platform::ComponentRegistry;
+  ComponentRegistry::Register<MonoManager>();
+  ComponentRegistry::Register<TimerManager>();
+  ComponentRegistry::Register<ObjectPoolManager>();
+  ComponentRegistry::Register<ObjectPool>();
+  ComponentRegistry::Register<ObjectLabel>();
+  ComponentRegistry::Register<UnRegisterOnDestroyTrigger>();
+  ComponentRegistry::Register<DontDestroyBehaviour>();
+  ComponentRegistry::Register<TimeOrvo>();
+  ComponentRegistry::Register<CollisionExtend>();
+}
+
+}  // namespace OrvoFramework
