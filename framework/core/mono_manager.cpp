@@ -12,9 +12,8 @@ int MonoManager::Compare(const BaseMono& a, const BaseMono& b) {
   return 0;
 }
 
-bool MonoManager::Contains(const std::vector<platform::Ref<BaseMono>>& list, const BaseMono& obj) const {
-  const platform::Ref<BaseMono> key(const_cast<BaseMono&>(obj));
-  return std::find(list.begin(), list.end(), key) != list.end();
+bool MonoManager::Contains(const std::vector<platform::Ref<BaseMono>>& list, const platform::Ref<BaseMono>& obj) {
+  return std::find(list.begin(), list.end(), obj) != list.end();
 }
 
 void MonoManager::Sort() {
@@ -27,15 +26,16 @@ void MonoManager::Sort() {
 }
 
 void MonoManager::Register(BaseMono& obj, int priority) {
+  const platform::Ref<BaseMono> key(obj);
   if (_walking) {
-    if (!Contains(_updateables, obj) && !Contains(_toAdd, obj)) {
+    if (!Contains(_updateables, key) && !Contains(_toAdd, key)) {
       obj.priority = priority;
       _toAdd.emplace_back(obj);
     }
     _resortAfterPass = true;
     return;
   }
-  if (!Contains(_updateables, obj)) {
+  if (!Contains(_updateables, key)) {
     obj.priority = priority;
     _updateables.emplace_back(obj);
   }

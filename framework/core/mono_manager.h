@@ -33,7 +33,7 @@ class MonoManager : public MonoSingleton<MonoManager> {
   template <class Call>
   void Pass(Call call);
   void ApplyDeferred();
-  bool Contains(const std::vector<platform::Ref<BaseMono>>& list, const BaseMono& obj) const;
+  static bool Contains(const std::vector<platform::Ref<BaseMono>>& list, const platform::Ref<BaseMono>& obj);
 
   std::vector<platform::Ref<BaseMono>> _updateables;
   // Held back while a pass runs.

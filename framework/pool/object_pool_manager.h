@@ -21,7 +21,8 @@ class ObjectPoolManager : public MonoSingleton<ObjectPoolManager> {
 
   // An object from the pool of the template at `path` (or of `objectTemplate`), placed as
   // ObjectPool::SpawnObject does; with `delayDe` >= 0 it returns to its pool that many seconds of
-  // game clock later. nullptr when none can be built.
+  // game clock later. nullptr when none can be built. (Write a zero delay as 0.0f: a literal 0
+  // would also fit the parent.)
   platform::Transform* Spawn(std::string_view path, platform::Vector3 position, platform::Quaternion rotation,
                              platform::Transform* parent, float delayDe = -1);
   platform::Transform* Spawn(std::string_view path, platform::Vector3 position, platform::Quaternion rotation,
