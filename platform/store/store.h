@@ -34,12 +34,19 @@ class KeyValueStore {
   KeyValueStore(const KeyValueStore&) = delete;
   KeyValueStore& operator=(const KeyValueStore&) = delete;
 
+  // The integer at `key`, or `defaultValue` when there is none (or it holds a string).
   int GetInt(std::string_view key, int defaultValue = 0) const;
+  // Stores an integer at `key`, committed before returning.
   void SetInt(std::string_view key, int value);
+  // The string at `key`, or `defaultValue` when there is none (or it holds an integer).
   std::string GetString(std::string_view key, std::string_view defaultValue = "") const;
+  // Stores a string at `key`, committed before returning.
   void SetString(std::string_view key, std::string_view value);
+  // True when `key` holds a value of either type.
   bool HasKey(std::string_view key) const;
+  // Removes `key` and its value (nothing happens, and nothing is emitted, when it is absent).
   void DeleteKey(std::string_view key);
+  // Removes every key.
   void DeleteAll();
 
   // The database file ("" for a store in memory).
@@ -47,6 +54,7 @@ class KeyValueStore {
   // False when values live in memory only (asked for, or no file could be opened).
   bool persistent() const;
 
+  // The current store (asserts when none is open); whether one is.
   static KeyValueStore& Current();
   static bool HasCurrent();
 
