@@ -42,14 +42,13 @@ class EventRecorder {
   // and everything before it. An event's name is its "name" field, else "key", else "call".
   bool Consume(std::string_view type, std::string_view name);
 
-  void Record(std::string_view type, const nlohmann::json& fields);
-
  private:
   struct Seen {
     std::string type, name;
   };
   void OnEvent(std::string_view type, const nlohmann::json& fields) { Record(type, fields); }
   void OnLog(LogLevel level, std::string_view text);
+  void Record(std::string_view type, const nlohmann::json& fields);
   void Stamp();
 
   std::FILE* _file = nullptr;
