@@ -4,7 +4,7 @@
 //   3. event log  --events FILE
 //   4. window     unless headless; no display: one line naming --headless, exit 1
 //   5. store      <data dir>/prefs.sqlite, current for the run
-//   6. engine     screen size, seed, project settings; the hooks; scene 0
+//   6. engine     screen size, seed (it reads the project settings); the hooks; scene 0
 //   7. input      script lines or automation commands, each driving frames through Step()
 //   8. idle       frames up to --frames/--seconds, or until the window closes
 //   9. screenshot --screenshot FILE.png of the last frame
@@ -99,21 +99,17 @@ std::filesystem::path ResolveAssetsDir(const AppOptions& o) {
   return "assets";
 }
 
-void LoadProjectSettings(Engine& engine) {
-  const std::filesystem::path file = engine.assetsDir() / "ProjectSettings.json";
+// Loads the first scene of the project settings' list, as the start of the game does. While the
+// project has no such scene file the run starts with an empty scene (a warning says so).
+void LoadFirstScene(Engine& engine) {
+  const std::vector<std::string>& scenes = engine.settings().scenes;
+  if (scenes.empty() || !engine.sceneLoader) return;
   std::error_code ec;
-  if (!std::filesystem::exists(file, ec)) return;
-  std::ifstream in(file);
-  std::stringstream text;
-  text << in.rdbuf();
-  std::string error;
-  std::optional<ProjectSettings> settings = ProjectSettings::Parse(text.str(), &error);
-  if (!settings) {
-    log::Error(file.string() + ": " + error + "; using the default settings");
+  if (!std::filesystem::exists(engine.assetsDir() / "Resources" / (scenes[0] + ".json"), ec)) {
+    log::Warning("The first scene " + scenes[0] + " is not in the assets; starting with an empty scene");
     return;
   }
-  engine.settings() = std::move(*settings);
-  engine.clock().fixedDeltaTime = engine.settings().fixedStep;
+  engine.LoadScene(0);
 }
 
 // An answer line with "ok" (and "error") first; the other fields follow in name order.
@@ -211,10 +207,9 @@ int Session::Run(const AppHooks& hooks, std::istream& in, std::ostream& err) {
     log::Warning("No assets folder at '" + config.assetsDir.string() + "'; running without assets");
   _engine = std::make_unique<Engine>(config);
   _recorder.SetClock(&_engine->clock());
-  LoadProjectSettings(*_engine);
   try {
     if (hooks.onEngineReady) hooks.onEngineReady(*_engine);
-    if (_engine->sceneLoader && !_engine->settings().scenes.empty()) _engine->LoadScene(0);
+    LoadFirstScene(*_engine);
   } catch (const std::exception& e) {
     log::Error(std::string("Start-up failed: ") + e.what());
     return 1;

@@ -28,8 +28,8 @@ namespace platform::app {
 
 struct AppHooks {
   // Called once the store, the event log and the engine are up, before the first frame: the
-  // game registers what it needs and installs its scene loader. Scene 0 of the project settings
-  // is loaded afterwards when a scene loader is installed.
+  // game registers what it needs. Scene 0 of the project settings is loaded afterwards (when its
+  // file is there).
   Callback<void(Engine&)> onEngineReady;
 };
 

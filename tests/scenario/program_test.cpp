@@ -9,7 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "tests/support/process.h"
-#include "tests/support/temp_dir.h"
+#include "tests/support/asset_fixture.h"
 
 using nlohmann::json;
 using sltest::RunProcess;
@@ -27,10 +27,11 @@ class ProgramTest : public ::testing::Test {
  protected:
   // The program with a temp data folder (and an empty assets folder) before `args`.
   std::vector<std::string> Args(std::vector<std::string> args) const {
-    args.insert(args.begin(), {SODALINE_BINARY, "--data-dir", (dir / "data").string(), "--assets", dir.path().string()});
+    args.insert(args.begin(), {SODALINE_BINARY, "--data-dir", (dir / "data").string(), "--assets", dir.string()});
     return args;
   }
-  sltest::TempDir dir;
+  sltest::TempAssets assets;
+  const std::filesystem::path dir = assets.dir();
 };
 
 TEST_F(ProgramTest, HelpAndVersionPrintToStdoutAndExitZero) {
@@ -70,7 +71,7 @@ TEST_F(ProgramTest, AHeadlessRunOfTwoSecondsEndsCleanlyWithItsScreenshot) {
 }
 
 TEST_F(ProgramTest, TheDataFolderFollowsXdgDataHomeAndItsAbsenceIsOneLine) {
-  const std::vector<std::string> args = {SODALINE_BINARY, "--headless", "--frames", "1", "--assets", dir.path().string()};
+  const std::vector<std::string> args = {SODALINE_BINARY, "--headless", "--frames", "1", "--assets", dir.string()};
   auto xdg = RunProcess(args, "", {"XDG_DATA_HOME=" + (dir / "xdg").string()});
   EXPECT_EQ(xdg.exitCode, 0) << xdg.err;
   EXPECT_TRUE(std::filesystem::exists(dir / "xdg" / "sodaline" / "prefs.sqlite"));

@@ -5,7 +5,7 @@
 #include <sstream>
 #include <vector>
 
-#include "tests/support/temp_dir.h"
+#include "tests/support/asset_fixture.h"
 
 using namespace platform::app;
 
@@ -28,8 +28,8 @@ Parsed Parse(std::vector<std::string> args) {
 }
 
 TEST(OptionsTest, ReadsEveryOption) {
-  sltest::TempDir assets;
-  Parsed p = Parse({"--headless", "--seed", "42", "--dt", "0.02", "--data-dir", "d", "--assets", assets.path().string(),
+  sltest::TempAssets assets;
+  Parsed p = Parse({"--headless", "--seed", "42", "--dt", "0.02", "--data-dir", "d", "--assets", assets.dir().string(),
                     "--script", "s.txt", "--events", "e.jsonl", "--seconds", "2.5", "--screenshot", "shot.PNG",
                     "--window", "450x800"});
   ASSERT_TRUE(p.result.options) << p.err;
@@ -38,7 +38,7 @@ TEST(OptionsTest, ReadsEveryOption) {
   EXPECT_EQ(o.seed, 42u);
   EXPECT_FLOAT_EQ(o.dt, 0.02f);
   EXPECT_EQ(o.dataDir, std::filesystem::path("d"));
-  EXPECT_EQ(o.assetsDir, assets.path());
+  EXPECT_EQ(o.assetsDir, assets.dir());
   EXPECT_EQ(o.script, std::filesystem::path("s.txt"));
   EXPECT_EQ(o.eventsFile, std::filesystem::path("e.jsonl"));
   EXPECT_EQ(o.seconds, 2.5);

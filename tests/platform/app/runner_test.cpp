@@ -10,12 +10,12 @@
 
 #include "platform/app/state_probe.h"
 #include "platform/app/tap_targets.h"
+#include "platform/log/event_log.h"
 #include "platform/random/random.h"
 #include "platform/scene/engine.h"
 #include "platform/store/store.h"
 #include "platform/time/time.h"
-#include "tests/support/capture.h"
-#include "tests/support/temp_dir.h"
+#include "tests/support/asset_fixture.h"
 
 using namespace platform;
 using namespace platform::app;
@@ -59,7 +59,7 @@ class RunnerTest : public ::testing::Test {
   RunnerTest() {
     options.headless = true;
     options.dataDir = dir / "data";
-    options.assetsDir = dir.path();
+    options.assetsDir = dir;
     hooks.onEngineReady = [this](Engine& engine) {
       recorder = &engine.CreateObject("recorder").AddComponent<Recorder>();
       recorder->samples = &samples;
@@ -95,8 +95,9 @@ class RunnerTest : public ::testing::Test {
     return RunNow(input);
   }
 
-  sltest::TempDir dir;
-  sltest::Capture capture;
+  sltest::TempAssets assets;
+  const std::filesystem::path dir = assets.dir();
+  sltest::LogCapture capture;
   AppOptions options;
   AppHooks hooks;
   std::vector<Sample> samples;
@@ -308,7 +309,7 @@ TEST_F(RunnerTest, StartUpFailuresExitOneWithOneLine) {
     SCOPED_TRACE(c.name);
     AppOptions saved = options;
     options.frames = 1;
-    c.change(options, dir.path());
+    c.change(options, dir);
     Result r = RunNow();
     options = saved;
     EXPECT_EQ(r.code, 1);
@@ -362,6 +363,21 @@ TEST_F(RunnerTest, AScreenshotShowsTheClearColourAndTheFrameCounter) {
     SDL_FreeSurface(shot);
   }
   EXPECT_FALSE(std::filesystem::exists(dir / "first.png.tmp"));
+}
+
+TEST_F(RunnerTest, TheRunStartsInTheFirstSceneOfTheSettingsWhenItsFileIsThere) {
+  assets.Write("ProjectSettings.json", R"({"scenes": ["Scenes/First", "Scenes/Second"]})");
+  StateProbe::Set("greeter", [] { return json(Engine::Current().FindObject("Greeter") != nullptr); });
+  options.script = Script("state\n");
+  Result missing = RunNow();
+  ASSERT_EQ(missing.lines.size(), 1u);
+  EXPECT_EQ(json::parse(missing.lines[0]).at("greeter"), false);
+  EXPECT_EQ(capture.Count(LogLevel::kWarning, {"Scenes/First", "empty scene"}), 1u) << capture.Dump();
+
+  assets.Write("Resources/Scenes/First.json", R"({"roots": [{"name": "Greeter"}]})");
+  Result found = RunNow();
+  ASSERT_EQ(found.lines.size(), 1u);
+  EXPECT_EQ(json::parse(found.lines[0]).at("greeter"), true);
 }
 
 }  // namespace

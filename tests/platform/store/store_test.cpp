@@ -7,17 +7,17 @@
 
 #include <fstream>
 
-#include "tests/support/capture.h"
-#include "tests/support/temp_dir.h"
+#include "tests/support/asset_fixture.h"
+#include "tests/support/event_capture.h"
 
 using namespace platform;
 
 namespace {
 
-std::filesystem::path DbFile(const sltest::TempDir& dir) { return dir / std::string(KeyValueStore::kFileName); }
+std::filesystem::path DbFile(const sltest::TempAssets& dir) { return dir.dir() / std::string(KeyValueStore::kFileName); }
 
 TEST(StoreTest, ValuesRoundTripByKeyWithTheirType) {
-  sltest::Capture capture;
+  sltest::LogCapture capture;
   KeyValueStore store;  // in memory, current
   EXPECT_EQ(Store::GetInt("Level", 1), 1);
   EXPECT_FALSE(Store::HasKey("Level"));
@@ -53,7 +53,7 @@ TEST(StoreTest, ValuesRoundTripByKeyWithTheirType) {
 TEST(StoreTest, EveryWriteEmitsAStoreEventAndTheInnerStoreIsCurrentUntilItCloses) {
   KeyValueStore outer;
   outer.SetInt("Outer", 1);
-  sltest::Capture capture;
+  sltest::EventCapture capture;
   {
     KeyValueStore inner;
     Store::SetInt("MoneyNumber", 400);
@@ -79,7 +79,7 @@ TEST(StoreTest, EveryWriteEmitsAStoreEventAndTheInnerStoreIsCurrentUntilItCloses
 }
 
 TEST(StoreTest, ValuesPersistAcrossReopen) {
-  sltest::TempDir dir;
+  sltest::TempAssets dir;
   {
     KeyValueStore store(DbFile(dir));
     EXPECT_TRUE(store.persistent());
@@ -95,7 +95,7 @@ TEST(StoreTest, ValuesPersistAcrossReopen) {
 }
 
 TEST(StoreTest, AWriteSurvivesTheProcessBeingKilledRightAfterIt) {
-  sltest::TempDir dir;
+  sltest::TempAssets dir;
   int ready[2];
   ASSERT_EQ(pipe(ready), 0);
   pid_t child = fork();
@@ -150,9 +150,9 @@ TEST(StoreTest, ACorruptOrUnreadableFileIsMovedAsideAndAFreshStoreIsMade) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    sltest::TempDir dir;
+    sltest::TempAssets dir;
     c.make(DbFile(dir));
-    sltest::Capture capture;
+    sltest::LogCapture capture;
     {
       KeyValueStore store(DbFile(dir));
       EXPECT_TRUE(store.persistent());
@@ -163,7 +163,7 @@ TEST(StoreTest, ACorruptOrUnreadableFileIsMovedAsideAndAFreshStoreIsMade) {
     EXPECT_NE(capture.lines[0].text.find("moved it to"), std::string::npos) << capture.lines[0].text;
 
     int aside = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+    for (const auto& entry : std::filesystem::directory_iterator(dir.dir()))
       aside += entry.path().filename().string().starts_with("prefs.sqlite.corrupt-") ? 1 : 0;
     EXPECT_EQ(aside, 1);
     KeyValueStore reopened(DbFile(dir));
@@ -173,11 +173,11 @@ TEST(StoreTest, ACorruptOrUnreadableFileIsMovedAsideAndAFreshStoreIsMade) {
 }
 
 TEST(StoreTest, WithNoUsableFileValuesLiveInMemoryForTheRun) {
-  sltest::TempDir dir;
-  sltest::Capture capture;
+  sltest::TempAssets dir;
+  sltest::LogCapture capture;
   // The data folder is a file, so nothing can be created below it.
-  std::ofstream(dir / "data") << "x";
-  KeyValueStore store(dir / "data" / std::string(KeyValueStore::kFileName));
+  std::ofstream(dir.dir() / "data") << "x";
+  KeyValueStore store(dir.dir() / "data" / std::string(KeyValueStore::kFileName));
   EXPECT_FALSE(store.persistent());
   store.SetInt("Level", 2);
   EXPECT_EQ(store.GetInt("Level"), 2);
