@@ -9,7 +9,11 @@ namespace {
 
 using Words = std::vector<std::string_view>;
 
-std::string Quoted(std::string_view s) { return "'" + std::string(s) + "'"; }
+std::string Quoted(std::string_view s) {
+  std::string out(1, '\'');
+  out.append(s).push_back('\'');
+  return out;
+}
 
 // Reads words[first..] as `count` pixel coordinates.
 bool ReadPoints(const Words& words, size_t first, Vector2* points, size_t count) {

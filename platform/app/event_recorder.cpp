@@ -24,6 +24,18 @@ std::string JsonLine(const nlohmann::json& value) {
   return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
+std::string JsonLine(const nlohmann::ordered_json& head, const nlohmann::json& rest) {
+  std::string line = head.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  if (!rest.is_object()) return line;
+  nlohmann::json others = rest;
+  for (const auto& [key, value] : head.items()) others.erase(key);
+  if (others.empty()) return line;
+  line.pop_back();  // the head's '}'
+  if (!head.empty()) line += ',';
+  line.append(JsonLine(others), 1);  // without the '{'
+  return line;
+}
+
 EventRecorder::EventRecorder() {
   EventSink().Add(this, &EventRecorder::OnEvent);
   log::Sinks().Add(this, &EventRecorder::OnLog);
@@ -68,16 +80,7 @@ void EventRecorder::Record(std::string_view type, const nlohmann::json& fields) 
   _writing = true;
   Stamp();
   // "t", "frame" and "type" lead each line; the event's own fields follow.
-  nlohmann::ordered_json head = {{"t", _time}, {"frame", _frame}, {"type", type}};
-  std::string line = head.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-  if (fields.is_object()) {
-    nlohmann::json own = fields;
-    for (const char* reserved : {"t", "frame", "type"}) own.erase(reserved);
-    if (!own.empty()) {
-      line.pop_back();  // '}'
-      line += "," + JsonLine(own).substr(1);
-    }
-  }
+  std::string line = JsonLine({{"t", _time}, {"frame", _frame}, {"type", type}}, fields);
   line += '\n';
   if (std::fputs(line.c_str(), _file) < 0 || std::fflush(_file) != 0) {
     std::fclose(_file);

@@ -61,5 +61,7 @@ class EventRecorder {
 
 // One line of JSON text (invalid UTF-8 in strings is replaced, never thrown on).
 std::string JsonLine(const nlohmann::json& value);
+// One line of a JSON object: `head`'s fields in their order, then `rest`'s other fields.
+std::string JsonLine(const nlohmann::ordered_json& head, const nlohmann::json& rest);
 
 }  // namespace platform::app

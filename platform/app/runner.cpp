@@ -117,15 +117,7 @@ std::string AnswerLine(const json& answer) {
   nlohmann::ordered_json head;
   head["ok"] = answer.value("ok", false);
   if (answer.contains("error")) head["error"] = answer["error"];
-  std::string line = head.dump(-1, ' ', false, json::error_handler_t::replace);
-  json rest = answer;
-  rest.erase("ok");
-  rest.erase("error");
-  if (!rest.empty()) {
-    line.pop_back();
-    line += "," + JsonLine(rest).substr(1);
-  }
-  return line;
+  return JsonLine(head, answer);
 }
 
 json Fail(std::string message) { return {{"ok", false}, {"error", std::move(message)}}; }

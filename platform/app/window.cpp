@@ -42,7 +42,10 @@ WindowSize FitDefault() {
 std::string DisplayDrivers() {
   if (const char* asked = std::getenv("SDL_VIDEODRIVER"); asked && *asked) return asked;
   std::string drivers;
-  auto add = [&](const char* name) { drivers += (drivers.empty() ? "" : ",") + std::string(name); };
+  auto add = [&](const char* name) {
+    if (!drivers.empty()) drivers += ',';
+    drivers += name;
+  };
   if (const char* x = std::getenv("DISPLAY"); x && *x) add("x11");
   if (const char* w = std::getenv("WAYLAND_DISPLAY"); w && *w) add("wayland");
   std::error_code ec;

@@ -61,12 +61,12 @@ class RunnerTest : public ::testing::Test {
     options.dataDir = dir / "data";
     options.assetsDir = dir;
     hooks.onEngineReady = [this](Engine& engine) {
-      recorder = &engine.CreateObject("recorder").AddComponent<Recorder>();
+      recorder = engine.CreateObject("recorder").AddComponent<Recorder>();
       recorder->samples = &samples;
       recorder->emitAt = emitAt;
       recorder->logAt = logAt;
       recorder->storeAt = storeAt;
-      StateProbe::Set("rolls", [this] { return json(recorder->rolls); });
+      StateProbe::Set("rolls", [this] { return recorder ? json(recorder->rolls) : json(nullptr); });
     };
   }
   ~RunnerTest() override {
@@ -101,7 +101,7 @@ class RunnerTest : public ::testing::Test {
   AppOptions options;
   AppHooks hooks;
   std::vector<Sample> samples;
-  Recorder* recorder = nullptr;
+  Ref<Recorder> recorder;
   int64_t emitAt = -1, logAt = -1, storeAt = -1;
 
  private:
