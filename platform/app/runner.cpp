@@ -1,0 +1,424 @@
+// The run of the program, in this order (see runner.h for when a run ends):
+//   1. script     read and checked whole before anything starts (a bad line: exit 2)
+//   2. folders    data folder (--data-dir, else SDL's per-user folder), assets folder
+//   3. event log  --events FILE
+//   4. window     unless headless; no display: one line naming --headless, exit 1
+//   5. store      <data dir>/prefs.sqlite, current for the run
+//   6. engine     screen size, seed (it reads the project settings); the hooks; scene 0
+//   7. input      script lines or automation commands, each driving frames through Step()
+//   8. idle       frames up to --frames/--seconds, or until the window closes
+//   9. screenshot --screenshot FILE.png of the last frame
+// Nothing in headless mode touches SDL's video subsystem: screenshots use a software surface.
+
+#include "platform/app/runner.h"
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
+#include <SDL2/SDL_ttf.h>
+
+#include <cmath>
+#include <exception>
+#include <fstream>
+#include <istream>
+#include <memory>
+#include <ostream>
+#include <sstream>
+#include <vector>
+
+#include "platform/app/command.h"
+#include "platform/app/event_recorder.h"
+#include "platform/app/screenshot.h"
+#include "platform/app/state_probe.h"
+#include "platform/app/tap_targets.h"
+#include "platform/app/window.h"
+#include "platform/log/log.h"
+#include "platform/render/detail/font.h"
+#include "platform/scene/engine.h"
+#include "platform/store/store.h"
+
+namespace platform::app {
+namespace {
+
+using nlohmann::json;
+
+constexpr int kWindowFrameRate = 60;           // frames per second of a window run the game does not pace
+constexpr Vector2 kHeadlessScreen{750, 1334};  // pixels, the game's reference resolution
+constexpr int64_t kMaxFramesPerCommand = int64_t{1} << 40;
+
+struct ScriptLine {
+  int number;
+  Command command;
+};
+
+bool LoadScript(const std::filesystem::path& file, std::vector<ScriptLine>* lines, std::string* error) {
+  std::ifstream in(file);
+  if (!in) {
+    *error = "--script: cannot read '" + file.string() + "'";
+    return false;
+  }
+  std::string text;
+  for (int number = 1; std::getline(in, text); ++number) {
+    if (IsBlankOrComment(text)) continue;
+    std::string why;
+    std::optional<Command> c = ParseCommand(text, &why);
+    if (!c) {
+      *error = file.string() + ":" + std::to_string(number) + ": " + why;
+      return false;
+    }
+    lines->push_back({number, std::move(*c)});
+  }
+  return true;
+}
+
+std::optional<std::filesystem::path> ResolveDataDir(const AppOptions& o, std::string* error) {
+  std::error_code ec;
+  if (o.dataDir) {
+    std::filesystem::create_directories(*o.dataDir, ec);
+    if (!std::filesystem::is_directory(*o.dataDir, ec)) {
+      *error = "cannot use the data folder '" + o.dataDir->string() + "'" + (ec ? ": " + ec.message() : "");
+      return std::nullopt;
+    }
+    return *o.dataDir;
+  }
+  // Follows XDG_DATA_HOME, else ~/.local/share; SDL makes the folder.
+  char* pref = SDL_GetPrefPath("", "sodaline");
+  if (!pref) {
+    *error = std::string("no data folder for the saved progress (") + SDL_GetError() +
+             "); set HOME or XDG_DATA_HOME, or pass --data-dir DIR";
+    return std::nullopt;
+  }
+  std::filesystem::path dir = pref;
+  SDL_free(pref);
+  return dir;
+}
+
+std::filesystem::path ResolveAssetsDir(const AppOptions& o) {
+  std::error_code ec;
+  if (o.assetsDir) return *o.assetsDir;
+  if (!o.defaultAssetsDir.empty() && std::filesystem::is_directory(o.defaultAssetsDir, ec)) return o.defaultAssetsDir;
+  return "assets";
+}
+
+// Loads the first scene of the project settings' list, as the start of the game does. While the
+// project has no such scene file the run starts with an empty scene (a warning says so).
+void LoadFirstScene(Engine& engine) {
+  const std::vector<std::string>& scenes = engine.settings().scenes;
+  if (scenes.empty() || !engine.sceneLoader) return;
+  std::error_code ec;
+  if (!std::filesystem::exists(engine.assetsDir() / "Resources" / (scenes[0] + ".json"), ec)) {
+    log::Warning("The first scene " + scenes[0] + " is not in the assets; starting with an empty scene");
+    return;
+  }
+  engine.LoadScene(0);
+}
+
+// An answer line with "ok" (and "error") first; the other fields follow in name order.
+std::string AnswerLine(const json& answer) {
+  nlohmann::ordered_json head;
+  head["ok"] = answer.value("ok", false);
+  if (answer.contains("error")) head["error"] = answer["error"];
+  return JsonLine(head, answer);
+}
+
+json Fail(std::string message) { return {{"ok", false}, {"error", std::move(message)}}; }
+
+class Session {
+ public:
+  Session(const AppOptions& options, std::ostream& out) : _options(options), _out(out) {}
+  ~Session() {
+    _recorder.SetClock(nullptr);  // keeps the last stamp for events of the engine's shutdown
+    _engine.reset();
+    _store.reset();
+    _window.reset();
+  }
+
+  int Run(const AppHooks& hooks, std::istream& in, std::ostream& err);
+
+ private:
+  enum class End { kNone, kQuit, kLength, kWindowClosed, kFailed };
+
+  bool Step();
+  bool LengthReached() const;
+  void Advance(int64_t frames);
+  int64_t FramesFor(double seconds) const;
+  void Queue(InputState::PointerEvent type, Vector2 at) { _engine->input().QueuePointer(type, at); }
+
+  json Execute(const Command& c);
+  json Ok(json fields = json::object()) const;
+  json Until(const Command& c);
+  json Drag(const Command& c);
+  void RunScript();
+  void RunAutomation(std::istream& in);
+
+  const AppOptions& _options;
+  std::ostream& _out;
+  std::vector<ScriptLine> _script;
+  EventRecorder _recorder;
+  std::unique_ptr<KeyValueStore> _store;
+  std::unique_ptr<Window> _window;
+  std::unique_ptr<Engine> _engine;
+  End _end = End::kNone;
+  int64_t _lengthFrames = -1;    // headless --frames/--seconds as frames
+  double _lengthSeconds = -1;    // a window's --seconds, on the real clock
+  uint64_t _frameStart = 0;      // performance counter at the start of the last window frame
+};
+
+int Session::Run(const AppHooks& hooks, std::istream& in, std::ostream& err) {
+  std::string error;
+  if (_options.script && !LoadScript(*_options.script, &_script, &error)) {
+    err << "sodaline: " << error << "\n";
+    return AppOptions::kUsageError;
+  }
+  std::optional<std::filesystem::path> dataDir = ResolveDataDir(_options, &error);
+  if (!dataDir) {
+    err << "sodaline: " << error << "\n";
+    return 1;
+  }
+  if (_options.eventsFile && !_recorder.OpenFile(*_options.eventsFile, &error)) {
+    err << "sodaline: " << error << "\n";
+    return 1;
+  }
+  if (!_options.headless) {
+    _window = Window::Open(_options.window, &error);
+    if (!_window) {
+      err << "sodaline: no display to open a window on (" << error << "); use --headless to run without one\n";
+      return 1;
+    }
+  }
+  _store = std::make_unique<KeyValueStore>(*dataDir / std::string(KeyValueStore::kFileName));
+
+  EngineConfig config;
+  config.assetsDir = ResolveAssetsDir(_options);
+  config.seed = _options.seed;
+  config.headless = _options.headless;
+  if (_window) config.screenSize = _window->size();
+  else if (_options.window) config.screenSize = {float(_options.window->width), float(_options.window->height)};
+  else config.screenSize = kHeadlessScreen;
+  std::error_code ec;
+  if (!std::filesystem::is_directory(config.assetsDir, ec))
+    log::Warning("No assets folder at '" + config.assetsDir.string() + "'; running without assets");
+  _engine = std::make_unique<Engine>(config);
+  _recorder.SetClock(&_engine->clock());
+  try {
+    if (hooks.onEngineReady) hooks.onEngineReady(*_engine);
+    LoadFirstScene(*_engine);
+  } catch (const std::exception& e) {
+    log::Error(std::string("Start-up failed: ") + e.what());
+    return 1;
+  }
+
+  if (_options.frames) _lengthFrames = *_options.frames;
+  if (_options.seconds) {
+    if (_window) _lengthSeconds = *_options.seconds;
+    else _lengthFrames = FramesFor(*_options.seconds);
+  }
+  _frameStart = SDL_GetPerformanceCounter();
+
+  if (_options.script) RunScript();
+  else if (_options.automation) RunAutomation(in);
+  const bool keepGoing = _lengthFrames >= 0 || _lengthSeconds >= 0 || (_window && _end == End::kNone);
+  if (keepGoing)
+    while (Step()) {
+    }
+
+  int code = _end == End::kFailed ? 1 : 0;
+  if (_options.screenshot && !WriteScreenshot(*_engine, *_options.screenshot, &error)) {
+    log::Error(error);
+    code = 1;
+  }
+  return code;
+}
+
+bool Session::LengthReached() const {
+  const FrameClock& clock = _engine->clock();
+  if (_lengthFrames >= 0 && clock.frameCount >= _lengthFrames) return true;
+  return _lengthSeconds >= 0 && clock.unscaledTime >= _lengthSeconds - 1e-9;
+}
+
+bool Session::Step() {
+  if (_end != End::kNone) return false;
+  if (LengthReached()) {
+    _end = End::kLength;
+    return false;
+  }
+  float dt = _options.dt;
+  if (_window) {
+    if (!_window->PumpEvents(_engine->input())) {
+      _end = End::kWindowClosed;
+      return false;
+    }
+    _engine->SetScreenSize(_window->size());
+    // Pace to the target frame rate, then measure the frame that really passed.
+    const int rate = _engine->clock().targetFrameRate > 0 ? _engine->clock().targetFrameRate : kWindowFrameRate;
+    const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+    const double budget = 1.0 / rate;
+    double elapsed = static_cast<double>(SDL_GetPerformanceCounter() - _frameStart) / frequency;
+    if (elapsed < budget) SDL_Delay(static_cast<uint32_t>((budget - elapsed) * 1000));
+    const uint64_t now = SDL_GetPerformanceCounter();
+    dt = static_cast<float>(static_cast<double>(now - _frameStart) / frequency);
+    _frameStart = now;
+  }
+  try {
+    _engine->Frame(dt);
+    if (_window) _window->Present(*_engine);
+  } catch (const std::exception& e) {
+    log::Error("Frame " + std::to_string(_engine->clock().frameCount) + " failed: " + e.what());
+    _end = End::kFailed;
+    return false;
+  }
+  return true;
+}
+
+void Session::Advance(int64_t frames) {
+  for (int64_t i = 0; i < frames && Step(); ++i) {
+  }
+}
+
+int64_t Session::FramesFor(double seconds) const {
+  const double step = _window ? 1.0 / (_engine->clock().targetFrameRate > 0 ? _engine->clock().targetFrameRate
+                                                                            : kWindowFrameRate)
+                              : static_cast<double>(_options.dt);
+  // The small allowance keeps float steps that add up to just under `seconds` from costing a frame.
+  const double frames = std::ceil(seconds / step - 1e-4);
+  if (!(frames > 0)) return 0;
+  return frames < static_cast<double>(kMaxFramesPerCommand) ? static_cast<int64_t>(frames) : kMaxFramesPerCommand;
+}
+
+json Session::Ok(json fields) const {
+  fields["ok"] = true;
+  fields["frame"] = _engine->clock().frameCount;
+  fields["time"] = std::round(_engine->clock().time * 1e6) / 1e6;
+  switch (_end) {
+    case End::kNone: break;
+    case End::kQuit: fields["ended"] = "quit"; break;
+    case End::kLength: fields["ended"] = "length"; break;
+    case End::kWindowClosed: fields["ended"] = "window closed"; break;
+    case End::kFailed: fields["ended"] = "failed"; break;
+  }
+  return fields;
+}
+
+json Session::Execute(const Command& c) {
+  using Kind = Command::Kind;
+  using Pointer = InputState::PointerEvent;
+  switch (c.kind) {
+    case Kind::kWait: Advance(FramesFor(c.seconds)); return Ok();
+    case Kind::kFrames: Advance(c.frames); return Ok();
+    case Kind::kPress: Queue(Pointer::kDown, c.from); return Ok();
+    case Kind::kMove: Queue(Pointer::kMove, c.from); return Ok();
+    case Kind::kRelease: Queue(Pointer::kUp, c.from); return Ok();
+    case Kind::kDrag: return Drag(c);
+    case Kind::kKey:
+      _engine->input().QueueKey(c.key, true);
+      _engine->input().QueueKey(c.key, false);
+      return Ok();
+    case Kind::kTap: {
+      std::string error;
+      std::optional<Vector2> at = TapTargets::Resolve(c.space, c.target, &error);
+      if (!at) return Fail(error);
+      Queue(Pointer::kDown, *at);
+      if (Step()) {
+        Queue(Pointer::kUp, *at);
+        Step();
+      }
+      return Ok({{"screen", {at->x, at->y}}});
+    }
+    case Kind::kUntil: return Until(c);
+    case Kind::kState: {
+      json probe = StateProbe::Snapshot();
+      probe["ok"] = true;
+      return probe;
+    }
+    case Kind::kScreenshot: {
+      std::string error;
+      if (!WriteScreenshot(*_engine, c.target, &error)) return Fail(error);
+      return Ok({{"file", c.target}});
+    }
+    case Kind::kQuit: _end = End::kQuit; return Ok();
+  }
+  return Fail("unknown command");
+}
+
+json Session::Drag(const Command& c) {
+  using Pointer = InputState::PointerEvent;
+  Queue(Pointer::kDown, c.from);
+  if (!Step()) return Ok();
+  const int64_t n = std::max<int64_t>(1, FramesFor(c.seconds));
+  for (int64_t i = 1; i <= n; ++i) {
+    const float t = static_cast<float>(static_cast<double>(i) / static_cast<double>(n));
+    Queue(Pointer::kMove, c.from + (c.to - c.from) * t);
+    if (!Step()) return Ok();
+  }
+  Queue(Pointer::kUp, c.to);
+  Step();
+  return Ok();
+}
+
+json Session::Until(const Command& c) {
+  const std::string what = "until " + c.target + (c.name.empty() ? "" : " " + c.name);
+  const int64_t limit = FramesFor(c.seconds);
+  for (int64_t waited = 0;; ++waited) {
+    if (_recorder.Consume(c.target, c.name)) return Ok();
+    if (waited >= limit) {
+      std::ostringstream s;
+      s << what << ": no such event within " << c.seconds << " s";
+      return Fail(s.str());
+    }
+    if (!Step()) return Fail(what + ": the run ended before the event");
+  }
+}
+
+void Session::RunScript() {
+  const std::string file = _options.script->string();
+  for (size_t i = 0; i < _script.size(); ++i) {
+    if (_end != End::kNone) {
+      if (_end == End::kLength)
+        log::Warning(file + ":" + std::to_string(_script[i].number) +
+                     ": the run reached its length (--frames/--seconds) before the end of the script");
+      return;
+    }
+    const ScriptLine& line = _script[i];
+    json answer = Execute(line.command);
+    if (!answer.value("ok", false)) {
+      log::Error(file + ":" + std::to_string(line.number) + ": " + answer.value("error", std::string()));
+      _end = End::kFailed;
+      return;
+    }
+    if (line.command.kind == Command::Kind::kState) {
+      answer.erase("ok");
+      _out << JsonLine(answer) << "\n" << std::flush;
+    }
+  }
+}
+
+void Session::RunAutomation(std::istream& in) {
+  std::string text;
+  while (_end == End::kNone && std::getline(in, text)) {
+    if (IsBlankOrComment(text)) continue;
+    std::string error;
+    std::optional<Command> c = ParseCommand(text, &error);
+    json answer = c ? Execute(*c) : Fail(error);
+    _out << AnswerLine(answer) << "\n" << std::flush;
+    if (!_out) {
+      log::Error("Automation: the answers can no longer be written; ending the run");
+      _end = End::kQuit;
+    }
+  }
+}
+
+}  // namespace
+
+int Run(const AppOptions& options, const AppHooks& hooks, std::istream& in, std::ostream& out, std::ostream& err) {
+  int code;
+  {
+    Session session(options, out);
+    code = session.Run(hooks, in, err);
+  }
+  detail::CloseFonts();
+  if (TTF_WasInit()) TTF_Quit();
+  IMG_Quit();
+  SDL_Quit();
+  return code;
+}
+
+}  // namespace platform::app

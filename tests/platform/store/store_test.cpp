@@ -1,0 +1,187 @@
+#include "platform/store/store.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+
+#include "tests/support/asset_fixture.h"
+#include "tests/support/event_capture.h"
+
+using namespace platform;
+
+namespace {
+
+std::filesystem::path DbFile(const sltest::TempAssets& dir) { return dir.dir() / std::string(KeyValueStore::kFileName); }
+
+TEST(StoreTest, ValuesRoundTripByKeyWithTheirType) {
+  sltest::LogCapture capture;
+  KeyValueStore store;  // in memory, current
+  EXPECT_EQ(Store::GetInt("Level", 1), 1);
+  EXPECT_FALSE(Store::HasKey("Level"));
+
+  Store::SetInt("Level", 2);
+  Store::SetString("Name", "Sodaline");
+  Store::SetInt("Negative", -7);
+  // Keys are bound, never spliced into SQL: quotes and statements are just characters.
+  const std::string nasty = "x'); DROP TABLE prefs; --\"";
+  Store::SetString(nasty, "still here");
+  EXPECT_EQ(Store::GetInt("Level", 1), 2);
+  EXPECT_EQ(Store::GetInt("Negative"), -7);
+  EXPECT_EQ(Store::GetString("Name"), "Sodaline");
+  EXPECT_EQ(Store::GetString(nasty), "still here");
+  EXPECT_TRUE(Store::HasKey("Level"));
+
+  // A key holds one value; reading it as the other type gives the default.
+  EXPECT_EQ(Store::GetString("Level", "none"), "none");
+  EXPECT_EQ(Store::GetInt("Name", 5), 5);
+  Store::SetString("Level", "three");
+  EXPECT_EQ(Store::GetInt("Level", 1), 1);
+  EXPECT_EQ(Store::GetString("Level"), "three");
+
+  Store::DeleteKey("Level");
+  EXPECT_FALSE(Store::HasKey("Level"));
+  EXPECT_TRUE(Store::HasKey("Name"));
+  Store::DeleteAll();
+  EXPECT_FALSE(Store::HasKey("Name"));
+  EXPECT_FALSE(Store::HasKey(nasty));
+  EXPECT_EQ(capture.Count(LogLevel::kError), 0u);
+}
+
+TEST(StoreTest, EveryWriteEmitsAStoreEventAndTheInnerStoreIsCurrentUntilItCloses) {
+  KeyValueStore outer;
+  outer.SetInt("Outer", 1);
+  sltest::EventCapture capture;
+  {
+    KeyValueStore inner;
+    Store::SetInt("MoneyNumber", 400);
+    Store::SetString("Name", "a");
+    Store::DeleteKey("Absent");  // not a write: nothing was there
+    Store::DeleteAll();
+    EXPECT_FALSE(outer.HasKey("MoneyNumber"));
+  }
+  EXPECT_EQ(Store::GetInt("Outer"), 1);
+
+  std::vector<nlohmann::json> seen;
+  for (const auto& e : capture.events) {
+    EXPECT_EQ(e.type, "store");
+    seen.push_back(e.fields);
+  }
+  const std::vector<nlohmann::json> expected = {
+      {{"key", "MoneyNumber"}, {"value", 400}},
+      {{"key", "Name"}, {"value", "a"}},
+      {{"key", "MoneyNumber"}, {"value", nullptr}},
+      {{"key", "Name"}, {"value", nullptr}},
+  };
+  EXPECT_EQ(seen, expected);
+}
+
+TEST(StoreTest, ValuesPersistAcrossReopen) {
+  sltest::TempAssets dir;
+  {
+    KeyValueStore store(DbFile(dir));
+    EXPECT_TRUE(store.persistent());
+    store.SetInt("Level", 4);
+    store.SetString("Name", "kept");
+    store.SetInt("Gone", 1);
+    store.DeleteKey("Gone");
+  }
+  KeyValueStore store(DbFile(dir));
+  EXPECT_EQ(store.GetInt("Level"), 4);
+  EXPECT_EQ(store.GetString("Name"), "kept");
+  EXPECT_FALSE(store.HasKey("Gone"));
+}
+
+TEST(StoreTest, AWriteSurvivesTheProcessBeingKilledRightAfterIt) {
+  sltest::TempAssets dir;
+  int ready[2];
+  ASSERT_EQ(pipe(ready), 0);
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    close(ready[0]);
+    log::SetStderrEnabled(false);
+    KeyValueStore store(DbFile(dir));
+    store.SetInt("MoneyNumber", 1234);
+    store.SetString("Name", "durable");
+    char done = 1;
+    if (write(ready[1], &done, 1) != 1) _exit(3);
+    for (;;) pause();  // killed here, with the database still open
+  }
+  close(ready[1]);
+  char done = 0;
+  ASSERT_EQ(read(ready[0], &done, 1), 1);
+  close(ready[0]);
+  kill(child, SIGKILL);
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFSIGNALED(status));
+
+  KeyValueStore store(DbFile(dir));
+  EXPECT_EQ(store.GetInt("MoneyNumber"), 1234);
+  EXPECT_EQ(store.GetString("Name"), "durable");
+}
+
+TEST(StoreTest, ACorruptOrUnreadableFileIsMovedAsideAndAFreshStoreIsMade) {
+  struct Case {
+    const char* name;
+    void (*make)(const std::filesystem::path& file);
+  };
+  const Case cases[] = {
+      {"garbage bytes",
+       [](const std::filesystem::path& file) {
+         std::ofstream(file) << "this is not a database, just some text that is long enough to fill a header";
+       }},
+      {"a folder in its place", [](const std::filesystem::path& file) { std::filesystem::create_directory(file); }},
+      {"damaged pages",
+       [](const std::filesystem::path& file) {
+         {
+           log::SetStderrEnabled(false);
+           KeyValueStore good(file);
+           for (int i = 0; i < 400; ++i) good.SetString("key" + std::to_string(i), std::string(40, 'v'));
+         }  // closing checkpoints the log into the file
+         std::fstream f(file, std::ios::in | std::ios::out | std::ios::binary);
+         f.seekp(4096 + 8);
+         const std::string junk(2000, '\xA5');
+         f.write(junk.data(), static_cast<std::streamsize>(junk.size()));
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    sltest::TempAssets dir;
+    c.make(DbFile(dir));
+    sltest::LogCapture capture;
+    {
+      KeyValueStore store(DbFile(dir));
+      EXPECT_TRUE(store.persistent());
+      EXPECT_EQ(store.GetInt("Level", 1), 1);
+      store.SetInt("Level", 3);
+    }
+    ASSERT_EQ(capture.Count(LogLevel::kError), 1u);
+    EXPECT_NE(capture.lines[0].text.find("moved it to"), std::string::npos) << capture.lines[0].text;
+
+    int aside = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.dir()))
+      aside += entry.path().filename().string().starts_with("prefs.sqlite.corrupt-") ? 1 : 0;
+    EXPECT_EQ(aside, 1);
+    KeyValueStore reopened(DbFile(dir));
+    EXPECT_EQ(reopened.GetInt("Level"), 3);
+    EXPECT_EQ(capture.Count(LogLevel::kError), 1u);
+  }
+}
+
+TEST(StoreTest, WithNoUsableFileValuesLiveInMemoryForTheRun) {
+  sltest::TempAssets dir;
+  sltest::LogCapture capture;
+  // The data folder is a file, so nothing can be created below it.
+  std::ofstream(dir.dir() / "data") << "x";
+  KeyValueStore store(dir.dir() / "data" / std::string(KeyValueStore::kFileName));
+  EXPECT_FALSE(store.persistent());
+  store.SetInt("Level", 2);
+  EXPECT_EQ(store.GetInt("Level"), 2);
+  EXPECT_GE(capture.Count(LogLevel::kError), 1u);
+}
+
+}  // namespace
