@@ -3,6 +3,9 @@
 #include <csignal>
 #include <iostream>
 
+#include "framework/register_components.h"
+#include "game/probe.h"
+#include "game/register_components.h"
 #include "platform/app/options.h"
 #include "platform/app/runner.h"
 
@@ -11,5 +14,10 @@ int main(int argc, char** argv) {
   platform::app::ParsedCommandLine parsed = platform::app::ParseCommandLine(argc, argv, std::cout, std::cerr);
   if (!parsed.options) return parsed.exitCode;
   parsed.options->defaultAssetsDir = SODALINE_SOURCE_ASSETS;
-  return platform::app::Run(*parsed.options, {}, std::cin, std::cout, std::cerr);
+
+  OrvoFramework::RegisterFrameworkComponents();
+  RegisterGameComponents();
+  platform::app::AppHooks hooks;
+  hooks.onEngineReady = [](platform::Engine& engine) { InstallGameProbe(engine); };
+  return platform::app::Run(*parsed.options, hooks, std::cin, std::cout, std::cerr);
 }

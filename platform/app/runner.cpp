@@ -325,9 +325,13 @@ json Session::Execute(const Command& c) {
     }
     case Kind::kUntil: return Until(c);
     case Kind::kState: {
+      // The probe's fields stand beside "ok", and the whole probe also under "state", so that a
+      // reader may take either form.
       json probe = StateProbe::Snapshot();
-      probe["ok"] = true;
-      return probe;
+      json answer = probe;
+      answer["ok"] = true;
+      answer["state"] = std::move(probe);
+      return answer;
     }
     case Kind::kScreenshot: {
       std::string error;
