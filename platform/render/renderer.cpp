@@ -1,5 +1,7 @@
 #include "platform/render/renderer.h"
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "platform/render/camera.h"
@@ -100,18 +102,43 @@ bool ProjectPoint(const CameraProjection& view, Vector3 world, float& x, float& 
 
 bool AddQuad(Canvas& canvas, const CameraProjection& view, const Vector3 (&corners)[4], Color color, float u0, float v0,
              float u1, float v1) {
+  float depth[4];
   Vertex q[4];
-  const float us[4] = {u0, u1, u1, u0}, vs[4] = {v0, v0, v1, v1};
-  for (int i = 0; i < 4; ++i) {
-    float depth;
-    if (!ProjectPoint(view, corners[i], q[i].x, q[i].y, depth)) return false;
-    q[i].color = color;
-    q[i].u = us[i];
-    q[i].v = vs[i];
+  for (int i = 0; i < 4; ++i)
+    if (!ProjectPoint(view, corners[i], q[i].x, q[i].y, depth[i])) return false;
+  // Textures are interpolated linearly in screen space. Under perspective that bends a quad that
+  // recedes (a floor, a tilted sign) along its diagonal, so such a quad is cut into a grid whose
+  // cells are small enough for the error not to show.
+  int n = 1;
+  if (!view.orthographic) {
+    const float near = std::min({depth[0], depth[1], depth[2], depth[3]});
+    const float far = std::max({depth[0], depth[1], depth[2], depth[3]});
+    n = std::clamp(int(std::ceil((far / near - 1) * 10)), 1, 8);
   }
   const int base = int(canvas.vertices.size());
-  canvas.vertices.insert(canvas.vertices.end(), q, q + 4);
-  for (int i : {0, 1, 2, 0, 2, 3}) canvas.indices.push_back(base + i);
+  for (int j = 0; j <= n; ++j) {
+    const float fy = float(j) / float(n);
+    const Vector3 leftEdge = Vector3::Lerp(corners[0], corners[3], fy), rightEdge = Vector3::Lerp(corners[1], corners[2], fy);
+    for (int i = 0; i <= n; ++i) {
+      const float fx = float(i) / float(n);
+      Vertex v;
+      if (n == 1) {
+        v = q[j == 0 ? (i == 0 ? 0 : 1) : (i == 0 ? 3 : 2)];
+      } else {
+        float d;
+        ProjectPoint(view, Vector3::Lerp(leftEdge, rightEdge, fx), v.x, v.y, d);
+      }
+      v.color = color;
+      v.u = math::Lerp(u0, u1, fx);
+      v.v = math::Lerp(v0, v1, fy);
+      canvas.vertices.push_back(v);
+    }
+  }
+  for (int j = 0; j < n; ++j)
+    for (int i = 0; i < n; ++i) {
+      const int a = base + j * (n + 1) + i, b = a + 1, c = a + n + 2, d = a + n + 1;
+      for (int k : {a, b, c, a, c, d}) canvas.indices.push_back(k);
+    }
   return true;
 }
 

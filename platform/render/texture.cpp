@@ -111,6 +111,22 @@ SDL_Surface* SurfaceOf(const Texture& texture) {
   return p.surface;
 }
 
+const uint8_t* AlphaPlane(const Texture& texture) {
+  TexturePixels& p = texture.pixels();
+  if (!p.coverage.empty()) return p.coverage.data();
+  if (!p.surface) return nullptr;
+  if (p.alphaPlaneVersion != texture.version()) {
+    p.alphaPlane.resize(size_t(p.surface->w) * size_t(p.surface->h));
+    for (int y = 0; y < p.surface->h; ++y) {
+      const Uint32* row = Row(p.surface, y);
+      uint8_t* out = &p.alphaPlane[size_t(y) * size_t(p.surface->w)];
+      for (int x = 0; x < p.surface->w; ++x) out[x] = uint8_t(row[x] >> 24);
+    }
+    p.alphaPlaneVersion = texture.version();
+  }
+  return p.alphaPlane.data();
+}
+
 Texture& AlphaView(const Texture& texture, float cutoff) {
   TexturePixels& p = texture.pixels();
   const int w = p.storageWidth(), h = p.storageHeight();

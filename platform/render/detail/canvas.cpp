@@ -57,14 +57,16 @@ void CoverageCanvas::Begin(TexturePixels& target, PixelRect clip) {
 
 void CoverageCanvas::DrawTriangles(const Texture* texture, std::span<const Vertex> vertices,
                                    std::span<const int> indices, Blend blend) {
-  SDL_Surface* surface = texture ? SurfaceOf(*texture) : nullptr;
-  if (!_target || (texture && !surface)) return;
+  const uint8_t* plane = texture ? AlphaPlane(*texture) : nullptr;
+  if (!_target || (texture && !plane)) return;
+  const TexturePixels* tp = texture ? &texture->pixels() : nullptr;
+  const int texW = tp ? tp->storageWidth() : 1, texH = tp ? tp->storageHeight() : 1;
   for (size_t i = 0; i + 2 < indices.size(); i += 3) {
     const auto at = [&](int k) -> const Vertex& { return vertices[size_t(k)]; };
     int a = indices[i], b = indices[i + 1], c = indices[i + 2];
     const int n = int(vertices.size());
     if (a < 0 || b < 0 || c < 0 || a >= n || b >= n || c >= n) continue;
-    Triangle(at(a), at(b), at(c), surface, blend);
+    Triangle(at(a), at(b), at(c), plane, texW, texH, blend);
   }
 }
 
@@ -73,8 +75,8 @@ void CoverageCanvas::DrawTriangles(const Texture* texture, std::span<const Verte
 // cover a pixel (which would show as a bright seam once coverage is accumulated). Edge equations
 // are built from the endpoints in a fixed order, so both sides of a shared edge compute the same
 // boundary bit for bit. Texture, u, v and alpha are affine over the triangle.
-void CoverageCanvas::Triangle(const Vertex& va, const Vertex& vb, const Vertex& vc, SDL_Surface* texture,
-                              Blend blend) {
+void CoverageCanvas::Triangle(const Vertex& va, const Vertex& vb, const Vertex& vc, const uint8_t* plane, int texW,
+                              int texH, Blend blend) {
   const float s = _target->scale;
   const float px[3] = {va.x * s, vb.x * s, vc.x * s};
   const float py[3] = {va.y * s, vb.y * s, vc.y * s};
@@ -82,14 +84,14 @@ void CoverageCanvas::Triangle(const Vertex& va, const Vertex& vb, const Vertex& 
   if (!(std::fabs(area) > 1e-9f)) return;
   const float sign = area > 0 ? 1.0f : -1.0f;
 
-  auto plane = [&](float f0, float f1, float f2, float& dx, float& dy) {
+  auto gradient = [&](float f0, float f1, float f2, float& dx, float& dy) {
     dx = ((f1 - f0) * (py[2] - py[0]) - (f2 - f0) * (py[1] - py[0])) / area;
     dy = ((f2 - f0) * (px[1] - px[0]) - (f1 - f0) * (px[2] - px[0])) / area;
   };
   float dudx, dudy, dvdx, dvdy, dadx, dady;
-  plane(va.u, vb.u, vc.u, dudx, dudy);
-  plane(va.v, vb.v, vc.v, dvdx, dvdy);
-  plane(va.color.a, vb.color.a, vc.color.a, dadx, dady);
+  gradient(va.u, vb.u, vc.u, dudx, dudy);
+  gradient(va.v, vb.v, vc.v, dvdx, dvdy);
+  gradient(va.color.a, vb.color.a, vc.color.a, dadx, dady);
 
   // Edge e(x, y) = A x + B y + C, positive inside.
   struct Edge {
@@ -115,11 +117,14 @@ void CoverageCanvas::Triangle(const Vertex& va, const Vertex& vb, const Vertex& 
   const int clipX0 = std::max(_clip.x, int(std::floor(minX))), clipX1 = std::min(_clip.x + _clip.w, int(std::ceil(maxX)) + 1);
   if (rowStart >= rowEnd || clipX0 >= clipX1) return;
 
-  const int texW = texture ? texture->w : 1, texH = texture ? texture->h : 1;
   const int W = _target->coverageWidth;
   uint8_t* buffer = _target->coverage.data();
   int drawnX0 = std::numeric_limits<int>::max(), drawnX1 = std::numeric_limits<int>::min();
   int drawnY0 = drawnX0, drawnY1 = drawnX1;
+  // Fixed point along a row: texel coordinates and alpha (0..256) in 16.16.
+  constexpr float kOne = 65536.0f;
+  const int32_t dU = int32_t(dudx * float(texW) * kOne), dV = int32_t(dvdx * float(texH) * kOne);
+  const int32_t dA = int32_t(dadx * 256.0f * kOne);
 
   for (int row = rowStart; row < rowEnd; ++row) {
     const float yc = row + 0.5f;
@@ -136,19 +141,41 @@ void CoverageCanvas::Triangle(const Vertex& va, const Vertex& vb, const Vertex& 
     int x1 = std::min(clipX1, int(std::ceil(hi - 0.5f)));
     if (x0 >= x1) continue;
     const float xc = x0 + 0.5f;
-    float u = va.u + dudx * (xc - px[0]) + dudy * (yc - py[0]);
-    float v = va.v + dvdx * (xc - px[0]) + dvdy * (yc - py[0]);
-    float a = va.color.a + dadx * (xc - px[0]) + dady * (yc - py[0]);
+    int32_t U = int32_t((va.u + dudx * (xc - px[0]) + dudy * (yc - py[0])) * float(texW) * kOne);
+    int32_t V = int32_t((va.v + dvdx * (xc - px[0]) + dvdy * (yc - py[0])) * float(texH) * kOne);
+    int32_t A = int32_t((va.color.a + dadx * (xc - px[0]) + dady * (yc - py[0])) * 256.0f * kOne);
     uint8_t* out = buffer + size_t(row) * size_t(W);
-    for (int x = x0; x < x1; ++x, u += dudx, v += dvdx, a += dadx) {
-      int src = int(math::Clamp01(a) * 255.0f + 0.5f);
-      if (texture) {
-        int tx = std::clamp(int(u * texW), 0, texW - 1), ty = std::clamp(int(v * texH), 0, texH - 1);
-        const auto* texRow = reinterpret_cast<const Uint32*>(static_cast<const uint8_t*>(texture->pixels) + ty * texture->pitch);
-        src = (src * int(texRow[tx] >> 24) + 127) / 255;
+    // U and V are linear along the row: when both ends sample inside the texture and the alpha is
+    // the same everywhere (sprites), the row needs no clamping at all.
+    const int last = x1 - 1 - x0;
+    const int32_t uEnd = U + dU * last, vEnd = V + dV * last;
+    const bool inside = plane && std::min(U, uEnd) >= 0 && std::max(U, uEnd) < (texW << 16) &&
+                        std::min(V, vEnd) >= 0 && std::max(V, vEnd) < (texH << 16);
+    if (inside && dA == 0 && blend == Blend::kAlpha) {
+      const int scale = std::clamp(A >> 16, 0, 256);
+      for (int x = x0; x < x1; ++x, U += dU, V += dV) {
+        const int src = (int(plane[(V >> 16) * texW + (U >> 16)]) * scale) >> 8;
+        const int dst = out[x];
+        const int t = dst * src + 128;  // dst * src / 255, rounded
+        out[x] = uint8_t(dst + src - ((t + (t >> 8)) >> 8));
       }
-      const int dst = out[x];
-      out[x] = uint8_t(blend == Blend::kAdd ? std::min(255, dst + src) : dst + src - (dst * src + 127) / 255);
+    } else {
+      for (int x = x0; x < x1; ++x, U += dU, V += dV, A += dA) {
+        int src = std::clamp(A >> 16, 0, 256);
+        if (plane) {
+          const int tx = std::clamp(U >> 16, 0, texW - 1), ty = std::clamp(V >> 16, 0, texH - 1);
+          src = (int(plane[ty * texW + tx]) * src) >> 8;
+        } else {
+          src -= src >> 8;  // 256 -> 255
+        }
+        const int dst = out[x];
+        if (blend == Blend::kAdd) {
+          out[x] = uint8_t(std::min(255, dst + src));
+        } else {
+          const int t = dst * src + 128;
+          out[x] = uint8_t(dst + src - ((t + (t >> 8)) >> 8));
+        }
+      }
     }
     drawnX0 = std::min(drawnX0, x0);
     drawnX1 = std::max(drawnX1, x1);

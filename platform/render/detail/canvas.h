@@ -64,7 +64,9 @@ class CoverageCanvas final : public Canvas {
   PixelRect drawn() const { return _drawn; }
 
  private:
-  void Triangle(const Vertex& a, const Vertex& b, const Vertex& c, SDL_Surface* texture, Blend blend);
+  // `plane`: the texture's alpha (texW x texH), or nullptr for none.
+  void Triangle(const Vertex& a, const Vertex& b, const Vertex& c, const uint8_t* plane, int texW, int texH,
+                Blend blend);
   TexturePixels* _target = nullptr;
   PixelRect _clip;  // storage pixels
   PixelRect _drawn;

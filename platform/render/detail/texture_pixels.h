@@ -53,6 +53,11 @@ struct TexturePixels {
   };
   View views[2];
 
+  // The alpha of `surface` as one byte per pixel (what coverage drawing samples), and the
+  // texture version it shows.
+  std::vector<uint8_t> alphaPlane;
+  uint64_t alphaPlaneVersion = 0;
+
   // ARGB32 render textures: the software renderer that draws into `surface`.
   SDL_Renderer* softwareRenderer = nullptr;
 
@@ -69,6 +74,8 @@ std::unique_ptr<Texture> TextureFromSurface(SDL_Surface* surface);
 
 // The up-to-date colour surface of `texture` (builds the view of a coverage texture).
 SDL_Surface* SurfaceOf(const Texture& texture);
+// The texture's alpha, one byte per storage pixel, row-major (nullptr when it has no pixels).
+const uint8_t* AlphaPlane(const Texture& texture);
 // A white view of `texture` whose alpha is the texture's alpha (cutoff < 0) or that alpha cut at
 // `cutoff` (0..1) through a narrow ramp: what tinted and alpha-tested drawing samples, so that
 // the colour comes from the tint alone. Rebuilt (only where the content changed) when the

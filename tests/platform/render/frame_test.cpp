@@ -214,6 +214,30 @@ TEST_F(RenderFrameTest, OwnMaterialIsACopyOfTheSharedOne) {
   EXPECT_EQ(shared.color, kBlue);
 }
 
+TEST_F(RenderFrameTest, CameraDrawsIntoAColourTextureThatAQuadShows) {
+  Camera& main = MakeCamera("Main");
+  main.cullingMask = 1u;  // layer 0 only
+  // An off-screen camera looks at a red sprite far away on layer 3 and draws it into a texture.
+  RenderTexture target(64, 64);
+  Camera& off = MakeCamera("Off");
+  off.transform().SetPosition({100, 0, -10});
+  off.orthographicSize = 1;
+  off.cullingMask = 1u << 3;
+  off.backgroundColor = kGreen;
+  off.targetTexture = &target;
+  AddSprite("subject", {100, 0, 0}, SolidSprite(kRed), {1, 1}, 3);
+  SceneObject& quad = engine.CreateObject("screen");
+  quad.transform().SetPosition({0, 0, 0});
+  MeshRenderer& mesh = quad.AddComponent<MeshRenderer>();
+  mesh.size = {4, 4};
+  mesh.material().mainTexture = &target;
+  Render();
+  ExpectAt({0, 0, 0}, kRed);        // the middle of the texture shows the sprite
+  ExpectAt({-1.6f, 1.6f, 0}, kGreen);  // its corners the off-screen camera's background
+  ExpectAt({-2.2f, 0, 0}, kBackground);
+  EXPECT_TRUE(Near(target.GetPixel(32, 32), kRed));
+}
+
 TEST_F(RenderFrameTest, LiquidContainerFillsFromTheBottomToItsLevel) {
   MakeCamera("Main");
   SceneObject& o = engine.CreateObject("cup liquid");
