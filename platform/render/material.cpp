@@ -1,13 +1,14 @@
 #include "platform/render/material.h"
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
+#include <typeindex>
 
 #include <nlohmann/json.hpp>
 
 #include "platform/log/log.h"
 #include "platform/render/texture.h"
+#include "platform/res/text_asset.h"
+#include "platform/scene/field_json.h"
 
 namespace platform {
 
@@ -66,58 +67,48 @@ float Material::GetFloat(std::string_view name) const {
   return it == _floats.end() ? 0.0f : it->second;
 }
 
+void Material::VisitFields(FieldVisitor& v) {
+  v("color", color);
+  v("emissionColor", emissionColor);
+  v("mainTexture", mainTexture);
+  v("keywords", _keywords);
+  v("cutoff", _floats["_Cutoff"]);
+}
+
 namespace {
 
-bool ReadColor(const nlohmann::json& j, Color& out) {
-  if (!j.is_array() || (j.size() != 3 && j.size() != 4)) return false;
-  for (const auto& v : j)
-    if (!v.is_number()) return false;
-  out = {j[0].get<float>(), j[1].get<float>(), j[2].get<float>(), j.size() == 4 ? j[3].get<float>() : 1.0f};
-  return true;
-}
+// Material files refer to nothing but assets, by resource path.
+class AssetResolver : public RefResolver {
+ public:
+  Object* Resolve(const nlohmann::json& value, const RefSlot& slot, std::string& error) override {
+    if (slot.kind != RefKind::kAsset || !value.is_string()) {
+      error = "expected a resource path, got " + value.dump();
+      return nullptr;
+    }
+    Asset* asset = Resources::Load(value.get<std::string>(), std::type_index(*slot.type));
+    if (!asset) error = "no asset of the field's type at \"" + value.get<std::string>() + "\"";
+    return asset;
+  }
+};
 
 }  // namespace
 
-std::unique_ptr<Material> Material::LoadFile(const std::filesystem::path& file,
-                                             Texture* (*loadTexture)(std::string_view path)) {
-  std::ifstream in(file);
-  if (!in) {
+std::unique_ptr<Material> Material::LoadFile(const std::filesystem::path& file) {
+  std::string text;
+  if (!ReadWholeFile(file, text)) {
     log::Error("Cannot read material " + file.string());
     return nullptr;
   }
-  std::stringstream text;
-  text << in.rdbuf();
-  nlohmann::json j = nlohmann::json::parse(text.str(), nullptr, false);
+  const nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
   if (!j.is_object()) {
-    log::Error("Material " + file.string() + " is not a JSON object");
+    log::Error(file.string() + ": a material is a JSON object");
     return nullptr;
   }
   auto m = std::make_unique<Material>();
-  auto bad = [&](std::string_view key) { log::Error("Material " + file.string() + ": bad value for \"" + std::string(key) + "\""); };
-  for (const char* key : {"color", "emissionColor"}) {
-    if (!j.contains(key)) continue;
-    Color c;
-    if (ReadColor(j[key], c)) m->SetColor(std::string_view(key) == "color" ? "_Color" : "_EmissionColor", c);
-    else bad(key);
-  }
-  if (j.contains("mainTexture")) {
-    if (!j["mainTexture"].is_string()) bad("mainTexture");
-    else if (loadTexture) m->mainTexture = loadTexture(j["mainTexture"].get<std::string>());
-  }
-  if (j.contains("keywords")) {
-    if (!j["keywords"].is_array()) bad("keywords");
-    else
-      for (const auto& k : j["keywords"])
-        if (k.is_string()) m->EnableKeyword(k.get<std::string>());
-        else bad("keywords");
-  }
-  if (j.contains("floats")) {
-    if (!j["floats"].is_object()) bad("floats");
-    else
-      for (const auto& [name, v] : j["floats"].items())
-        if (v.is_number()) m->SetFloat(name, v.get<float>());
-        else bad("floats." + name);
-  }
+  AssetResolver assets;
+  JsonFieldReader reader(j, file.string(), "material", &assets);
+  m->VisitFields(reader);
+  reader.ReportUnread({});
   return m;
 }
 

@@ -21,6 +21,7 @@
 #include "platform/math/vector.h"
 #include "platform/render/fwd.h"
 #include "platform/res/asset.h"
+#include "platform/scene/fields.h"
 
 namespace platform {
 
@@ -52,12 +53,15 @@ class Material : public Asset {
   void SetFloat(std::string_view name, float value);
   float GetFloat(std::string_view name) const;  // 0 for an unknown name ("_Cutoff" defaults to 0.5)
 
-  // Reads a material file: {"color": [r, g, b, a], "emissionColor": [...], "mainTexture":
-  // "resource/path", "keywords": ["_EMISSION"], "floats": {"_Cutoff": 0.4}}. Unknown keys are
-  // ignored; bad values are logged with the file and the key, and the material keeps its default.
-  // `loadTexture` turns the texture path into a texture (null: the texture is left empty).
-  static std::unique_ptr<Material> LoadFile(const std::filesystem::path& file,
-                                           Texture* (*loadTexture)(std::string_view path) = nullptr);
+  // The fields of a material file: "color", "emissionColor", "mainTexture" (a resource path),
+  // "keywords" (a list) and "cutoff" (the "_Cutoff" value).
+  void VisitFields(FieldVisitor& v);
+
+  // Reads a material file, e.g. {"color": "#FFFFFF", "emissionColor": [0, 0, 1],
+  // "keywords": ["_EMISSION"]}, with the fields' JSON forms (field_json.h). Bad values are logged
+  // with the file and the key and leave the default; nullptr (logged) when the file is unreadable
+  // or not a JSON object.
+  static std::unique_ptr<Material> LoadFile(const std::filesystem::path& file);
 
  private:
   std::vector<std::string> _keywords;

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/log/log.h"
 #include "platform/render/texture.h"
+#include "tests/support/asset_fixture.h"
 
 using namespace platform;
 
@@ -12,14 +12,8 @@ namespace {
 
 class RenderTextureTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    RenderTexture::ReleaseUnusedTemporaries();
-    log::SetStderrEnabled(false);
-    log::Sinks().Add(_sink);
-  }
+  void SetUp() override { RenderTexture::ReleaseUnusedTemporaries(); }
   void TearDown() override {
-    log::Sinks().Remove(_sink);
-    log::SetStderrEnabled(true);
     for (RenderTexture* t : taken) RenderTexture::ReleaseTemporary(t);
     RenderTexture::ReleaseUnusedTemporaries();
   }
@@ -34,12 +28,7 @@ class RenderTextureTest : public ::testing::Test {
   }
 
   std::vector<RenderTexture*> taken;
-  std::vector<std::string> warnings;
-
- private:
-  Callback<void(LogLevel, std::string_view)> _sink = [this](LogLevel level, std::string_view text) {
-    if (level == LogLevel::kWarning) warnings.emplace_back(text);
-  };
+  sltest::LogCapture log;
 };
 
 TEST_F(RenderTextureTest, ReleasedTemporaryIsReusedForTheSameSizeAndFormat) {
@@ -54,7 +43,7 @@ TEST_F(RenderTextureTest, ReleasedTemporaryIsReusedForTheSameSizeAndFormat) {
   EXPECT_EQ(Take(64, 32), a);
   EXPECT_EQ(RenderTexture::temporariesFree(), 0u);
   EXPECT_EQ(RenderTexture::temporariesInUse(), 4u);
-  EXPECT_TRUE(warnings.empty());
+  EXPECT_EQ(log.Count(LogLevel::kWarning), 0u);
 }
 
 TEST_F(RenderTextureTest, ReleasingWhatIsNotATemporaryInUseIsRefused) {
@@ -64,7 +53,7 @@ TEST_F(RenderTextureTest, ReleasingWhatIsNotATemporaryInUseIsRefused) {
   RenderTexture* t = Take(16, 16);
   Give(t);
   RenderTexture::ReleaseTemporary(t);  // twice
-  EXPECT_EQ(warnings.size(), 3u);
+  EXPECT_EQ(log.Count(LogLevel::kWarning, {"ReleaseTemporary"}), 3u);
   EXPECT_EQ(RenderTexture::temporariesFree(), 1u);
   // Handed out once only, even after the double release.
   EXPECT_EQ(Take(16, 16), t);

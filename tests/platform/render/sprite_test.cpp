@@ -1,47 +1,24 @@
+// Art files: SVG and PNG sprites, material files, and both through Resources and templates.
+
 #include "platform/render/sprite.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <string>
 
-#include "platform/log/log.h"
 #include "platform/render/material.h"
+#include "platform/render/render_system.h"
+#include "platform/render/sprite_renderer.h"
+#include "platform/res/asset.h"
+#include "platform/scene/engine.h"
+#include "platform/scene/template.h"
+#include "tests/support/asset_fixture.h"
 
 using namespace platform;
+using sltest::LogCapture;
+using sltest::TempAssets;
 
 namespace {
-
-class SpriteFileTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    dir = std::filesystem::temp_directory_path() /
-          ("sl_sprite_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(dir);
-    log::SetStderrEnabled(false);
-    log::Sinks().Add(_sink);
-  }
-  void TearDown() override {
-    log::Sinks().Remove(_sink);
-    log::SetStderrEnabled(true);
-    Sprite::SetSvgRasterPixelsPerUnit(200);
-    std::filesystem::remove_all(dir);
-  }
-  std::filesystem::path Write(const std::string& name, const std::string& text) {
-    std::ofstream(dir / name) << text;
-    return dir / name;
-  }
-
-  std::filesystem::path dir;
-  std::vector<std::string> errors;
-
- private:
-  Callback<void(LogLevel, std::string_view)> _sink = [this](LogLevel level, std::string_view text) {
-    if (level == LogLevel::kError) errors.emplace_back(text);
-  };
-};
 
 void ExpectColor(Color got, Color want, float tol = 0.02f) {
   EXPECT_NEAR(got.r, want.r, tol);
@@ -55,8 +32,15 @@ constexpr const char* kSvg =
     R"(<svg xmlns="http://www.w3.org/2000/svg" width="200" height="100" viewBox="0 0 200 100">)"
     R"(<rect x="0" y="0" width="100" height="100" fill="#ff0000"/></svg>)";
 
-TEST_F(SpriteFileTest, SvgHasItsSizeInUnitsAndIsRasterisedAtTheChosenResolution) {
-  auto path = Write("half.svg", kSvg);
+class ArtFileTest : public ::testing::Test {
+ protected:
+  void TearDown() override { Sprite::SetSvgRasterPixelsPerUnit(200); }
+  TempAssets assets;
+  LogCapture log;
+};
+
+TEST_F(ArtFileTest, SvgHasItsSizeInUnitsAndIsRasterisedAtTheChosenResolution) {
+  auto path = assets.Write("half.svg", kSvg);
   for (float ppu : {200.0f, 50.0f}) {
     SCOPED_TRACE(ppu);
     Sprite::SetSvgRasterPixelsPerUnit(ppu);
@@ -70,19 +54,20 @@ TEST_F(SpriteFileTest, SvgHasItsSizeInUnitsAndIsRasterisedAtTheChosenResolution)
     ExpectColor(t.GetPixel(t.width() / 4, t.height() / 2), {1, 0, 0, 1});
     EXPECT_NEAR(t.GetPixel(3 * t.width() / 4, t.height() / 2).a, 0, 0.01f);
   }
-  EXPECT_TRUE(errors.empty());
+  EXPECT_EQ(log.Count(LogLevel::kError), 0u) << log.Dump();
 }
 
-TEST_F(SpriteFileTest, PngIsAHundredPixelsPerUnit) {
-  ASSERT_TRUE(Texture(50, 20, Color::FromBytes(0, 128, 255)).SavePng(dir / "blue.png"));
-  auto sprite = Sprite::LoadFile(dir / "blue.png");
+TEST_F(ArtFileTest, PngIsAHundredPixelsPerUnit) {
+  const auto path = assets.dir() / "blue.png";
+  ASSERT_TRUE(Texture(50, 20, Color::FromBytes(0, 128, 255)).SavePng(path));
+  auto sprite = Sprite::LoadFile(path);
   ASSERT_TRUE(sprite);
   EXPECT_NEAR(sprite->size().x, 0.5f, 1e-5f);
   EXPECT_NEAR(sprite->size().y, 0.2f, 1e-5f);
   ExpectColor(sprite->texture().GetPixel(10, 10), Color::FromBytes(0, 128, 255));
 }
 
-TEST_F(SpriteFileTest, UnreadableFilesGiveNoSpriteAndALoggedReason) {
+TEST_F(ArtFileTest, UnreadableFilesGiveNoSpriteAndALoggedReason) {
   struct Case {
     const char* name;
     const char* file;
@@ -95,29 +80,51 @@ TEST_F(SpriteFileTest, UnreadableFilesGiveNoSpriteAndALoggedReason) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    errors.clear();
-    std::filesystem::path path = c.text ? Write(c.file, c.text) : dir / c.file;
+    log.lines.clear();
+    auto path = c.text ? assets.Write(c.file, c.text) : assets.dir() / c.file;
     EXPECT_FALSE(Sprite::LoadFile(path));
-    ASSERT_EQ(errors.size(), 1u);
-    EXPECT_NE(errors[0].find(c.file), std::string::npos) << errors[0];
+    EXPECT_EQ(log.Count(LogLevel::kError, {c.file}), 1u) << log.Dump();
   }
 }
 
-TEST_F(SpriteFileTest, MaterialFileSetsWhatItNamesAndReportsBadValues) {
-  auto path = Write("line.json", R"({"color": [1, 0.5, 0], "emissionColor": [0, 0, 1, 1],
-      "keywords": ["_EMISSION"], "floats": {"_Cutoff": 0.3, "_Glow": "bright"}, "mainTexture": 7})");
+TEST_F(ArtFileTest, MaterialFileSetsWhatItNamesAndReportsBadValues) {
+  auto path = assets.Write("line.json", R"({"color": [1, 0.5, 0], "emissionColor": "#0000FF",
+      "keywords": ["_EMISSION"], "cutoff": 0.3, "mainTexture": 7, "glow": 2})");
   auto m = Material::LoadFile(path);
   ASSERT_TRUE(m);
   ExpectColor(m->GetColor("_Color"), {1, 0.5f, 0, 1});
   ExpectColor(m->GetColor("_EmissionColor"), {0, 0, 1, 1});
   EXPECT_TRUE(m->IsKeywordEnabled("_EMISSION"));
   EXPECT_NEAR(m->GetFloat("_Cutoff"), 0.3f, 1e-6f);
-  ASSERT_EQ(errors.size(), 2u);
-  EXPECT_NE(errors[0].find("mainTexture"), std::string::npos) << errors[0];
-  EXPECT_NE(errors[1].find("floats._Glow"), std::string::npos) << errors[1];
-  errors.clear();
-  EXPECT_FALSE(Material::LoadFile(Write("bad.json", "[1, 2")));
-  EXPECT_EQ(errors.size(), 1u);
+  EXPECT_FALSE(m->mainTexture);
+  EXPECT_EQ(log.Count(LogLevel::kError, {"mainTexture"}), 1u) << log.Dump();
+  EXPECT_EQ(log.Count(LogLevel::kWarning, {"glow"}), 1u) << log.Dump();
+  EXPECT_FALSE(Material::LoadFile(assets.Write("bad.json", "[1, 2")));
+  EXPECT_EQ(log.Count(LogLevel::kError), 2u) << log.Dump();
+}
+
+TEST_F(ArtFileTest, TemplatesReachSpritesAndMaterialsByResourcePath) {
+  render::RegisterRenderComponents();
+  assets.Write("Resources/Art/Half.svg", kSvg);
+  assets.Write("Resources/Materials/Tint.json", R"({"color": "#00FF00", "mainTexture": "Art/Half"})");
+  assets.Write("Resources/Props/Sign.json", R"({"name": "Sign", "components": [
+      {"type": "SpriteRenderer", "sprite": "Art/Half", "material": "Materials/Tint", "sortingOrder": 2}]})");
+  Engine engine(EngineConfig{.assetsDir = assets.dir()});
+  auto* sign = Resources::Load<Template>("Props/Sign");
+  ASSERT_TRUE(sign) << log.Dump();
+  SceneObject& o = Instantiate(*sign);
+  auto* r = o.GetComponent<SpriteRenderer>();
+  ASSERT_TRUE(r);
+  ASSERT_TRUE(r->sprite);
+  EXPECT_EQ(r->sprite->resourcePath(), "Art/Half");
+  EXPECT_NEAR(r->sprite->size().x, 2, 1e-4f);
+  EXPECT_EQ(r->sortingOrder, 2);
+  ASSERT_TRUE(r->sharedMaterial);
+  ExpectColor(r->sharedMaterial->color, {0, 1, 0, 1});
+  ASSERT_TRUE(r->sharedMaterial->mainTexture);
+  EXPECT_EQ(r->sharedMaterial->mainTexture->width(), 400);
+  EXPECT_EQ(log.Count(LogLevel::kError), 0u) << log.Dump();
+  EXPECT_EQ(log.Count(LogLevel::kWarning), 0u) << log.Dump();
 }
 
 }  // namespace
