@@ -10,10 +10,11 @@
 namespace platform {
 namespace {
 
-// Active and enabled cameras of every engine, in activation order.
+// Active and enabled cameras of every engine, in activation order. Never destroyed, like the
+// renderers' list.
 std::vector<Camera*>& ActiveCameras() {
-  static std::vector<Camera*> cameras;
-  return cameras;
+  static auto* cameras = new std::vector<Camera*>();
+  return *cameras;
 }
 
 uint64_t NextSerial() {

@@ -90,8 +90,8 @@ class Camera : public Component {
   Vector3 ScreenToWorldPoint(Vector3 screen) const { return Projection().ScreenToWorld(screen); }
   Ray ScreenPointToRay(Vector2 screen) const { return Projection().ScreenRay(screen); }
 
-  void OnActivate() override;
-  void OnDeactivate() override;
+  void OnActivate() final;
+  void OnDeactivate() final;
 
   // Registration order, to keep ties in the frame order stable.
   uint64_t serial() const { return _serial; }

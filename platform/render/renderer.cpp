@@ -12,9 +12,10 @@
 namespace platform {
 namespace {
 
+// Never destroyed: renderers owned by a long-lived engine may go after other statics at exit.
 std::vector<Renderer*>& Active() {
-  static std::vector<Renderer*> active;
-  return active;
+  static auto* active = new std::vector<Renderer*>();
+  return *active;
 }
 
 uint64_t g_nextSerial = 0;

@@ -6,82 +6,30 @@
 #include <string>
 #include <vector>
 
-#include "platform/render/camera.h"
 #include "platform/render/line_renderer.h"
 #include "platform/render/liquid_container.h"
 #include "platform/render/mesh_renderer.h"
-#include "platform/render/render_system.h"
-#include "platform/render/sprite.h"
-#include "platform/render/sprite_renderer.h"
 #include "platform/render/text_mesh.h"
-#include "platform/render/texture.h"
-#include "platform/scene/engine.h"
+#include "tests/platform/render/frame_fixture.h"
 
 using namespace platform;
 
 namespace {
 
-constexpr int kWidth = 300, kHeight = 400;
+using sltest::Near;
+using sltest::Str;
+
+constexpr int kWidth = sltest::kFrameWidth, kHeight = sltest::kFrameHeight;
 constexpr Color kBackground{0, 0, 0, 1};
 constexpr Color kRed{1, 0, 0, 1}, kGreen{0, 1, 0, 1}, kBlue{0, 0, 1, 1};
 
-bool Near(Color a, Color b, float tol = 0.06f) {
-  return std::fabs(a.r - b.r) <= tol && std::fabs(a.g - b.g) <= tol && std::fabs(a.b - b.b) <= tol;
-}
-
-std::string Str(Color c) {
-  return "(" + std::to_string(c.r) + ", " + std::to_string(c.g) + ", " + std::to_string(c.b) + ")";
-}
-
-class RenderFrameTest : public ::testing::Test {
+class RenderFrameTest : public sltest::FrameTest {
  protected:
-  Engine engine{EngineConfig{.screenSize = {kWidth, kHeight}}};
-  Camera* camera = nullptr;
   std::vector<std::unique_ptr<Sprite>> sprites;
-  std::unique_ptr<Texture> frame;
-
-  // The dispenser's view: orthographic, 5 units above and below the centre, looking along +z.
-  Camera& MakeCamera(const char* name, bool orthographic = true) {
-    SceneObject& o = engine.CreateObject(name);
-    o.transform().SetPosition({0, 0, -10});
-    Camera& c = o.AddComponent<Camera>();
-    c.orthographic = orthographic;
-    c.orthographicSize = 5;
-    c.backgroundColor = kBackground;
-    if (!camera) camera = &c;
-    return c;
-  }
 
   Sprite& SolidSprite(Color color) {
     sprites.push_back(Sprite::Solid(4, 4, color, 4));  // one unit square
     return *sprites.back();
-  }
-
-  SpriteRenderer& AddSprite(const char* name, Vector3 position, Sprite& sprite, Vector2 size = {1, 1}, int layer = 0) {
-    SceneObject& o = engine.CreateObject(name);
-    o.transform().SetPosition(position);
-    o.SetLayer(layer);
-    SpriteRenderer& r = o.AddComponent<SpriteRenderer>();
-    r.sprite = &sprite;
-    r.size = size;
-    return r;
-  }
-
-  void Render() {
-    frame = render::CaptureFrame(kWidth, kHeight);
-    ASSERT_TRUE(frame);
-  }
-
-  // Colour of the frame at a world point seen by the first camera.
-  Color At(Vector3 world) const {
-    Vector3 s = camera->WorldToScreenPoint(world);
-    return frame->GetPixel(int(s.x), int(s.y));
-  }
-
-  void ExpectAt(Vector3 world, Color want, float tol = 0.06f) const {
-    Color got = At(world);
-    EXPECT_TRUE(Near(got, want, tol)) << "at (" << world.x << ", " << world.y << ", " << world.z << "): got "
-                                      << Str(got) << ", want " << Str(want);
   }
 };
 

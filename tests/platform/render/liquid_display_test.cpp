@@ -4,50 +4,36 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
-#include <vector>
-
-#include "platform/render/camera.h"
 #include "platform/render/detail/texture_pixels.h"
 #include "platform/render/mesh_renderer.h"
-#include "platform/render/render_system.h"
-#include "platform/render/sprite.h"
-#include "platform/render/sprite_renderer.h"
-#include "platform/render/texture.h"
-#include "platform/scene/engine.h"
+#include "tests/platform/render/frame_fixture.h"
 
 using namespace platform;
 
 namespace {
 
-constexpr int kWidth = 300, kHeight = 400;
+using sltest::Near;
+
+constexpr int kWidth = sltest::kFrameWidth, kHeight = sltest::kFrameHeight;
 constexpr int kLiquidLayer = 9;
-constexpr Color kBackground{0.1f, 0.1f, 0.1f, 1}, kTint{0, 0.6f, 1, 1};
+constexpr Color kBackground{0, 0, 0, 1}, kTint{0, 0.6f, 1, 1};
 
-bool Near(Color a, Color b, float tol = 0.06f) {
-  return std::fabs(a.r - b.r) <= tol && std::fabs(a.g - b.g) <= tol && std::fabs(a.b - b.b) <= tol;
-}
-
-class LiquidDisplayTest : public ::testing::Test {
+class LiquidDisplayTest : public sltest::FrameTest {
  protected:
-  Engine engine{EngineConfig{.screenSize = {kWidth, kHeight}}};
-  std::unique_ptr<Sprite> disc = Sprite::SoftDisc(64, 64);  // one unit across
+  std::unique_ptr<Sprite> disc = Sprite::SoftDisc(64, 64);
   Camera* main = nullptr;
-  Camera* liquidCamera = nullptr;
   MeshRenderer* display = nullptr;
   RenderTexture* target = nullptr;
-  std::unique_ptr<Texture> frame;
 
   void SetUp() override {
     main = &MakeCamera("Main");
     main->cullingMask = ~(1u << kLiquidLayer);
-    main->backgroundColor = kBackground;
     // The display camera sits where the main camera is and renders at twice the screen size.
     target = RenderTexture::GetTemporary(2 * kWidth, 2 * kHeight, RenderTextureFormat::kCoverage);
-    liquidCamera = &MakeCamera("LiquidCamera");
-    liquidCamera->cullingMask = 1u << kLiquidLayer;
-    liquidCamera->backgroundColor = Color::Clear();
-    liquidCamera->targetTexture = target;
+    Camera& liquid = MakeCamera("LiquidCamera");
+    liquid.cullingMask = 1u << kLiquidLayer;
+    liquid.backgroundColor = Color::Clear();
+    liquid.targetTexture = target;
     // A quad covering the main camera's view shows the texture, cut at 0.5 and tinted.
     SceneObject& quad = engine.CreateObject("Display");
     display = &quad.AddComponent<MeshRenderer>();
@@ -58,32 +44,8 @@ class LiquidDisplayTest : public ::testing::Test {
   }
   void TearDown() override { RenderTexture::ReleaseTemporary(target); }
 
-  Camera& MakeCamera(const char* name) {
-    SceneObject& o = engine.CreateObject(name);
-    o.transform().SetPosition({0, 0, -10});
-    Camera& c = o.AddComponent<Camera>();
-    c.orthographic = true;
-    c.orthographicSize = 5;
-    return c;
-  }
-
   SpriteRenderer& AddParticle(Vector3 position, float diameter = 0.6f) {
-    SceneObject& o = engine.CreateObject("WaterBall");
-    o.transform().SetPosition(position);
-    o.SetLayer(kLiquidLayer);
-    SpriteRenderer& r = o.AddComponent<SpriteRenderer>();
-    r.sprite = disc.get();
-    r.size = {diameter, diameter};
-    return r;
-  }
-
-  void Render() {
-    frame = render::CaptureFrame(kWidth, kHeight);
-    ASSERT_TRUE(frame);
-  }
-  Color At(Vector3 world) const {
-    Vector3 s = main->WorldToScreenPoint(world);
-    return frame->GetPixel(int(s.x), int(s.y));
+    return AddSprite("WaterBall", position, *disc, {diameter, diameter}, kLiquidLayer);
   }
 };
 
