@@ -8,6 +8,7 @@
 
 #include "platform/log/log.h"
 #include "platform/render/detail/texture_pixels.h"
+#include "platform/res/text_asset.h"
 
 namespace platform {
 namespace {
@@ -24,22 +25,30 @@ void Fail(const std::filesystem::path& file, const std::string& why) {
   log::Error("Cannot load image " + file.string() + ": " + why);
 }
 
-// SVG: first read at its own size to learn it, then rasterise at the wanted scale.
-SDL_Surface* ReadSvg(const std::filesystem::path& file, float scale) {
-  SDL_RWops* rw = SDL_RWFromFile(file.string().c_str(), "rb");
-  if (!rw) return nullptr;
-  SDL_Surface* natural = IMG_LoadSVG_RW(rw);
-  if (!natural || scale == 1) {
-    SDL_RWclose(rw);
-    return natural;
+// SVG: first read at its own size to learn it, then rasterise at the wanted scale. Text without an
+// <svg> element is refused before SDL_image sees it (its SVG reader leaks on such input).
+SDL_Surface* ReadSvg(const std::filesystem::path& file, float scale, std::string& why) {
+  std::string text;
+  if (!ReadWholeFile(file, text)) {
+    why = "cannot read the file";
+    return nullptr;
   }
-  int w = std::max(1, int(std::lround(natural->w * scale)));
-  int h = std::max(1, int(std::lround(natural->h * scale)));
-  SDL_FreeSurface(natural);
-  SDL_RWseek(rw, 0, RW_SEEK_SET);
-  SDL_Surface* sized = IMG_LoadSizedSVG_RW(rw, w, h);
-  SDL_RWclose(rw);
-  return sized;
+  if (text.find("<svg") == std::string::npos) {
+    why = "not an SVG document";
+    return nullptr;
+  }
+  SDL_RWops* rw = SDL_RWFromConstMem(text.data(), int(text.size()));
+  SDL_Surface* natural = rw ? IMG_LoadSVG_RW(rw) : nullptr;
+  if (natural && scale != 1) {
+    int w = std::max(1, int(std::lround(natural->w * scale)));
+    int h = std::max(1, int(std::lround(natural->h * scale)));
+    SDL_FreeSurface(natural);
+    SDL_RWseek(rw, 0, RW_SEEK_SET);
+    natural = IMG_LoadSizedSVG_RW(rw, w, h);
+  }
+  if (rw) SDL_RWclose(rw);
+  if (!natural) why = IMG_GetError();
+  return natural;
 }
 
 }  // namespace
@@ -50,9 +59,11 @@ std::unique_ptr<Texture> LoadTextureFile(const std::filesystem::path& file, floa
     Fail(file, "no such file");
     return nullptr;
   }
-  SDL_Surface* surface = IsSvg(file) ? ReadSvg(file, svgScale) : IMG_Load(file.string().c_str());
+  std::string why;
+  SDL_Surface* surface = IsSvg(file) ? ReadSvg(file, svgScale, why) : IMG_Load(file.string().c_str());
+  if (!surface && why.empty()) why = IMG_GetError();
   if (!surface || surface->w <= 0 || surface->h <= 0) {
-    Fail(file, surface ? "empty image" : IMG_GetError());
+    Fail(file, surface ? "empty image" : why);
     if (surface) SDL_FreeSurface(surface);
     return nullptr;
   }

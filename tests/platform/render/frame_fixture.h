@@ -23,7 +23,9 @@ inline bool Near(platform::Color a, platform::Color b, float tol = 0.06f) {
 }
 
 inline std::string Str(platform::Color c) {
-  return "(" + std::to_string(c.r) + ", " + std::to_string(c.g) + ", " + std::to_string(c.b) + ")";
+  std::string s(1, '(');
+  s.append(std::to_string(c.r)).append(", ").append(std::to_string(c.g)).append(", ").append(std::to_string(c.b));
+  return s.append(")");
 }
 
 class FrameTest : public ::testing::Test {
