@@ -146,7 +146,12 @@ Delegate<void(FrameContext&)>& AfterCameras() {
 }
 
 void DrawFrame(SDL_Renderer* renderer, int width, int height) {
-  if (!renderer || !Engine::HasCurrent() || width <= 0 || height <= 0) return;
+  if (!renderer || width <= 0 || height <= 0) return;
+  // What no camera covers is black, not what the last frame left there.
+  SDL_RenderSetClipRect(renderer, nullptr);
+  SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+  SDL_RenderClear(renderer);
+  if (!Engine::HasCurrent()) return;
   Scratch& s = GetScratch();
   s.cameras.clear();
   Camera::GetAllCameras(s.cameras);
@@ -189,11 +194,6 @@ void ForgetRenderer(SDL_Renderer* renderer) { detail::ForgetRenderer(renderer); 
 std::unique_ptr<Texture> CaptureFrame(int width, int height) {
   SDL_Surface* surface = RenderFrameToSurface(width, height);
   return surface ? detail::TextureFromSurface(surface) : nullptr;
-}
-
-bool SaveScreenshot(const std::filesystem::path& file, int width, int height) {
-  auto frame = CaptureFrame(width, height);
-  return frame && frame->SavePng(file);
 }
 
 }  // namespace platform::render

@@ -2,7 +2,6 @@
 // The rendering module's entry points for the rest of the engine. Drawing a frame through SDL is
 // in detail/frame.h (the app calls it); this header needs no SDL.
 
-#include <filesystem>
 #include <memory>
 
 #include "platform/render/fwd.h"
@@ -16,7 +15,5 @@ void RegisterRenderComponents();
 // Renders the current engine's frame in software at width x height (the headless screenshot);
 // nullptr when SDL cannot make the surface.
 std::unique_ptr<Texture> CaptureFrame(int width, int height);
-// CaptureFrame written as a PNG file; false (logged) on failure.
-bool SaveScreenshot(const std::filesystem::path& file, int width, int height);
 
 }  // namespace platform::render

@@ -27,7 +27,6 @@ std::string FindFont(const char* pattern) {
     FcPatternDestroy(match);
   }
   FcPatternDestroy(pat);
-  FcFini();  // the path is all we keep: release fontconfig's caches
   return path;
 }
 

@@ -15,8 +15,9 @@ struct FrameContext {
   int width = 0, height = 0;  // output pixels
 };
 
-// Draws the current engine's cameras in order (render-texture cameras first, then the screen
-// cameras; each group by depth), then calls the after-cameras hook. Does not present. The output
+// Clears the output to black, draws the current engine's cameras in order (render-texture cameras
+// first, then the screen cameras; each group by depth), then calls the after-cameras hook. Does
+// not present. The output
 // should have the aspect of the engine's screenSize(), which input and the cameras' screen <->
 // world conversions use; its pixel count may differ (the picture is scaled).
 void DrawFrame(SDL_Renderer* renderer, int width, int height);
