@@ -8,6 +8,7 @@
 #include "game/register_components.h"
 #include "platform/app/options.h"
 #include "platform/app/runner.h"
+#include "platform/render/render_system.h"
 
 int main(int argc, char** argv) {
   std::signal(SIGPIPE, SIG_IGN);  // a reader that went away is a failed write, not a killed run
@@ -15,6 +16,7 @@ int main(int argc, char** argv) {
   if (!parsed.options) return parsed.exitCode;
   parsed.options->defaultAssetsDir = SODALINE_SOURCE_ASSETS;
 
+  platform::render::RegisterRenderComponents();
   OrvoFramework::RegisterFrameworkComponents();
   RegisterGameComponents();
   platform::app::AppHooks hooks;

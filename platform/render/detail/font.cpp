@@ -30,9 +30,10 @@ std::string FindFont(const char* pattern) {
   return path;
 }
 
+// Never destroyed: fonts stay open for the run (CloseFonts closes them before TTF_Quit).
 std::map<std::pair<int, bool>, TTF_Font*>& Cache() {
-  static std::map<std::pair<int, bool>, TTF_Font*> cache;
-  return cache;
+  static auto* cache = new std::map<std::pair<int, bool>, TTF_Font*>();
+  return *cache;
 }
 
 }  // namespace

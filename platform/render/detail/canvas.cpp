@@ -1,0 +1,188 @@
+#include "platform/render/detail/canvas.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "platform/render/detail/texture_cache.h"
+#include "platform/render/texture.h"
+
+namespace platform::detail {
+namespace {
+
+Uint8 ToByte(float v) { return static_cast<Uint8>(std::lround(math::Clamp01(v) * 255.0f)); }
+
+SDL_BlendMode ToSdl(Blend blend) { return blend == Blend::kAdd ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND; }
+
+}  // namespace
+
+// ---- SDL --------------------------------------------------------------------------------------
+
+void SdlCanvas::Begin(SDL_Renderer* renderer, SDL_Rect clip) {
+  _renderer = renderer;
+  SDL_RenderSetClipRect(_renderer, &clip);
+}
+
+void SdlCanvas::End() {
+  if (_renderer) SDL_RenderSetClipRect(_renderer, nullptr);
+  _renderer = nullptr;
+}
+
+void SdlCanvas::DrawTriangles(const Texture* texture, std::span<const Vertex> vertices, std::span<const int> indices,
+                              Blend blend) {
+  if (!_renderer || vertices.empty() || indices.empty()) return;
+  SDL_Texture* sdlTexture = texture ? UploadedTexture(_renderer, *texture) : nullptr;
+  if (texture && !sdlTexture) return;
+  _sdl.resize(vertices.size());
+  for (size_t i = 0; i < vertices.size(); ++i) {
+    const Vertex& v = vertices[i];
+    _sdl[i] = SDL_Vertex{{v.x, v.y}, {ToByte(v.color.r), ToByte(v.color.g), ToByte(v.color.b), ToByte(v.color.a)}, {v.u, v.v}};
+  }
+  if (sdlTexture) SDL_SetTextureBlendMode(sdlTexture, ToSdl(blend));
+  else SDL_SetRenderDrawBlendMode(_renderer, ToSdl(blend));
+  SDL_RenderGeometry(_renderer, sdlTexture, _sdl.data(), int(_sdl.size()), indices.data(), int(indices.size()));
+}
+
+// ---- coverage ---------------------------------------------------------------------------------
+
+void CoverageCanvas::Begin(TexturePixels& target, PixelRect clip) {
+  _target = &target;
+  _drawn = {};
+  const float s = target.scale;
+  PixelRect whole{0, 0, target.coverageWidth, target.coverageHeight};
+  int x0 = int(std::floor(clip.x * s)), y0 = int(std::floor(clip.y * s));
+  int x1 = int(std::ceil((clip.x + clip.w) * s)), y1 = int(std::ceil((clip.y + clip.h) * s));
+  _clip = PixelRect{x0, y0, x1 - x0, y1 - y0}.Intersect(whole);
+}
+
+void CoverageCanvas::DrawTriangles(const Texture* texture, std::span<const Vertex> vertices,
+                                   std::span<const int> indices, Blend blend) {
+  const uint8_t* plane = texture ? AlphaPlane(*texture) : nullptr;
+  if (!_target || (texture && !plane)) return;
+  const TexturePixels* tp = texture ? &texture->pixels() : nullptr;
+  const int texW = tp ? tp->storageWidth() : 1, texH = tp ? tp->storageHeight() : 1;
+  for (size_t i = 0; i + 2 < indices.size(); i += 3) {
+    const auto at = [&](int k) -> const Vertex& { return vertices[size_t(k)]; };
+    int a = indices[i], b = indices[i + 1], c = indices[i + 2];
+    const int n = int(vertices.size());
+    if (a < 0 || b < 0 || c < 0 || a >= n || b >= n || c >= n) continue;
+    Triangle(at(a), at(b), at(c), plane, texW, texH, blend);
+  }
+}
+
+// Scan conversion with pixel centres: a pixel belongs to a triangle when its centre lies inside,
+// on a left edge or on a lower horizontal edge, so that triangles sharing an edge never both
+// cover a pixel (which would show as a bright seam once coverage is accumulated). Edge equations
+// are built from the endpoints in a fixed order, so both sides of a shared edge compute the same
+// boundary bit for bit. Texture, u, v and alpha are affine over the triangle.
+void CoverageCanvas::Triangle(const Vertex& va, const Vertex& vb, const Vertex& vc, const uint8_t* plane, int texW,
+                              int texH, Blend blend) {
+  const float s = _target->scale;
+  const float px[3] = {va.x * s, vb.x * s, vc.x * s};
+  const float py[3] = {va.y * s, vb.y * s, vc.y * s};
+  const float area = (px[1] - px[0]) * (py[2] - py[0]) - (px[2] - px[0]) * (py[1] - py[0]);
+  if (!(std::fabs(area) > 1e-9f)) return;
+  const float sign = area > 0 ? 1.0f : -1.0f;
+
+  auto gradient = [&](float f0, float f1, float f2, float& dx, float& dy) {
+    dx = ((f1 - f0) * (py[2] - py[0]) - (f2 - f0) * (py[1] - py[0])) / area;
+    dy = ((f2 - f0) * (px[1] - px[0]) - (f1 - f0) * (px[2] - px[0])) / area;
+  };
+  float dudx, dudy, dvdx, dvdy, dadx, dady;
+  gradient(va.u, vb.u, vc.u, dudx, dudy);
+  gradient(va.v, vb.v, vc.v, dvdx, dvdy);
+  gradient(va.color.a, vb.color.a, vc.color.a, dadx, dady);
+
+  // Edge e(x, y) = A x + B y + C, positive inside.
+  struct Edge {
+    float a, b, c;
+  } edges[3];
+  for (int k = 0; k < 3; ++k) {
+    int i = k, j = (k + 1) % 3;
+    float flip = sign;
+    if (px[j] < px[i] || (px[j] == px[i] && py[j] < py[i])) {
+      std::swap(i, j);
+      flip = -flip;
+    }
+    // cross(q - p, r - p) = (qx - px)(ry - py) - (qy - py)(rx - px)
+    float A = -(py[j] - py[i]), B = (px[j] - px[i]);
+    float C = (py[j] - py[i]) * px[i] - (px[j] - px[i]) * py[i];
+    edges[k] = {A * flip, B * flip, C * flip};
+  }
+
+  const float minY = std::min({py[0], py[1], py[2]}), maxY = std::max({py[0], py[1], py[2]});
+  const float minX = std::min({px[0], px[1], px[2]}), maxX = std::max({px[0], px[1], px[2]});
+  int rowStart = std::max(_clip.y, int(std::ceil(minY - 0.5f)));
+  int rowEnd = std::min(_clip.y + _clip.h, int(std::ceil(maxY - 0.5f)));
+  const int clipX0 = std::max(_clip.x, int(std::floor(minX))), clipX1 = std::min(_clip.x + _clip.w, int(std::ceil(maxX)) + 1);
+  if (rowStart >= rowEnd || clipX0 >= clipX1) return;
+
+  const int W = _target->coverageWidth;
+  uint8_t* buffer = _target->coverage.data();
+  int drawnX0 = std::numeric_limits<int>::max(), drawnX1 = std::numeric_limits<int>::min();
+  int drawnY0 = drawnX0, drawnY1 = drawnX1;
+  // Fixed point along a row: texel coordinates and alpha (0..256) in 16.16.
+  constexpr float kOne = 65536.0f;
+  const int32_t dU = int32_t(dudx * float(texW) * kOne), dV = int32_t(dvdx * float(texH) * kOne);
+  const int32_t dA = int32_t(dadx * 256.0f * kOne);
+
+  for (int row = rowStart; row < rowEnd; ++row) {
+    const float yc = row + 0.5f;
+    float lo = -std::numeric_limits<float>::infinity(), hi = std::numeric_limits<float>::infinity();
+    bool empty = false;
+    for (const Edge& e : edges) {
+      const float k = e.b * yc + e.c;
+      if (e.a > 0) lo = std::max(lo, -k / e.a);
+      else if (e.a < 0) hi = std::min(hi, -k / e.a);
+      else if (k < 0 || (k == 0 && e.b <= 0)) empty = true;
+    }
+    if (empty) continue;
+    int x0 = std::max(clipX0, int(std::ceil(lo - 0.5f)));
+    int x1 = std::min(clipX1, int(std::ceil(hi - 0.5f)));
+    if (x0 >= x1) continue;
+    const float xc = x0 + 0.5f;
+    int32_t U = int32_t((va.u + dudx * (xc - px[0]) + dudy * (yc - py[0])) * float(texW) * kOne);
+    int32_t V = int32_t((va.v + dvdx * (xc - px[0]) + dvdy * (yc - py[0])) * float(texH) * kOne);
+    int32_t A = int32_t((va.color.a + dadx * (xc - px[0]) + dady * (yc - py[0])) * 256.0f * kOne);
+    uint8_t* out = buffer + size_t(row) * size_t(W);
+    // U and V are linear along the row: when both ends sample inside the texture and the alpha is
+    // the same everywhere (sprites), the row needs no clamping at all.
+    const int last = x1 - 1 - x0;
+    const int32_t uEnd = U + dU * last, vEnd = V + dV * last;
+    const bool inside = plane && std::min(U, uEnd) >= 0 && std::max(U, uEnd) < (texW << 16) &&
+                        std::min(V, vEnd) >= 0 && std::max(V, vEnd) < (texH << 16);
+    if (inside && dA == 0 && blend == Blend::kAlpha) {
+      const int scale = std::clamp(A >> 16, 0, 256);
+      for (int x = x0; x < x1; ++x, U += dU, V += dV) {
+        const int src = (int(plane[(V >> 16) * texW + (U >> 16)]) * scale) >> 8;
+        const int dst = out[x];
+        const int t = dst * src + 128;  // dst * src / 255, rounded
+        out[x] = uint8_t(dst + src - ((t + (t >> 8)) >> 8));
+      }
+    } else {
+      for (int x = x0; x < x1; ++x, U += dU, V += dV, A += dA) {
+        int src = std::clamp(A >> 16, 0, 256);
+        if (plane) {
+          const int tx = std::clamp(U >> 16, 0, texW - 1), ty = std::clamp(V >> 16, 0, texH - 1);
+          src = (int(plane[ty * texW + tx]) * src) >> 8;
+        } else {
+          src -= src >> 8;  // 256 -> 255
+        }
+        const int dst = out[x];
+        if (blend == Blend::kAdd) {
+          out[x] = uint8_t(std::min(255, dst + src));
+        } else {
+          const int t = dst * src + 128;
+          out[x] = uint8_t(dst + src - ((t + (t >> 8)) >> 8));
+        }
+      }
+    }
+    drawnX0 = std::min(drawnX0, x0);
+    drawnX1 = std::max(drawnX1, x1);
+    drawnY0 = std::min(drawnY0, row);
+    drawnY1 = std::max(drawnY1, row + 1);
+  }
+  if (drawnX0 < drawnX1) _drawn = _drawn.Union({drawnX0, drawnY0, drawnX1 - drawnX0, drawnY1 - drawnY0});
+}
+
+}  // namespace platform::detail

@@ -1,0 +1,46 @@
+#pragma once
+// Draws a polyline facing the camera. Points are in world space, or in the transform's local
+// space when `useWorldSpace` is false. Width (world units) and colour run from the start values
+// to the end values along the line's length.
+
+#include <span>
+#include <vector>
+
+#include "platform/render/renderer.h"
+
+namespace platform {
+
+class LineRenderer : public Renderer {
+  SL_COMPONENT(LineRenderer)
+ public:
+  float startWidth = 1;
+  float endWidth = 1;
+  Color startColor = Color::White();
+  Color endColor = Color::White();
+  bool useWorldSpace = true;
+
+  int positionCount() const { return int(_positions.size()); }
+  // Grows with points at the origin or drops points from the end.
+  void SetPositionCount(int count);
+  // Sets point `index`; ignored (with a warning) outside 0..positionCount-1.
+  void SetPosition(int index, Vector3 position);
+  Vector3 GetPosition(int index) const;
+  // Replaces all points; the count follows.
+  void SetPositions(std::span<const Vector3> positions);
+  std::span<const Vector3> positions() const { return _positions; }
+
+  void VisitFields(FieldVisitor& v) override;
+  void Draw(detail::Canvas& canvas, const CameraProjection& view) override;
+  Vector3 SortPoint() const override;
+
+ private:
+  std::vector<Vector3> _positions;
+  // Per-draw scratch (kept to avoid allocating every frame).
+  struct Projected {
+    float x, y, halfWidth;
+    Color color;
+  };
+  std::vector<Projected> _projected;
+};
+
+}  // namespace platform

@@ -1,0 +1,46 @@
+#include "platform/render/liquid_container.h"
+
+#include <algorithm>
+
+#include "platform/render/camera.h"
+#include "platform/render/detail/canvas.h"
+#include "platform/scene/transform.h"
+
+namespace platform {
+
+void LiquidContainer::VisitFields(FieldVisitor& v) {
+  Renderer::VisitFields(v);
+  v("level", level);
+  v("surfaceColor", surfaceColor);
+  v("bodyColor", bodyColor);
+  v("size", size);
+  v("bottomWidth", bottomWidth);
+  v("surfaceThickness", surfaceThickness);
+}
+
+Vector3 LiquidContainer::SurfacePoint() const {
+  return transform().TransformPoint({0, size.y * (math::Clamp01(level) - 0.5f), 0});
+}
+
+void LiquidContainer::Draw(detail::Canvas& canvas, const CameraProjection& view) {
+  const float fill = math::Clamp01(level);
+  if (fill <= 0) return;
+  const Transform& t = transform();
+  const float bottom = -size.y / 2, surface = bottom + size.y * fill;
+  const float band = std::min(surface - bottom, size.y * std::max(0.0f, surfaceThickness));
+  // Half width at a height: the glass widens linearly from the bottom to the top.
+  auto half = [&](float y) { return 0.5f * size.x * math::Lerp(bottomWidth, 1.0f, (y - bottom) / size.y); };
+  auto quad = [&](float y0, float y1, Color c) {
+    if (y1 <= y0) return;
+    const Vector3 corners[4] = {t.TransformPoint({-half(y1), y1, 0}), t.TransformPoint({half(y1), y1, 0}),
+                                t.TransformPoint({half(y0), y0, 0}), t.TransformPoint({-half(y0), y0, 0})};
+    detail::AddQuad(canvas, view, corners, c, 0, 0, 1, 1);
+  };
+  canvas.vertices.clear();
+  canvas.indices.clear();
+  quad(bottom, surface - band, bodyColor);
+  quad(surface - band, surface, surfaceColor);
+  Submit(canvas, nullptr);
+}
+
+}  // namespace platform

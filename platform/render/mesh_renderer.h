@@ -1,0 +1,19 @@
+#pragma once
+// Draws a quad mesh: a `size` rectangle centred on the transform in its local x/y plane, showing
+// the material's main texture tinted by the material colour. When the texture is a render
+// texture only the part that holds anything is drawn.
+
+#include "platform/render/renderer.h"
+
+namespace platform {
+
+class MeshRenderer : public Renderer {
+  SL_COMPONENT(MeshRenderer)
+ public:
+  Vector2 size{1, 1};  // world units before the transform's scale
+
+  void VisitFields(FieldVisitor& v) override;
+  void Draw(detail::Canvas& canvas, const CameraProjection& view) override;
+};
+
+}  // namespace platform

@@ -1,0 +1,118 @@
+#include "platform/render/sprite.h"
+
+#include <SDL2/SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "platform/log/log.h"
+#include "platform/render/detail/texture_pixels.h"
+#include "platform/res/text_asset.h"
+
+namespace platform {
+namespace {
+
+float g_svgRasterPixelsPerUnit = 200;
+
+bool IsSvg(const std::filesystem::path& file) {
+  std::string ext = file.extension().string();
+  std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+  return ext == ".svg";
+}
+
+void Fail(const std::filesystem::path& file, const std::string& why) {
+  log::Error("Cannot load image " + file.string() + ": " + why);
+}
+
+// SVG: first read at its own size to learn it, then rasterise at the wanted scale. Text without an
+// <svg> element is refused before SDL_image sees it (its SVG reader leaks on such input).
+SDL_Surface* ReadSvg(const std::filesystem::path& file, float scale, std::string& why) {
+  std::string text;
+  if (!ReadWholeFile(file, text)) {
+    why = "cannot read the file";
+    return nullptr;
+  }
+  if (text.find("<svg") == std::string::npos) {
+    why = "not an SVG document";
+    return nullptr;
+  }
+  SDL_RWops* rw = SDL_RWFromConstMem(text.data(), int(text.size()));
+  SDL_Surface* natural = rw ? IMG_LoadSVG_RW(rw) : nullptr;
+  if (natural && scale != 1) {
+    int w = std::max(1, int(std::lround(natural->w * scale)));
+    int h = std::max(1, int(std::lround(natural->h * scale)));
+    SDL_FreeSurface(natural);
+    SDL_RWseek(rw, 0, RW_SEEK_SET);
+    natural = IMG_LoadSizedSVG_RW(rw, w, h);
+  }
+  if (rw) SDL_RWclose(rw);
+  if (!natural) why = IMG_GetError();
+  return natural;
+}
+
+}  // namespace
+
+std::unique_ptr<Texture> LoadTextureFile(const std::filesystem::path& file, float svgScale) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(file, ec)) {
+    Fail(file, "no such file");
+    return nullptr;
+  }
+  std::string why;
+  SDL_Surface* surface = IsSvg(file) ? ReadSvg(file, svgScale, why) : IMG_Load(file.string().c_str());
+  if (!surface && why.empty()) why = IMG_GetError();
+  if (!surface || surface->w <= 0 || surface->h <= 0) {
+    Fail(file, surface ? "empty image" : why);
+    if (surface) SDL_FreeSurface(surface);
+    return nullptr;
+  }
+  return detail::TextureFromSurface(surface);
+}
+
+Sprite::Sprite(std::unique_ptr<Texture> texture, float pixelsPerUnit, Vector2 pivot)
+    : _texture(texture ? std::move(texture) : std::make_unique<Texture>(1, 1, Color::White())),
+      _pixelsPerUnit(pixelsPerUnit > 0 ? pixelsPerUnit : 100),
+      _pivot(pivot) {}
+
+Sprite::~Sprite() = default;
+
+Vector2 Sprite::size() const {
+  return {float(_texture->width()) / _pixelsPerUnit, float(_texture->height()) / _pixelsPerUnit};
+}
+
+std::unique_ptr<Sprite> Sprite::LoadFile(const std::filesystem::path& file) {
+  const bool svg = IsSvg(file);
+  const float scale = svg ? g_svgRasterPixelsPerUnit / kSvgPixelsPerUnit : 1;
+  auto texture = LoadTextureFile(file, scale);
+  if (!texture) return nullptr;
+  return std::make_unique<Sprite>(std::move(texture), svg ? g_svgRasterPixelsPerUnit : kPngPixelsPerUnit);
+}
+
+std::unique_ptr<Sprite> Sprite::Solid(int width, int height, Color color, float pixelsPerUnit) {
+  return std::make_unique<Sprite>(std::make_unique<Texture>(width, height, color), pixelsPerUnit);
+}
+
+std::unique_ptr<Sprite> Sprite::SoftDisc(int diameter, float pixelsPerUnit) {
+  diameter = std::max(2, diameter);
+  auto texture = std::make_unique<Texture>(diameter, diameter, Color::Clear());
+  const float r = diameter * 0.5f;
+  for (int y = 0; y < diameter; ++y) {
+    for (int x = 0; x < diameter; ++x) {
+      float dx = (x + 0.5f - r) / r, dy = (y + 0.5f - r) / r;
+      float d = std::sqrt(dx * dx + dy * dy);
+      // The metaball falloff (1 - d^2)^2: the tails of neighbours add up into a surface between them.
+      float a = d >= 1 ? 0 : (1 - d * d) * (1 - d * d);
+      texture->SetPixel(x, y, Color(1, 1, 1, a));
+    }
+  }
+  return std::make_unique<Sprite>(std::move(texture), pixelsPerUnit);
+}
+
+float Sprite::SvgRasterPixelsPerUnit() { return g_svgRasterPixelsPerUnit; }
+
+void Sprite::SetSvgRasterPixelsPerUnit(float pixelsPerUnit) {
+  if (pixelsPerUnit > 0) g_svgRasterPixelsPerUnit = pixelsPerUnit;
+}
+
+}  // namespace platform

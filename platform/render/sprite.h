@@ -1,0 +1,57 @@
+#pragma once
+// Sprites: a texture with a size in world units and a pivot, as the game's art is drawn.
+//
+// Sprite files are SVG (text we write) or PNG. An SVG's own size is read at kSvgUnitsPerPixel
+// (100 SVG pixels make one world unit) and rasterised at `SvgRasterPixelsPerUnit()` texture
+// pixels per unit, so that art stays crisp when it is drawn larger than it was written. A PNG is
+// 100 pixels per unit.
+
+#include <filesystem>
+#include <memory>
+#include <string_view>
+
+#include "platform/math/vector.h"
+#include "platform/render/texture.h"
+#include "platform/res/asset.h"
+
+namespace platform {
+
+class Sprite : public Asset {
+ public:
+  static constexpr float kSvgPixelsPerUnit = 100;  // SVG user pixels per world unit
+  static constexpr float kPngPixelsPerUnit = 100;
+
+  // A sprite showing `texture`, `pixelsPerUnit` texture pixels per world unit, pivot in 0..1 of its
+  // size measured from the bottom left (0.5, 0.5 is the centre).
+  Sprite(std::unique_ptr<Texture> texture, float pixelsPerUnit, Vector2 pivot = {0.5f, 0.5f});
+  ~Sprite() override;
+
+  Texture& texture() const { return *_texture; }
+  float pixelsPerUnit() const { return _pixelsPerUnit; }
+  Vector2 pivot() const { return _pivot; }
+  // Size in world units.
+  Vector2 size() const;
+
+  // Reads a sprite file (.svg or .png); nullptr, with the reason logged, when it cannot.
+  static std::unique_ptr<Sprite> LoadFile(const std::filesystem::path& file);
+  // A w x h pixel sprite of one colour (tests, placeholders).
+  static std::unique_ptr<Sprite> Solid(int width, int height, Color color, float pixelsPerUnit = 100);
+  // A radial disc whose alpha falls from 1 at the centre to 0 at the rim (`diameter` pixels):
+  // the soft particles that coverage render textures add up.
+  static std::unique_ptr<Sprite> SoftDisc(int diameter, float pixelsPerUnit = 100);
+
+  // Texture pixels per world unit for SVG art loaded from now on (default 200).
+  static float SvgRasterPixelsPerUnit();
+  static void SetSvgRasterPixelsPerUnit(float pixelsPerUnit);
+
+ private:
+  std::unique_ptr<Texture> _texture;
+  float _pixelsPerUnit;
+  Vector2 _pivot;
+};
+
+// Reads an image file into a texture; SVG is rasterised at `svgScale` texture pixels per SVG
+// pixel. nullptr (logged) on failure.
+std::unique_ptr<Texture> LoadTextureFile(const std::filesystem::path& file, float svgScale = 1);
+
+}  // namespace platform

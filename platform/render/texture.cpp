@@ -1,0 +1,308 @@
+#include "platform/render/texture.h"
+
+#include <SDL2/SDL_image.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "platform/log/log.h"
+#include "platform/render/detail/texture_cache.h"
+#include "platform/render/detail/texture_pixels.h"
+
+namespace platform {
+namespace detail {
+namespace {
+
+uint8_t ToByte(float v) { return static_cast<uint8_t>(std::lround(math::Clamp01(v) * 255.0f)); }
+
+Uint32 Pack(Color c) {
+  return (Uint32(ToByte(c.a)) << 24) | (Uint32(ToByte(c.r)) << 16) | (Uint32(ToByte(c.g)) << 8) |
+         Uint32(ToByte(c.b));
+}
+
+Color Unpack(Uint32 p) {
+  return Color::FromBytes(int((p >> 16) & 0xFF), int((p >> 8) & 0xFF), int(p & 0xFF), int(p >> 24));
+}
+
+Uint32* Row(SDL_Surface* s, int y) { return reinterpret_cast<Uint32*>(static_cast<uint8_t*>(s->pixels) + y * s->pitch); }
+
+// Width of the alpha ramp around the cutoff: narrow enough for a clean edge, wide enough that the
+// edge is smoothed over a pixel or two of a soft coverage field instead of stair-stepped.
+constexpr float kThresholdRamp = 0.1f;
+
+PixelRect Whole(const TexturePixels& p) { return {0, 0, p.storageWidth(), p.storageHeight()}; }
+
+}  // namespace
+
+PixelRect PixelRect::Union(const PixelRect& o) const {
+  if (empty()) return o;
+  if (o.empty()) return *this;
+  int x0 = std::min(x, o.x), y0 = std::min(y, o.y);
+  int x1 = std::max(x + w, o.x + o.w), y1 = std::max(y + h, o.y + o.h);
+  return {x0, y0, x1 - x0, y1 - y0};
+}
+
+PixelRect PixelRect::Intersect(const PixelRect& o) const {
+  int x0 = std::max(x, o.x), y0 = std::max(y, o.y);
+  int x1 = std::min(x + w, o.x + o.w), y1 = std::min(y + h, o.y + o.h);
+  if (x1 <= x0 || y1 <= y0) return {};
+  return {x0, y0, x1 - x0, y1 - y0};
+}
+
+TexturePixels::~TexturePixels() {
+  if (softwareRenderer) SDL_DestroyRenderer(softwareRenderer);
+  if (surface) SDL_FreeSurface(surface);
+}
+
+SDL_Surface* CreateSurface(int width, int height, Color fill) {
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (!s) {
+    log::Error(std::string("Cannot make a ") + std::to_string(width) + "x" + std::to_string(height) +
+               " surface: " + SDL_GetError());
+    return nullptr;
+  }
+  SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_NONE);
+  SDL_FillRect(s, nullptr, Pack(fill));
+  return s;
+}
+
+SDL_Surface* ToArgb(SDL_Surface* surface) {
+  if (!surface || surface->format->format == SDL_PIXELFORMAT_ARGB8888) return surface;
+  SDL_Surface* converted = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
+  SDL_FreeSurface(surface);
+  if (!converted) log::Error(std::string("Cannot convert an image to ARGB: ") + SDL_GetError());
+  return converted;
+}
+
+std::unique_ptr<Texture> TextureFromSurface(SDL_Surface* surface) {
+  surface = ToArgb(surface);
+  if (!surface) return nullptr;
+  auto pixels = std::make_unique<TexturePixels>();
+  pixels->surface = surface;
+  pixels->content = Whole(*pixels);
+  struct Made : Texture {
+    Made(int w, int h, std::unique_ptr<TexturePixels> p) : Texture(w, h, std::move(p)) {}
+  };
+  int w = surface->w, h = surface->h;
+  return std::make_unique<Made>(w, h, std::move(pixels));
+}
+
+void NoteChanged(const Texture& texture, PixelRect rect) {
+  TexturePixels& p = texture.pixels();
+  p.changed = rect;
+  p.changedVersion = texture.version();
+}
+
+SDL_Surface* SurfaceOf(const Texture& texture) {
+  TexturePixels& p = texture.pixels();
+  if (p.coverage.empty() || p.surfaceVersion == texture.version()) return p.surface;
+  if (!p.surface) p.surface = CreateSurface(p.coverageWidth, p.coverageHeight, Color::Clear());
+  if (!p.surface) return nullptr;
+  for (int y = 0; y < p.coverageHeight; ++y) {
+    Uint32* row = Row(p.surface, y);
+    const uint8_t* src = &p.coverage[size_t(y) * size_t(p.coverageWidth)];
+    for (int x = 0; x < p.coverageWidth; ++x) row[x] = (Uint32(src[x]) << 24) | 0xFFFFFFu;
+  }
+  p.surfaceVersion = texture.version();
+  p.changedVersion = 0;  // the view itself was rebuilt whole
+  return p.surface;
+}
+
+const uint8_t* AlphaPlane(const Texture& texture) {
+  TexturePixels& p = texture.pixels();
+  if (!p.coverage.empty()) return p.coverage.data();
+  if (!p.surface) return nullptr;
+  if (p.alphaPlaneVersion != texture.version()) {
+    p.alphaPlane.resize(size_t(p.surface->w) * size_t(p.surface->h));
+    for (int y = 0; y < p.surface->h; ++y) {
+      const Uint32* row = Row(p.surface, y);
+      uint8_t* out = &p.alphaPlane[size_t(y) * size_t(p.surface->w)];
+      for (int x = 0; x < p.surface->w; ++x) out[x] = uint8_t(row[x] >> 24);
+    }
+    p.alphaPlaneVersion = texture.version();
+  }
+  return p.alphaPlane.data();
+}
+
+Texture& AlphaView(const Texture& texture, float cutoff) {
+  TexturePixels& p = texture.pixels();
+  const int w = p.storageWidth(), h = p.storageHeight();
+  if (cutoff < 0) cutoff = -1;
+  // Find the view for this cutoff, else recycle the one used longest ago (views[1]).
+  if (!(p.views[0].texture && p.views[0].cutoff == cutoff)) std::swap(p.views[0], p.views[1]);
+  TexturePixels::View& slot = p.views[0];
+  const bool fresh = !slot.texture || slot.cutoff != cutoff;
+  if (!slot.texture) slot.texture = std::make_unique<Texture>(w, h);
+  Texture& view = *slot.texture;
+  if (!fresh && slot.version == texture.version()) return view;
+
+  TexturePixels& out = view.pixels();
+  // Only the old and the new content can hold anything: redo their union, the rest stays clear.
+  const PixelRect region = fresh ? Whole(out) : out.content.Union(p.content).Intersect(Whole(out));
+  const PixelRect content = p.content.Intersect(Whole(out));
+  std::array<uint8_t, 256> table{};
+  for (int i = 0; i < 256; ++i)
+    table[size_t(i)] = cutoff < 0 ? uint8_t(i) : ToByte((i / 255.0f - cutoff) / kThresholdRamp + 0.5f);
+  SDL_Surface* src = p.coverage.empty() ? SurfaceOf(texture) : nullptr;
+  for (int y = region.y; y < region.y + region.h; ++y) {
+    Uint32* dst = Row(out.surface, y);
+    const bool rowIn = y >= content.y && y < content.y + content.h;
+    for (int x = region.x; x < region.x + region.w; ++x) {
+      uint8_t a = 0;
+      if (rowIn && x >= content.x && x < content.x + content.w)
+        a = src ? uint8_t(Row(src, y)[x] >> 24) : p.coverage[size_t(y) * size_t(w) + size_t(x)];
+      dst[x] = (Uint32(table[a]) << 24) | 0xFFFFFFu;
+    }
+  }
+  out.content = content;
+  view.MarkChanged();
+  NoteChanged(view, region);
+  slot.cutoff = cutoff;
+  slot.version = texture.version();
+  return view;
+}
+
+UVRect ContentUV(const Texture& texture) {
+  const TexturePixels& p = texture.pixels();
+  const float w = float(p.storageWidth()), h = float(p.storageHeight());
+  if (w <= 0 || h <= 0 || p.content.empty()) return {0, 0, 0, 0};
+  return {p.content.x / w, p.content.y / h, p.content.w / w, p.content.h / h};
+}
+
+}  // namespace detail
+
+// ---- Texture ----------------------------------------------------------------------------------
+
+Texture::Texture(int width, int height, Color fill)
+    : _width(std::max(1, width)), _height(std::max(1, height)), _pixels(std::make_unique<detail::TexturePixels>()) {
+  _pixels->surface = detail::CreateSurface(_width, _height, fill);
+  _pixels->content = {0, 0, _width, _height};
+}
+
+Texture::Texture(int width, int height, std::unique_ptr<detail::TexturePixels> pixels)
+    : _width(std::max(1, width)), _height(std::max(1, height)), _pixels(std::move(pixels)) {}
+
+Texture::~Texture() { detail::ForgetTexture(*this); }
+
+Color Texture::GetPixel(int x, int y) const {
+  if (x < 0 || y < 0 || x >= _width || y >= _height) return Color::Clear();
+  SDL_Surface* s = detail::SurfaceOf(*this);
+  if (!s) return Color::Clear();
+  int sx = std::min(s->w - 1, int(float(x) * _pixels->scale));
+  int sy = std::min(s->h - 1, int(float(y) * _pixels->scale));
+  return detail::Unpack(detail::Row(s, sy)[sx]);
+}
+
+void Texture::SetPixel(int x, int y, Color color) {
+  if (x < 0 || y < 0 || x >= _width || y >= _height || !_pixels->surface || !_pixels->coverage.empty()) return;
+  detail::Row(_pixels->surface, y)[x] = detail::Pack(color);
+  MarkChanged();
+  detail::NoteChanged(*this, {x, y, 1, 1});
+}
+
+void Texture::Fill(Color color) {
+  detail::TexturePixels& p = *_pixels;
+  if (!p.coverage.empty()) {
+    std::fill(p.coverage.begin(), p.coverage.end(), detail::ToByte(color.a));
+    p.content = color.a > 0 ? detail::Whole(p) : detail::PixelRect{};
+  } else if (p.surface) {
+    SDL_FillRect(p.surface, nullptr, detail::Pack(color));
+    p.content = detail::Whole(p);
+  }
+  MarkChanged();
+}
+
+bool Texture::SavePng(const std::filesystem::path& file) const {
+  SDL_Surface* s = detail::SurfaceOf(*this);
+  if (!s || IMG_SavePNG(s, file.string().c_str()) != 0) {
+    log::Error("Cannot write " + file.string() + ": " + (s ? IMG_GetError() : "no pixels"));
+    return false;
+  }
+  return true;
+}
+
+// ---- RenderTexture ----------------------------------------------------------------------------
+
+namespace {
+std::unique_ptr<detail::TexturePixels> MakeTargetPixels(int width, int height, RenderTextureFormat format) {
+  auto p = std::make_unique<detail::TexturePixels>();
+  width = std::max(1, width);
+  height = std::max(1, height);
+  if (format == RenderTextureFormat::kCoverage) {
+    p->scale = 0.5f;
+    p->coverageWidth = (width + 1) / 2;
+    p->coverageHeight = (height + 1) / 2;
+    p->coverage.assign(size_t(p->coverageWidth) * size_t(p->coverageHeight), 0);
+  } else {
+    p->surface = detail::CreateSurface(width, height, Color::Clear());
+  }
+  return p;
+}
+}  // namespace
+
+RenderTexture::RenderTexture(int width, int height, RenderTextureFormat format)
+    : Texture(width, height, MakeTargetPixels(width, height, format)), _format(format) {}
+
+RenderTexture::~RenderTexture() {
+  if (pixels().softwareRenderer) {
+    detail::ForgetRenderer(pixels().softwareRenderer);
+    SDL_DestroyRenderer(pixels().softwareRenderer);
+    pixels().softwareRenderer = nullptr;
+  }
+}
+
+// Temporaries are process-wide: they are plain pixel buffers, not tied to one engine. Released
+// ones wait for reuse, at most kMaxFree of them (the oldest go first).
+struct TemporaryPool {
+  static constexpr size_t kMaxFree = 8;
+  std::vector<std::unique_ptr<RenderTexture>> inUse;
+  std::vector<std::unique_ptr<RenderTexture>> free;
+
+  static TemporaryPool& Get() {
+    static auto* pool = new TemporaryPool();  // never destroyed: textures may be released at exit
+    return *pool;
+  }
+};
+
+RenderTexture* RenderTexture::GetTemporary(int width, int height, RenderTextureFormat format) {
+  TemporaryPool& pool = TemporaryPool::Get();
+  width = std::max(1, width);
+  height = std::max(1, height);
+  for (size_t i = pool.free.size(); i-- > 0;) {
+    RenderTexture& t = *pool.free[i];
+    if (t.width() == width && t.height() == height && t.format() == format) {
+      pool.inUse.push_back(std::move(pool.free[i]));
+      pool.free.erase(pool.free.begin() + std::ptrdiff_t(i));
+      t._inUse = true;
+      return &t;
+    }
+  }
+  auto made = std::make_unique<RenderTexture>(width, height, format);
+  made->_temporary = true;
+  made->_inUse = true;
+  RenderTexture* t = made.get();
+  pool.inUse.push_back(std::move(made));
+  return t;
+}
+
+void RenderTexture::ReleaseTemporary(RenderTexture* texture) {
+  TemporaryPool& pool = TemporaryPool::Get();
+  auto it = std::find_if(pool.inUse.begin(), pool.inUse.end(), [&](const auto& p) { return p.get() == texture; });
+  if (!texture || it == pool.inUse.end()) {
+    log::Warning("ReleaseTemporary: not a temporary render texture in use");
+    return;
+  }
+  (*it)->_inUse = false;
+  pool.free.push_back(std::move(*it));
+  pool.inUse.erase(it);
+  if (pool.free.size() > TemporaryPool::kMaxFree) pool.free.erase(pool.free.begin());
+}
+
+void RenderTexture::ReleaseUnusedTemporaries() { TemporaryPool::Get().free.clear(); }
+size_t RenderTexture::temporariesInUse() { return TemporaryPool::Get().inUse.size(); }
+size_t RenderTexture::temporariesFree() { return TemporaryPool::Get().free.size(); }
+
+}  // namespace platform

@@ -1,0 +1,130 @@
+// Art files: SVG and PNG sprites, material files, and both through Resources and templates.
+
+#include "platform/render/sprite.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/render/material.h"
+#include "platform/render/render_system.h"
+#include "platform/render/sprite_renderer.h"
+#include "platform/res/asset.h"
+#include "platform/scene/engine.h"
+#include "platform/scene/template.h"
+#include "tests/support/asset_fixture.h"
+
+using namespace platform;
+using sltest::LogCapture;
+using sltest::TempAssets;
+
+namespace {
+
+void ExpectColor(Color got, Color want, float tol = 0.02f) {
+  EXPECT_NEAR(got.r, want.r, tol);
+  EXPECT_NEAR(got.g, want.g, tol);
+  EXPECT_NEAR(got.b, want.b, tol);
+  EXPECT_NEAR(got.a, want.a, tol);
+}
+
+// 200 x 100 SVG pixels: the left half red, the right half clear.
+constexpr const char* kSvg =
+    R"(<svg xmlns="http://www.w3.org/2000/svg" width="200" height="100" viewBox="0 0 200 100">)"
+    R"(<rect x="0" y="0" width="100" height="100" fill="#ff0000"/></svg>)";
+
+class ArtFileTest : public ::testing::Test {
+ protected:
+  void TearDown() override { Sprite::SetSvgRasterPixelsPerUnit(200); }
+  TempAssets assets;
+  LogCapture log;
+};
+
+TEST_F(ArtFileTest, SvgHasItsSizeInUnitsAndIsRasterisedAtTheChosenResolution) {
+  auto path = assets.Write("half.svg", kSvg);
+  for (float ppu : {200.0f, 50.0f}) {
+    SCOPED_TRACE(ppu);
+    Sprite::SetSvgRasterPixelsPerUnit(ppu);
+    auto sprite = Sprite::LoadFile(path);
+    ASSERT_TRUE(sprite);
+    EXPECT_NEAR(sprite->size().x, 2, 1e-4f);
+    EXPECT_NEAR(sprite->size().y, 1, 1e-4f);
+    EXPECT_EQ(sprite->texture().width(), int(2 * ppu));
+    EXPECT_EQ(sprite->texture().height(), int(ppu));
+    const Texture& t = sprite->texture();
+    ExpectColor(t.GetPixel(t.width() / 4, t.height() / 2), {1, 0, 0, 1});
+    EXPECT_NEAR(t.GetPixel(3 * t.width() / 4, t.height() / 2).a, 0, 0.01f);
+  }
+  EXPECT_EQ(log.Count(LogLevel::kError), 0u) << log.Dump();
+}
+
+TEST_F(ArtFileTest, PngIsAHundredPixelsPerUnit) {
+  const auto path = assets.dir() / "blue.png";
+  ASSERT_TRUE(Texture(50, 20, Color::FromBytes(0, 128, 255)).SavePng(path));
+  auto sprite = Sprite::LoadFile(path);
+  ASSERT_TRUE(sprite);
+  EXPECT_NEAR(sprite->size().x, 0.5f, 1e-5f);
+  EXPECT_NEAR(sprite->size().y, 0.2f, 1e-5f);
+  ExpectColor(sprite->texture().GetPixel(10, 10), Color::FromBytes(0, 128, 255));
+}
+
+TEST_F(ArtFileTest, UnreadableFilesGiveNoSpriteAndALoggedReason) {
+  struct Case {
+    const char* name;
+    const char* file;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"missing", "none.svg", nullptr},
+      {"not svg", "junk.svg", "this is not an image"},
+      {"not png", "junk.png", "plain text, not pixels"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    log.lines.clear();
+    auto path = c.text ? assets.Write(c.file, c.text) : assets.dir() / c.file;
+    EXPECT_FALSE(Sprite::LoadFile(path));
+    EXPECT_EQ(log.Count(LogLevel::kError, {c.file}), 1u) << log.Dump();
+  }
+}
+
+TEST_F(ArtFileTest, MaterialFileSetsWhatItNamesAndReportsBadValues) {
+  auto path = assets.Write("line.json", R"({"color": [1, 0.5, 0], "emissionColor": "#0000FF",
+      "keywords": ["_EMISSION"], "cutoff": 0.3, "mainTexture": 7, "glow": 2})");
+  auto m = Material::LoadFile(path);
+  ASSERT_TRUE(m);
+  ExpectColor(m->GetColor("_Color"), {1, 0.5f, 0, 1});
+  ExpectColor(m->GetColor("_EmissionColor"), {0, 0, 1, 1});
+  EXPECT_TRUE(m->IsKeywordEnabled("_EMISSION"));
+  EXPECT_NEAR(m->GetFloat("_Cutoff"), 0.3f, 1e-6f);
+  EXPECT_FALSE(m->mainTexture);
+  EXPECT_EQ(log.Count(LogLevel::kError, {"mainTexture"}), 1u) << log.Dump();
+  EXPECT_EQ(log.Count(LogLevel::kWarning, {"glow"}), 1u) << log.Dump();
+  EXPECT_FALSE(Material::LoadFile(assets.Write("bad.json", "[1, 2")));
+  EXPECT_EQ(log.Count(LogLevel::kError), 2u) << log.Dump();
+}
+
+TEST_F(ArtFileTest, TemplatesReachSpritesAndMaterialsByResourcePath) {
+  render::RegisterRenderComponents();
+  assets.Write("Resources/Art/Half.svg", kSvg);
+  assets.Write("Resources/Materials/Tint.json", R"({"color": "#00FF00", "mainTexture": "Art/Half"})");
+  assets.Write("Resources/Props/Sign.json", R"({"name": "Sign", "components": [
+      {"type": "SpriteRenderer", "sprite": "Art/Half", "material": "Materials/Tint", "sortingOrder": 2}]})");
+  Engine engine(EngineConfig{.assetsDir = assets.dir()});
+  auto* sign = Resources::Load<Template>("Props/Sign");
+  ASSERT_TRUE(sign) << log.Dump();
+  SceneObject& o = Instantiate(*sign);
+  auto* r = o.GetComponent<SpriteRenderer>();
+  ASSERT_TRUE(r);
+  ASSERT_TRUE(r->sprite);
+  EXPECT_EQ(r->sprite->resourcePath(), "Art/Half");
+  EXPECT_NEAR(r->sprite->size().x, 2, 1e-4f);
+  EXPECT_EQ(r->sortingOrder, 2);
+  ASSERT_TRUE(r->sharedMaterial);
+  ExpectColor(r->sharedMaterial->color, {0, 1, 0, 1});
+  ASSERT_TRUE(r->sharedMaterial->mainTexture);
+  EXPECT_EQ(r->sharedMaterial->mainTexture->width(), 400);
+  EXPECT_EQ(log.Count(LogLevel::kError), 0u) << log.Dump();
+  EXPECT_EQ(log.Count(LogLevel::kWarning), 0u) << log.Dump();
+}
+
+}  // namespace
