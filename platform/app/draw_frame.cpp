@@ -4,8 +4,11 @@
 #include <SDL2/SDL_ttf.h>
 
 #include <string>
+#include <vector>
 
+#include "platform/render/camera.h"
 #include "platform/render/detail/font.h"
+#include "platform/render/detail/frame.h"
 #include "platform/scene/engine.h"
 
 namespace platform::app {
@@ -30,9 +33,17 @@ void DrawText(SDL_Renderer* renderer, const std::string& text, int x, int y, int
 }  // namespace
 
 void DrawFrame(SDL_Renderer* renderer, Engine& engine) {
+  int width = 0, height = 0;
+  SDL_GetRendererOutputSize(renderer, &width, &height);
+  std::vector<Camera*> cameras;
+  Camera::GetAllCameras(cameras);
+  if (!cameras.empty()) {
+    render::DrawFrame(renderer, width, height);
+    return;
+  }
+  // A scene without a camera still shows that the frame loop runs.
   SDL_SetRenderDrawColor(renderer, kClear.r, kClear.g, kClear.b, kClear.a);
   SDL_RenderClear(renderer);
-  // Until the scene renderer draws here, the frame shows the frame counter.
   const Vector2 size = engine.screenSize();
   const int pointSize = static_cast<int>(size.x / 25) > 10 ? static_cast<int>(size.x / 25) : 10;
   DrawText(renderer, "frame " + std::to_string(engine.clock().frameCount), pointSize, pointSize, pointSize);

@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "platform/app/detail/draw_frame.h"
+#include "platform/render/detail/frame.h"
 #include "platform/scene/engine.h"
 
 namespace platform::app {
@@ -42,6 +43,7 @@ bool WriteScreenshot(Engine& engine, const std::filesystem::path& file, std::str
   const std::string partial = file.string() + ".tmp";
   bool ok = IMG_SavePNG(surface, partial.c_str()) == 0;
   if (!ok) *error = "screenshot: cannot write '" + file.string() + "': " + SDL_GetError();
+  render::ForgetRenderer(renderer);
   SDL_DestroyRenderer(renderer);
   SDL_FreeSurface(surface);
   if (ok) {

@@ -9,6 +9,7 @@
 
 #include "platform/app/detail/draw_frame.h"
 #include "platform/input/input.h"
+#include "platform/render/detail/frame.h"
 #include "platform/scene/engine.h"
 
 namespace platform::app {
@@ -17,7 +18,10 @@ struct Window::Impl {
   SDL_Window* window = nullptr;
   SDL_Renderer* renderer = nullptr;
   ~Impl() {
-    if (renderer) SDL_DestroyRenderer(renderer);
+    if (renderer) {
+      render::ForgetRenderer(renderer);
+      SDL_DestroyRenderer(renderer);
+    }
     if (window) SDL_DestroyWindow(window);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
   }

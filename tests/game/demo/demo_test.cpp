@@ -15,14 +15,18 @@ TEST(DemoSceneTest, LoadingSceneHandsOverAndTheDemoSpawnsReturnsAndSendsEvents) 
   config.assetsDir = SODALINE_ASSETS_DIR;
   platform::Engine engine(config);
   ASSERT_TRUE(engine.LoadScene(0));
-  for (int i = 0; i < 60 * 3; ++i) engine.Frame(1.0f / 60);
+  for (int i = 0; i < 60 * 6; ++i) engine.Frame(1.0f / 60);
   EXPECT_EQ(engine.activeSceneIndex(), 1);
+  DemoDirector* director = engine.FindObjectOfType<DemoDirector>();
+  ASSERT_NE(director, nullptr);
   const DemoDirector::Counts& c = DemoDirector::counts();
-  // 0.5 s in the loading scene, then a bubble every 0.25 s for 2.5 s: 9 or 10 ticks.
-  EXPECT_GE(c.timerTicks, 9);
+  // Whatever the scene's tuning: a bubble per interval after the loading step, the event on every
+  // fifth, and every bubble older than its lifetime back in its pool.
+  const int inFlight = static_cast<int>(director->bubbleLifetime / director->spawnInterval) + 1;
+  EXPECT_GE(c.timerTicks, static_cast<int>(5.0f / director->spawnInterval) - 1);
   EXPECT_EQ(c.spawned, c.timerTicks);
-  // Bubbles live 1 s, so all but the last four or five are back in their pool.
-  EXPECT_GE(c.returned, c.spawned - 5);
+  EXPECT_GT(c.returned, 0);
+  EXPECT_GE(c.returned, c.spawned - inFlight);
   EXPECT_LT(c.returned, c.spawned);
   EXPECT_EQ(c.events, c.timerTicks / 5);
 }
