@@ -1,0 +1,143 @@
+#include "platform/audio/audio_source.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/log/log.h"
+#include "platform/scene/engine.h"
+
+using namespace platform;
+
+namespace {
+
+// A mono clip of `seconds` at the mixer's rate.
+std::unique_ptr<AudioClip> Tone(float seconds, std::string name = "tone") {
+  std::vector<float> samples(static_cast<size_t>(seconds * AudioMixer::kSampleRate), 0.25f);
+  return AudioClip::Create(std::move(name), samples, 1, AudioMixer::kSampleRate);
+}
+
+class AudioSourceTest : public ::testing::Test {
+ protected:
+  void Frames(int n) {
+    for (int i = 0; i < n; ++i) engine.Frame(0.02f);
+  }
+  Engine engine;
+  SceneObject& holder = engine.CreateObject("Speaker");
+  AudioSource& source = holder.AddComponent<AudioSource>();
+};
+
+TEST_F(AudioSourceTest, PlaybackFollowsTheEngineClockUntilTheClipEnds) {
+  auto clip = Tone(0.5f);
+  source.SetClip(clip.get());
+  source.Play();
+  Frames(10);
+  EXPECT_TRUE(source.isPlaying());
+  EXPECT_NEAR(source.time(), 0.2f, 1e-4f);
+  Frames(15);  // 0.5 s: the clip has ended by itself
+  EXPECT_FALSE(source.isPlaying());
+  EXPECT_FLOAT_EQ(source.time(), 0.0f);
+
+  source.SetLoop(true);
+  source.SetPitch(2);
+  source.Play();
+  Frames(15);  // 0.3 s at double speed: 0.6 s into a 0.5 s loop
+  EXPECT_TRUE(source.isPlaying());
+  EXPECT_NEAR(source.time(), 0.1f, 1e-4f);
+}
+
+TEST_F(AudioSourceTest, PauseHoldsThePositionAndStopRewinds) {
+  auto clip = Tone(1);
+  source.SetClip(clip.get());
+  source.Play();
+  Frames(5);
+  source.Pause();
+  Frames(20);
+  EXPECT_FALSE(source.isPlaying());
+  EXPECT_NEAR(source.time(), 0.1f, 1e-4f);
+  source.UnPause();
+  Frames(5);
+  EXPECT_TRUE(source.isPlaying());
+  EXPECT_NEAR(source.time(), 0.2f, 1e-4f);
+  source.SetTime(0.95f);
+  Frames(5);
+  EXPECT_FALSE(source.isPlaying());  // 0.95 + 0.1 is past the end
+  source.Play();
+  Frames(5);
+  source.Stop();
+  EXPECT_FALSE(source.isPlaying());
+  EXPECT_FLOAT_EQ(source.time(), 0.0f);
+  source.SetClip(nullptr);
+  source.Play();
+  EXPECT_FALSE(source.isPlaying());  // nothing to play
+}
+
+TEST_F(AudioSourceTest, ActivationDecidesWhetherItPlays) {
+  std::vector<std::string> warnings;
+  Callback<void(LogLevel, std::string_view)> sink = [&](LogLevel level, std::string_view text) {
+    if (level == LogLevel::kWarning) warnings.emplace_back(text);
+  };
+  log::Sinks().Add(sink);
+  log::SetStderrEnabled(false);
+  auto clip = Tone(1);
+
+  holder.SetActive(false);
+  source.SetClip(clip.get());
+  source.Play();
+  EXPECT_FALSE(source.isPlaying());
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_NE(warnings[0].find("Speaker"), std::string::npos);
+
+  holder.SetActive(true);  // play on awake
+  EXPECT_TRUE(source.isPlaying());
+  Frames(5);
+  holder.SetActive(false);  // deactivation stops it
+  holder.SetActive(true);
+  Frames(5);
+  EXPECT_NEAR(source.time(), 0.1f, 1e-4f);  // started again from the beginning
+
+  source.SetPlayOnAwake(false);
+  source.SetEnabled(false);
+  source.SetEnabled(true);
+  EXPECT_FALSE(source.isPlaying());
+
+  log::Sinks().Remove(sink);
+  log::SetStderrEnabled(true);
+}
+
+TEST_F(AudioSourceTest, ClipFreedWhileSoundingKeepsItsSamplesUntilTheVoiceLetsGo) {
+  auto clip = Tone(1);
+  source.SetClip(clip.get());
+  source.Play();
+  Frames(5);
+  clip.reset();  // the asset is gone; its samples live on in the voice
+  EXPECT_EQ(source.clip(), nullptr);
+  Frames(5);
+  EXPECT_TRUE(source.isPlaying());
+  EXPECT_NEAR(source.time(), 0.2f, 1e-4f);
+  source.Play();  // a new Play takes what the handle holds now: nothing
+  EXPECT_FALSE(source.isPlaying());
+}
+
+TEST(AudioClipTest, CreateConvertsToTheMixerFormat) {
+  // One second of 22.05 kHz stereo is one second at the mixer's rate.
+  std::vector<float> samples(2 * 22050, 0.5f);
+  auto clip = AudioClip::Create("half", samples, 2, 22050);
+  ASSERT_NE(clip, nullptr);
+  EXPECT_EQ(clip->name(), "half");
+  EXPECT_EQ(clip->channels(), 2);
+  EXPECT_EQ(clip->frequency(), AudioMixer::kSampleRate);
+  EXPECT_FLOAT_EQ(clip->length(), 1.0f);
+  // The tail is the clip, not the resampler's silence.
+  EXPECT_NEAR(clip->data()->data[clip->data()->data.size() - 40], 0.5f, 0.01f);
+
+  log::SetStderrEnabled(false);
+  EXPECT_EQ(AudioClip::Create("empty", {}, 1, 22050), nullptr);
+  EXPECT_EQ(AudioClip::Create("odd", {0, 0, 0}, 2, 22050), nullptr);
+  EXPECT_EQ(AudioClip::Create("rate", {0, 0}, 1, 0), nullptr);
+  log::SetStderrEnabled(true);
+}
+
+}  // namespace
