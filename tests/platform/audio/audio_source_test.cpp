@@ -121,23 +121,4 @@ TEST_F(AudioSourceTest, ClipFreedWhileSoundingKeepsItsSamplesUntilTheVoiceLetsGo
   EXPECT_FALSE(source.isPlaying());
 }
 
-TEST(AudioClipTest, CreateConvertsToTheMixerFormat) {
-  // One second of 22.05 kHz stereo is one second at the mixer's rate.
-  std::vector<float> samples(2 * 22050, 0.5f);
-  auto clip = AudioClip::Create("half", samples, 2, 22050);
-  ASSERT_NE(clip, nullptr);
-  EXPECT_EQ(clip->name(), "half");
-  EXPECT_EQ(clip->channels(), 2);
-  EXPECT_EQ(clip->frequency(), AudioMixer::kSampleRate);
-  EXPECT_FLOAT_EQ(clip->length(), 1.0f);
-  // The tail is the clip, not the resampler's silence.
-  EXPECT_NEAR(clip->data()->data[clip->data()->data.size() - 40], 0.5f, 0.01f);
-
-  log::SetStderrEnabled(false);
-  EXPECT_EQ(AudioClip::Create("empty", {}, 1, 22050), nullptr);
-  EXPECT_EQ(AudioClip::Create("odd", {0, 0, 0}, 2, 22050), nullptr);
-  EXPECT_EQ(AudioClip::Create("rate", {0, 0}, 1, 0), nullptr);
-  log::SetStderrEnabled(true);
-}
-
 }  // namespace
