@@ -1,6 +1,8 @@
 #include "platform/audio/audio.h"
 
 #include "platform/audio/audio_clip.h"
+#include "platform/audio/audio_source.h"
+#include "platform/scene/component_registry.h"
 
 namespace platform {
 
@@ -9,6 +11,7 @@ void RegisterAudio() {
       {".wav"}, [](const std::filesystem::path& file, std::string_view resourcePath) -> std::unique_ptr<Asset> {
         return AudioClip::LoadWav(file, ClipNameFromPath(resourcePath));
       });
+  ComponentRegistry::Register<AudioSource>();
 }
 
 }  // namespace platform

@@ -4,8 +4,9 @@
 
 namespace platform {
 
-// Registers the ".wav" loader of AudioClip with the packaged resources. Call once at start,
-// before engines run; calling it again is harmless.
+// Registers the ".wav" loader of AudioClip with the packaged resources and the AudioSource
+// component type with the component registry. Call once at start, before engines run; calling
+// it again is harmless.
 void RegisterAudio();
 
 }  // namespace platform

@@ -3,15 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
-#include "platform/log/log.h"
+#include "platform/audio/audio.h"
+#include "platform/audio/audio_source.h"
+#include "platform/scene/engine.h"
+#include "platform/scene/template.h"
+#include "tests/support/asset_fixture.h"
 
 using namespace platform;
+using sltest::LogCapture;
+using sltest::TempAssets;
 
 namespace {
 
@@ -27,27 +30,15 @@ std::string Wav16(int channels, int rate, int frames, int16_t value) {
   return out;
 }
 
-// Files in a fresh temporary folder, removed afterwards.
 class AudioClipFileTest : public ::testing::Test {
  protected:
-  AudioClipFileTest() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "sodaline-clip-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) ADD_FAILURE() << "cannot make a temp dir";
-    _dir = pattern;
-  }
-  ~AudioClipFileTest() override { std::filesystem::remove_all(_dir); }
-  std::filesystem::path Write(const std::string& name, const std::string& bytes) {
-    std::filesystem::path file = _dir / name;
-    std::ofstream(file, std::ios::binary) << bytes;
-    return file;
-  }
-
- private:
-  std::filesystem::path _dir;
+  AudioClipFileTest() { RegisterAudio(); }
+  TempAssets assets;
+  LogCapture logs;
 };
 
 TEST_F(AudioClipFileTest, WavIsDecodedIntoTheMixerFormat) {
-  auto clip = AudioClip::LoadWav(Write("stereo.wav", Wav16(2, 22050, 11025, 16384)), "stereo");
+  auto clip = AudioClip::LoadWav(assets.Write("stereo.wav", Wav16(2, 22050, 11025, 16384)), "stereo");
   ASSERT_NE(clip, nullptr);
   EXPECT_EQ(clip->name(), "stereo");
   EXPECT_EQ(clip->channels(), 2);
@@ -56,24 +47,37 @@ TEST_F(AudioClipFileTest, WavIsDecodedIntoTheMixerFormat) {
 }
 
 TEST_F(AudioClipFileTest, UnreadableWavIsNullWithTheFileInTheError) {
-  std::vector<std::string> errors;
-  Callback<void(LogLevel, std::string_view)> sink = [&](LogLevel level, std::string_view text) {
-    if (level == LogLevel::kError) errors.emplace_back(text);
-  };
-  log::Sinks().Add(sink);
-  log::SetStderrEnabled(false);
   const std::string good = Wav16(1, 22050, 100, 0);
   const std::string kBad[] = {"not a wav", good.substr(0, 30), Wav16(1, 22050, 0, 0)};
   for (size_t i = 0; i < std::size(kBad); ++i) {
     SCOPED_TRACE(i);
-    errors.clear();
-    const auto file = Write("bad" + std::to_string(i) + ".wav", kBad[i]);
+    logs.lines.clear();
+    const auto file = assets.Write("bad" + std::to_string(i) + ".wav", kBad[i]);
     EXPECT_EQ(AudioClip::LoadWav(file, "bad"), nullptr);
-    ASSERT_EQ(errors.size(), 1u);
-    EXPECT_NE(errors[0].find(file.string()), std::string::npos);
+    EXPECT_EQ(logs.Count(LogLevel::kError, {file.string()}), 1u) << logs.Dump();
   }
-  log::Sinks().Remove(sink);
-  log::SetStderrEnabled(true);
+}
+
+TEST_F(AudioClipFileTest, ClipsAreResourcesNamedAfterTheirFileAndFieldsOfTemplates) {
+  assets.Write("Resources/SE/Jingle/chime.wav", Wav16(1, 44100, 441, 100));
+  assets.Write("Resources/Speaker.json", R"({"name": "Speaker", "components": [
+      {"type": "AudioSource", "clip": "SE/Jingle/chime", "volume": 3, "loop": true, "playOnAwake": false}]})");
+  Engine engine{EngineConfig{.assetsDir = assets.dir()}};
+  AudioClip* clip = Resources::Load<AudioClip>("SE/Jingle/chime");
+  ASSERT_NE(clip, nullptr);
+  EXPECT_EQ(clip->name(), "chime");
+  EXPECT_EQ(clip->resourcePath(), "SE/Jingle/chime");
+
+  Template* speaker = Resources::Load<Template>("Speaker");
+  ASSERT_NE(speaker, nullptr);
+  SceneObject& o = Instantiate(*speaker);
+  auto* source = o.GetComponent<AudioSource>();
+  ASSERT_NE(source, nullptr) << logs.Dump();
+  ASSERT_NE(source->clip(), nullptr);
+  EXPECT_EQ(source->clip()->name(), "chime");
+  EXPECT_FLOAT_EQ(source->volume(), 1.0f);  // kept in range
+  EXPECT_TRUE(source->loop());
+  EXPECT_FALSE(source->isPlaying());
 }
 
 TEST(AudioClipTest, CreateConvertsToTheMixerFormat) {
@@ -87,11 +91,11 @@ TEST(AudioClipTest, CreateConvertsToTheMixerFormat) {
   // The tail is the clip, not the resampler's silence.
   EXPECT_NEAR(clip->data()->data[clip->data()->data.size() - 40], 0.5f, 0.01f);
 
-  log::SetStderrEnabled(false);
+  LogCapture logs;
   EXPECT_EQ(AudioClip::Create("empty", {}, 1, 22050), nullptr);
   EXPECT_EQ(AudioClip::Create("odd", {0, 0, 0}, 2, 22050), nullptr);
   EXPECT_EQ(AudioClip::Create("rate", {0, 0}, 1, 0), nullptr);
-  log::SetStderrEnabled(true);
+  EXPECT_EQ(logs.Count(LogLevel::kError, {"Cannot make audio clip"}), 3u);
 }
 
 TEST(AudioClipTest, NameIsTheFileNameWithoutDirectoryOrExtension) {

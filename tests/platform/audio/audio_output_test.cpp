@@ -12,6 +12,7 @@
 #include "platform/audio/audio_source.h"
 #include "platform/log/log.h"
 #include "platform/scene/engine.h"
+#include "tests/support/asset_fixture.h"
 
 using namespace platform;
 
@@ -24,36 +25,23 @@ class WindowAudioTest : public ::testing::Test {
   void TearDown() override {
     AudioOutput::CloseDevice();
     unsetenv("SDL_AUDIODRIVER");
-    log::Sinks().Remove(_sink);
-    log::SetStderrEnabled(true);
-  }
-  void CaptureWarnings() {
-    log::Sinks().Add(_sink);
-    log::SetStderrEnabled(false);
   }
 
-  std::vector<std::string> warnings;
+  sltest::LogCapture logs;
   Engine engine{EngineConfig{.headless = false}};
   std::unique_ptr<AudioClip> clip =
       AudioClip::Create("tone", std::vector<float>(2 * AudioMixer::kSampleRate, 0.1f), 1, AudioMixer::kSampleRate);
   AudioSource& source = engine.CreateObject("Speaker").AddComponent<AudioSource>();
-
- private:
-  Callback<void(LogLevel, std::string_view)> _sink = [this](LogLevel level, std::string_view text) {
-    if (level == LogLevel::kWarning) warnings.emplace_back(text);
-  };
 };
 
 TEST_F(WindowAudioTest, WithoutADeviceItWarnsOnceAndPlaysSilentlyByTheClock) {
   UseDriver("no-such-driver");
-  CaptureWarnings();
   source.SetClip(clip.get());
   EXPECT_EQ(AudioOutput::mode(), AudioOutput::Mode::kSilent);  // nothing opened before a sound starts
   source.Play();
   source.Play();
   EXPECT_EQ(AudioOutput::mode(), AudioOutput::Mode::kSilent);
-  ASSERT_EQ(warnings.size(), 1u);
-  EXPECT_NE(warnings[0].find("No audio device"), std::string::npos);
+  EXPECT_EQ(logs.Count(LogLevel::kWarning, {"No audio device could be opened"}), 1u) << logs.Dump();
   for (int i = 0; i < 10; ++i) engine.Frame(0.02f);
   EXPECT_TRUE(source.isPlaying());
   EXPECT_NEAR(source.time(), 0.2f, 1e-4f);

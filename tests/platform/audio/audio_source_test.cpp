@@ -8,6 +8,7 @@
 
 #include "platform/log/log.h"
 #include "platform/scene/engine.h"
+#include "tests/support/asset_fixture.h"
 
 using namespace platform;
 
@@ -75,20 +76,14 @@ TEST_F(AudioSourceTest, PauseHoldsThePositionAndStopRewinds) {
 }
 
 TEST_F(AudioSourceTest, ActivationDecidesWhetherItPlays) {
-  std::vector<std::string> warnings;
-  Callback<void(LogLevel, std::string_view)> sink = [&](LogLevel level, std::string_view text) {
-    if (level == LogLevel::kWarning) warnings.emplace_back(text);
-  };
-  log::Sinks().Add(sink);
-  log::SetStderrEnabled(false);
+  sltest::LogCapture logs;
   auto clip = Tone(1);
 
   holder.SetActive(false);
   source.SetClip(clip.get());
   source.Play();
   EXPECT_FALSE(source.isPlaying());
-  ASSERT_EQ(warnings.size(), 1u);
-  EXPECT_NE(warnings[0].find("Speaker"), std::string::npos);
+  EXPECT_EQ(logs.Count(LogLevel::kWarning, {"Can not play a disabled audio source", "Speaker"}), 1u) << logs.Dump();
 
   holder.SetActive(true);  // play on awake
   EXPECT_TRUE(source.isPlaying());
@@ -102,9 +97,6 @@ TEST_F(AudioSourceTest, ActivationDecidesWhetherItPlays) {
   source.SetEnabled(false);
   source.SetEnabled(true);
   EXPECT_FALSE(source.isPlaying());
-
-  log::Sinks().Remove(sink);
-  log::SetStderrEnabled(true);
 }
 
 TEST_F(AudioSourceTest, ClipFreedWhileSoundingKeepsItsSamplesUntilTheVoiceLetsGo) {
