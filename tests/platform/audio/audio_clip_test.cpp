@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -11,24 +10,14 @@
 #include "platform/scene/engine.h"
 #include "platform/scene/template.h"
 #include "tests/support/asset_fixture.h"
+#include "tests/support/wav.h"
 
 using namespace platform;
 using sltest::LogCapture;
 using sltest::TempAssets;
+using sltest::Wav16;
 
 namespace {
-
-// A 16-bit PCM WAV file of `frames` frames, every sample `value`.
-std::string Wav16(int channels, int rate, int frames, int16_t value) {
-  auto u32 = [](uint32_t v) { return std::string{char(v), char(v >> 8), char(v >> 16), char(v >> 24)}; };
-  auto u16 = [](uint16_t v) { return std::string{char(v), char(v >> 8)}; };
-  const uint32_t dataBytes = uint32_t(frames * channels * 2);
-  std::string out = "RIFF" + u32(36 + dataBytes) + "WAVEfmt " + u32(16) + u16(1) + u16(uint16_t(channels)) +
-                    u32(uint32_t(rate)) + u32(uint32_t(rate * channels * 2)) + u16(uint16_t(channels * 2)) +
-                    u16(16) + "data" + u32(dataBytes);
-  for (int i = 0; i < frames * channels; ++i) out += u16(uint16_t(value));
-  return out;
-}
 
 class AudioClipFileTest : public ::testing::Test {
  protected:
