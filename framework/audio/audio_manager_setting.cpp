@@ -13,30 +13,34 @@
 namespace OrvoFramework {
 namespace {
 
-// Per run (reset with each new engine through SingletonRegistry).
+// Per run (reset with each new engine through SingletonRegistry). A record that could not be
+// loaded is not looked for again in the same run.
 platform::Ref<AudioManagerSetting> g_entity;
-bool g_missingReported = false;
+bool g_missing = false;
+
+const AudioManagerSetting& Defaults() {
+  static const AudioManagerSetting* const defaults = new AudioManagerSetting();  // lives for the process
+  return *defaults;
+}
 
 }  // namespace
 
 const AudioManagerSetting& AudioManagerSetting::Entity() {
   SingletonRegistry::AddOnce<AudioManagerSetting>([] {
     g_entity.Reset();
-    g_missingReported = false;
+    g_missing = false;
   });
   if (AudioManagerSetting* kept = g_entity.Get()) return *kept;
+  if (g_missing) return Defaults();
   if (AudioManagerSetting* loaded = platform::Resources::Load<AudioManagerSetting>(kResourcePath)) {
     g_entity = loaded;
     return *loaded;
   }
-  if (!g_missingReported) {
-    g_missingReported = true;
-    platform::log::Error(std::string(kResourcePath) +
-                         " is missing from the packaged resources or unreadable; the audio managers use a new "
-                         "record's values");
-  }
-  static const AudioManagerSetting* const defaults = new AudioManagerSetting();  // lives for the process
-  return *defaults;
+  g_missing = true;
+  platform::log::Error(std::string(kResourcePath) +
+                       " is missing from the packaged resources or unreadable; the audio managers use a new "
+                       "record's values");
+  return Defaults();
 }
 
 void AudioManagerSetting::RegisterLoader() {
