@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "framework/audio/audio_path.h"
+#include "framework/audio/audio_start_up.h"
 #include "framework/res/res_manager.h"
 #include "tests/framework/audio/audio_fixture.h"
 
@@ -91,6 +92,23 @@ TEST_F(AudioManagerSettingTest, StartUpCreatesTheManagersTheSettingsAskFor) {
     EXPECT_EQ(static_cast<bool>(bgmRef), c.bgmSurvives);
     EXPECT_EQ(static_cast<bool>(seRef), c.seSurvives);
   }
+}
+
+TEST_F(AudioManagerSettingTest, InstalledStartUpCreatesTheManagersOnceAsTheFirstSceneLoads) {
+  Settings(R"({"_isDestroyBGMManager": true})");
+  platform::Engine& e = Start();
+  e.settings().scenes = {"First", "Second"};
+  e.sceneLoader = [](platform::Engine&, std::string_view) { return true; };
+  InstallAudioManagerStartUp(e);
+  EXPECT_EQ(e.FindObject("BGMManager"), nullptr);
+  e.LoadScene(0);
+  EXPECT_NE(e.FindObject("SEManager"), nullptr);
+  ASSERT_NE(e.FindObject("BGMManager"), nullptr);  // it belongs to the first scene, not to its load
+  e.LoadScene(1);
+  EXPECT_EQ(e.FindObject("BGMManager"), nullptr);  // gone with the first scene and not made again
+  std::vector<SEManager*> managers;
+  e.FindObjectsOfType(managers);
+  EXPECT_EQ(managers.size(), 1u);
 }
 
 TEST(ShippedAudioTest, SettingsRecordAndEveryNamedClipLoad) {
