@@ -109,6 +109,20 @@ class AudioManager : public MonoSingleton<T> {
       _audioPlayerList.emplace_back(this->sceneObject().template AddComponent<platform::AudioSource>());
   }
 
+  // Start-up: a new scene object named after the manager's type, carrying the manager (whose
+  // creation runs Init), when `isAutoGenerate` is set.
+  static void CreateAtStartUp(bool isAutoGenerate) {
+    if (isAutoGenerate) platform::SceneObject::Create(std::string(T::StaticTypeName())).template AddComponent<T>();
+  }
+
+  // The settings' part of both managers' Init: the clip cache, the base volume, and keeping the
+  // manager's object alive across scene loads unless it may be destroyed with its scene.
+  void ApplySettings(AudioCacheType cacheType, bool isReleaseCache, float baseVolume, bool isDestroyManager) {
+    LoadAudioClip(T::AUDIO_DIRECTORY_PATH, cacheType, isReleaseCache);
+    ChangeBaseVolume(baseVolume);
+    if (!isDestroyManager) this->sceneObject().engine().MarkSurviveSceneLoad(this->sceneObject());
+  }
+
   // Sets the cache type. With Used and `isReleaseBGMCache`, the name cache is emptied at every
   // scene unload. `directoryPath` is not used: All caches nothing of its own, like None.
   void LoadAudioClip(std::string_view directoryPath, AudioCacheType cacheType, bool isReleaseBGMCache) {

@@ -4,17 +4,12 @@
 
 namespace OrvoFramework {
 
-void BGMManager::Initialize() {
-  if (!AudioManagerSetting::Entity().IsAutoGenerateBGMManager()) return;
-  platform::SceneObject::Create(std::string(StaticTypeName())).AddComponent<BGMManager>();  // runs Init
-}
+void BGMManager::Initialize() { CreateAtStartUp(AudioManagerSetting::Entity().IsAutoGenerateBGMManager()); }
 
 void BGMManager::Init() {
   AudioManager::Init();
   const AudioManagerSetting& s = AudioManagerSetting::Entity();
-  LoadAudioClip(AUDIO_DIRECTORY_PATH, s.BGMCacheType(), s.IsReleaseBGMCache());
-  ChangeBaseVolume(s.BGMBaseVolume());
-  if (!s.IsDestroyBGMManager()) sceneObject().engine().MarkSurviveSceneLoad(sceneObject());
+  ApplySettings(s.BGMCacheType(), s.IsReleaseBGMCache(), s.BGMBaseVolume(), s.IsDestroyBGMManager());
 }
 
 int BGMManager::_audioPlayerNum() const { return AudioManagerSetting::Entity().BGMAudioPlayerNum(); }

@@ -12,18 +12,13 @@ constexpr float kSlightlyQuieterAge = 0.1f;
 constexpr float kSlightlyQuieterFactor = 0.9f;
 }  // namespace
 
-void SEManager::Initialize() {
-  if (!AudioManagerSetting::Entity().IsAutoGenerateSEManager()) return;
-  platform::SceneObject::Create(std::string(StaticTypeName())).AddComponent<SEManager>();  // runs Init
-}
+void SEManager::Initialize() { CreateAtStartUp(AudioManagerSetting::Entity().IsAutoGenerateSEManager()); }
 
 void SEManager::Init() {
   AudioManager::Init();
   const AudioManagerSetting& s = AudioManagerSetting::Entity();
-  LoadAudioClip(AUDIO_DIRECTORY_PATH, s.SECacheType(), s.IsReleaseSECache());
   _shouldAdjustVolumeRate = s.ShouldAdjustSeVolumeRate();
-  ChangeBaseVolume(s.SEBaseVolume());
-  if (!s.IsDestroySEManager()) sceneObject().engine().MarkSurviveSceneLoad(sceneObject());
+  ApplySettings(s.SECacheType(), s.IsReleaseSECache(), s.SEBaseVolume(), s.IsDestroySEManager());
 }
 
 int SEManager::_audioPlayerNum() const { return AudioManagerSetting::Entity().SEAudioPlayerNum(); }
