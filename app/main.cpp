@@ -3,6 +3,7 @@
 #include <csignal>
 #include <iostream>
 
+#include "framework/audio/audio_start_up.h"
 #include "framework/register_components.h"
 #include "game/probe.h"
 #include "game/register_components.h"
@@ -20,6 +21,9 @@ int main(int argc, char** argv) {
   OrvoFramework::RegisterFrameworkComponents();
   RegisterGameComponents();
   platform::app::AppHooks hooks;
-  hooks.onEngineReady = [](platform::Engine& engine) { InstallGameProbe(engine); };
+  hooks.onEngineReady = [](platform::Engine& engine) {
+    InstallGameProbe(engine);
+    OrvoFramework::InstallAudioManagerStartUp(engine);
+  };
   return platform::app::Run(*parsed.options, hooks, std::cin, std::cout, std::cerr);
 }

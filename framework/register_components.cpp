@@ -1,5 +1,9 @@
 #include "framework/register_components.h"
 
+#include "framework/audio/audio_assistant.h"
+#include "framework/audio/audio_manager_setting.h"
+#include "framework/audio/bgm_manager.h"
+#include "framework/audio/se_manager.h"
 #include "framework/core/dont_destroy_behaviour.h"
 #include "framework/core/mono_manager.h"
 #include "framework/core/time_orvo.h"
@@ -9,6 +13,7 @@
 #include "framework/pool/object_pool.h"
 #include "framework/pool/object_pool_manager.h"
 #include "framework/util/collision_extend.h"
+#include "platform/audio/audio.h"
 #include "platform/scene/component_registry.h"
 
 namespace OrvoFramework {
@@ -24,6 +29,13 @@ void RegisterFrameworkComponents() {
   ComponentRegistry::Register<DontDestroyBehaviour>();
   ComponentRegistry::Register<TimeOrvo>();
   ComponentRegistry::Register<CollisionExtend>();
+  ComponentRegistry::Register<BGMManager>();
+  ComponentRegistry::Register<SEManager>();
+  ComponentRegistry::Register<BGMAssistant>();
+  ComponentRegistry::Register<SEAssistant>();
+  // The managers play clips loaded by path and read their settings record from the resources.
+  platform::RegisterAudio();
+  AudioManagerSetting::RegisterLoader();
 }
 
 }  // namespace OrvoFramework

@@ -31,6 +31,7 @@
 #include "platform/app/state_probe.h"
 #include "platform/app/tap_targets.h"
 #include "platform/app/window.h"
+#include "platform/audio/audio_output.h"
 #include "platform/log/log.h"
 #include "platform/render/detail/font.h"
 #include "platform/scene/engine.h"
@@ -419,6 +420,7 @@ int Run(const AppOptions& options, const AppHooks& hooks, std::istream& in, std:
     code = session.Run(hooks, in, err);
   }
   detail::CloseFonts();
+  AudioOutput::CloseDevice();  // before SDL_Quit, so that a later run in this process opens it again
   if (TTF_WasInit()) TTF_Quit();
   IMG_Quit();
   SDL_Quit();

@@ -312,7 +312,9 @@ void Engine::ApplySceneLoad() {
   for (size_t i = 0; i < _roots.size(); ++i)
     if (!_roots[i]->_survivesSceneLoad) Destroy(*_roots[i]);
   FlushDestroyed();
+  const int unloaded = _activeScene;
   _activeScene = index;
+  onSceneUnloaded.Invoke(unloaded);
   const std::string& path = _settings.scenes[static_cast<size_t>(index)];
   if (!sceneLoader) {
     log::Error("No scene loader is installed; cannot load " + path);

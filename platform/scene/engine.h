@@ -117,6 +117,9 @@ class Engine {
   Delegate<void(float)> onTweens;           // after the per-frame hooks (scaled dt)
   Delegate<void()> onFrameEnd;              // after destruction: rendering, screenshots
   Delegate<void(SceneObject&)> onObjectDestroyed;  // just before an object is freed
+  // During a scene load, once the old scene's objects are destroyed and before the new scene is
+  // built; receives the index of the scene that was unloaded (-1 when none had been loaded).
+  Delegate<void(int)> onSceneUnloaded;
 
  private:
   friend class SceneObject;

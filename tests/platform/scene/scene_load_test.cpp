@@ -80,8 +80,14 @@ TEST_F(SceneLoadTest, LoadingASceneReplacesAllButTheSurvivingRoots) {
   engine.MarkSurviveSceneLoad(keeper);
   Ref<SceneObject> keeperRef(keeper);
   Ref<SceneObject> loose(engine.CreateObject("Loose"));
+  // The unload notification comes between the old scene's end and the new scene's start.
+  std::vector<std::string> unloads;
+  engine.onSceneUnloaded.Add([&](int index) {
+    unloads.push_back(std::to_string(index) + (splash ? " splash" : "") + (engine.FindObject("Desk") ? " desk" : ""));
+  });
 
   ASSERT_TRUE(engine.LoadScene(1));
+  EXPECT_EQ(unloads, std::vector<std::string>{"0"});
 
   EXPECT_FALSE(splash);
   EXPECT_FALSE(loose);

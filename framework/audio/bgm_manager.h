@@ -1,0 +1,33 @@
+#pragma once
+// The music manager: players for background music (BGM). A request stops the music that is
+// sounding unless duplicates are allowed; music loops by default.
+
+#include <string_view>
+
+#include "framework/audio/audio_manager.h"
+
+namespace OrvoFramework {
+
+class BGMManager : public AudioManager<BGMManager> {
+  SL_COMPONENT(BGMManager)
+
+ public:
+  // The resource folder of the music clips.
+  static constexpr std::string_view AUDIO_DIRECTORY_PATH = "BGM";
+
+  // Start-up: creates a scene object "BGMManager" with the manager when the settings ask for it.
+  static void Initialize();
+
+  // `audioClip` may be null (the player then finishes at its first update, see AudioPlayer).
+  void Play(platform::AudioClip* audioClip, float volumeRate = 1.0f, float delay = 0.0f, float pitch = 1.0f,
+            bool isLoop = true, bool allowsDuplicate = false);
+  // A clip that is not found at `audioPath` is logged as audioPath + " not found".
+  void Play(std::string_view audioPath, float volumeRate = 1.0f, float delay = 0.0f, float pitch = 1.0f,
+            bool isLoop = true, bool allowsDuplicate = false);
+
+ protected:
+  void Init() override;
+  int _audioPlayerNum() const override;
+};
+
+}  // namespace OrvoFramework

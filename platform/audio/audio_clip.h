@@ -1,0 +1,42 @@
+#pragma once
+// A sound: samples in the mixer's format (mixer.h), loaded from a ".wav" resource or made in
+// code. The clip's name is its file name without directory and extension ("BGM/fantasy14" ->
+// "fantasy14"), the name the audio manager addresses players by.
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/audio/mixer.h"
+#include "platform/res/asset.h"
+
+namespace platform {
+
+class AudioClip : public Asset {
+ public:
+  AudioClip(std::string name, std::shared_ptr<const AudioSamples> samples);
+
+  // A clip from interleaved float samples (`channels` of them per frame) at `frequency` frames
+  // per second, converted to the mixer's format. Null (logged) for an empty or malformed input.
+  static std::unique_ptr<AudioClip> Create(std::string name, const std::vector<float>& samples, int channels,
+                                           int frequency);
+  // Decodes a WAV file (every encoding SDL_LoadWAV reads) into the mixer's format. Null, with
+  // the file and the reason logged as an error, when it cannot.
+  static std::unique_ptr<AudioClip> LoadWav(const std::filesystem::path& file, std::string name);
+
+  int samples() const { return static_cast<int>(_samples->frames()); }  // frames
+  int channels() const { return _samples->channels; }
+  int frequency() const { return AudioMixer::kSampleRate; }
+  float length() const { return static_cast<float>(samples()) / static_cast<float>(frequency()); }  // seconds
+  const std::shared_ptr<const AudioSamples>& data() const { return _samples; }
+
+ private:
+  std::shared_ptr<const AudioSamples> _samples;
+};
+
+// The last segment of a path without its extension: "SE/Jingle/jingle10.wav" -> "jingle10".
+std::string ClipNameFromPath(std::string_view path);
+
+}  // namespace platform
