@@ -16,7 +16,7 @@
 #include <BulletCollision/CollisionDispatch/btManifoldResult.h>
 
 #include "platform/physics/detail/bullet_world.h"
-#include "platform/physics/detail/hierarchy.h"
+#include "platform/physics/detail/world_shared.h"
 #include "platform/log/log.h"
 #include "platform/scene/scene_object.h"
 
@@ -198,8 +198,7 @@ void World3D::Join(Rigidbody& rb) {
   b.world = this;
   b.registered = true;
   b.dirty = true;
-  b.index = _bodies.size();
-  _bodies.push_back(&b);
+  AddMember(_bodies, b);
   // Its colliders are new to the pairs; colliders below that belong to it now (it was added
   // above them) move over in the refresh.
   for (ColliderState* c : b.colliders) c->serial = ++_serial;
@@ -214,10 +213,7 @@ void World3D::Leave(Rigidbody& rb) {
   for (ColliderState* c : b.colliders) RemoveObject(*c);
   // The next life starts at rest unless a velocity is set before it joins.
   b.velocity = b.angularVelocity = Vector3{};
-  BodyState* last = _bodies.back();
-  _bodies[b.index] = last;
-  last->index = b.index;
-  _bodies.pop_back();
+  RemoveMember(_bodies, b);
   b.registered = false;
   b.dirty = true;
   _changed = true;
@@ -245,8 +241,7 @@ void World3D::Join(Collider& col) {
   c.world = this;
   c.registered = true;
   c.layer = -1;
-  c.index = _colliders.size();
-  _colliders.push_back(&c);
+  AddMember(_colliders, c);
   Rigidbody* rb = FindBody(col.sceneObject(), nullptr);
   Attach(c, rb ? rb->_state.get() : nullptr);
   _changed = true;
@@ -256,10 +251,7 @@ void World3D::Leave(Collider& col) {
   ColliderState& c = *col._state;
   if (!c.registered) return;
   Detach(c);
-  ColliderState* last = _colliders.back();
-  _colliders[c.index] = last;
-  last->index = c.index;
-  _colliders.pop_back();
+  RemoveMember(_colliders, c);
   c.registered = false;
   _changed = true;
 }
