@@ -84,7 +84,8 @@ TEST_F(Physics3DTest, ShapesRestOnTheirScaledExtents) {
     const char* name;
     void (*add)(SceneObject&);
     Vector3 scale;
-    float restY;  // of the object's centre, on a floor whose top is at 0.5
+    float restY;     // of the object's centre, on a floor whose top is at 0.5
+    float turn = 0;  // about z, degrees
   };
   const Case cases[] = {
       {"box", [](SceneObject& o) { o.AddComponent<BoxCollider>().SetSize({1, 2, 1}); }, {1, 1, 1}, 1.5f},
@@ -100,6 +101,8 @@ TEST_F(Physics3DTest, ShapesRestOnTheirScaledExtents) {
       {"capsule scaled across", [](SceneObject& o) { o.AddComponent<CapsuleCollider>().SetDirection(0); },
        {1, 2, 1}, 1.5f},
       {"sphere scaled unevenly", [](SceneObject& o) { o.AddComponent<SphereCollider>(); }, {1, 3, 1}, 2.0f},
+      {"capsule on x turned upright, scaled along it",
+       [](SceneObject& o) { o.AddComponent<CapsuleCollider>().SetDirection(0); }, {2, 1, 1}, 2.5f, 90},
   };
   float x = 0;
   for (const Case& c : cases) {
@@ -107,6 +110,7 @@ TEST_F(Physics3DTest, ShapesRestOnTheirScaledExtents) {
     SceneObject& o = engine.CreateObject(c.name);
     o.transform().SetPosition({x += 5, 4, 0});
     o.transform().SetLocalScale(c.scale);
+    o.transform().SetEulerAngles({0, 0, c.turn});
     o.AddComponent<Rigidbody>().SetAngularFactor({0, 0, 0});
     c.add(o);
   }
