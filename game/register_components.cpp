@@ -1,11 +1,22 @@
 #include "game/register_components.h"
 
 #include "game/demo/demo_director.h"
+#include "game/reward/bezier.h"
+#include "game/reward/game_manager.h"
 #include "platform/scene/component_registry.h"
+#include "platform/services/attribution.h"
+#include "services/fb_initializer.h"
+#include "services/ga_initializer.h"
 
 void RegisterGameComponents() {
   using platform::ComponentRegistry;
   ComponentRegistry::Register<DemoDirector>();
   ComponentRegistry::Register<DemoBubble>();
   ComponentRegistry::Register<DemoSceneAdvance>();
+  ComponentRegistry::Register<GameManager>();
+  ComponentRegistry::Register<Bezier>();
+  ComponentRegistry::Register<GAInitializer>();
+  ComponentRegistry::Register<FBInitializer>();
+  ComponentRegistry::Register<AppTrackingTransparencyExample>();
+  platform::RegisterServiceComponents();  // the attribution SDK's own component
 }

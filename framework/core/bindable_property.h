@@ -1,0 +1,61 @@
+#pragma once
+// An observable value: one value of T and an ordered list of change callbacks.
+//
+// Writing a different value calls every callback with (old, new) while the property still holds
+// the old value; the answer of the last callback called decides whether the new value is kept
+// (the earlier answers are not used). Without callbacks the value is simply stored. Writing the
+// value already held calls nothing.
+
+#include <utility>
+
+#include "platform/core/delegate.h"
+
+namespace OrvoFramework {
+
+template <class T>
+class BindableProperty {
+ public:
+  // (old value, new value) -> accept the new value?
+  using ChangeCallback = platform::Callback<bool(T, T)>;
+
+  BindableProperty() = default;
+  explicit BindableProperty(T value) : mValue(std::move(value)) {}
+
+  const T& Value() const { return mValue; }
+  void Value(T v) {
+    if (v == mValue) return;
+    if (mOnValueChanged.Empty()) {
+      mValue = std::move(v);
+      return;
+    }
+    if (mOnValueChanged.Invoke(mValue, v)) mValue = std::move(v);
+  }
+
+  // Appends `callback` (twice when registered twice); returns this property so a call can follow.
+  BindableProperty& RegisterOnValueChange(ChangeCallback callback) {
+    mOnValueChanged.Add(std::move(callback));
+    return *this;
+  }
+  template <class C>
+  BindableProperty& RegisterOnValueChange(C* receiver, bool (C::*method)(T, T)) {
+    return RegisterOnValueChange(ChangeCallback(receiver, method));
+  }
+  // Removes the most recently added callback equal to `callback`, if any.
+  void UnRegisterOnValueChange(const ChangeCallback& callback) { mOnValueChanged.Remove(callback); }
+  template <class C>
+  void UnRegisterOnValueChange(C* receiver, bool (C::*method)(T, T)) {
+    UnRegisterOnValueChange(ChangeCallback(receiver, method));
+  }
+
+  // Calls every callback with (current, current); the answers are ignored. Shows the current
+  // value right after registering.
+  void TriggerOnValueChange() {
+    if (!mOnValueChanged.Empty()) mOnValueChanged.Invoke(mValue, mValue);
+  }
+
+ private:
+  T mValue{};
+  platform::Delegate<bool(T, T)> mOnValueChanged;
+};
+
+}  // namespace OrvoFramework

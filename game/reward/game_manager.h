@@ -1,0 +1,27 @@
+#pragma once
+// The coin wallet: the coin count as an observable integer, loaded from "MoneyNumber" in the
+// key-value store when the manager is created and written back on every accepted change, so the
+// count survives restarts with no explicit save. Also asks for the target frame rate.
+
+#include <string_view>
+
+#include "framework/core/bindable_property.h"
+#include "framework/core/mono_singleton.h"
+
+class GameManager : public OrvoFramework::MonoSingleton<GameManager> {
+  SL_COMPONENT(GameManager)
+
+ public:
+  static constexpr std::string_view kMoneyKey = "MoneyNumber";
+  static constexpr int kTargetFrameRate = 60;
+
+  // The coin count. Add by assigning Value() + amount.
+  OrvoFramework::BindableProperty<int> coinNumber;
+
+  // Replaces the base creation step: no one-time Init.
+  void OnCreate() override;
+
+ private:
+  // Persists the new count; accepts every change.
+  bool SaveCoins(int previous, int current);
+};
