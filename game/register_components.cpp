@@ -2,7 +2,11 @@
 
 #include "game/demo/demo_director.h"
 #include "game/reward/bezier.h"
+#include "game/reward/coin_panel.h"
+#include "game/reward/coin_tween_panel.h"
+#include "game/reward/fail_panel.h"
 #include "game/reward/game_manager.h"
+#include "game/reward/victory_panel.h"
 #include "platform/scene/component_registry.h"
 #include "platform/services/attribution.h"
 #include "services/fb_initializer.h"
@@ -15,6 +19,11 @@ void RegisterGameComponents() {
   ComponentRegistry::Register<DemoSceneAdvance>();
   ComponentRegistry::Register<GameManager>();
   ComponentRegistry::Register<Bezier>();
+  ComponentRegistry::Register<CoinTween>();
+  ComponentRegistry::Register<CoinPanel>();
+  ComponentRegistry::Register<CoinTweenPanel>();
+  ComponentRegistry::Register<VictoryPanel>();
+  ComponentRegistry::Register<FailPanel>();
   ComponentRegistry::Register<GAInitializer>();
   ComponentRegistry::Register<FBInitializer>();
   ComponentRegistry::Register<AppTrackingTransparencyExample>();

@@ -36,14 +36,15 @@ WHITE = (1, 1, 1, 1)
 GOLD = (1, 0.86, 0.3, 1)
 DARK = (0.1, 0.16, 0.25, 1)
 
-# Coin counter, top left; the background is widened to the number by the panel. The icon sits
-# left of the number, inside the pill.
+# Coin counter, top left; the panel widens the background to the number's width plus the icon's.
+# The icon sits on the background's left end, half outside, so the number keeps half an icon of
+# room on the right.
 ICON = 64
 write("CoinPanel", panel("CoinPanel", [
-    node("CoinNumberBg", rect((0, 1), (0, 1), (24, -60), (ICON + 80, 72), (0, 0.5)), [image("CounterPill")], [
-        node("CoinNumber", rect((0, 0.5), (0, 0.5), (ICON + 8, 2), (400, 60), (0, 0.5)),
+    node("CoinNumberBg", rect((0, 1), (0, 1), (24 + ICON // 2, -60), (ICON + 80, 60), (0, 0.5)), [image("CounterPill")], [
+        node("CoinNumber", rect((0, 0.5), (0, 0.5), (ICON // 2 + 4, 2), (400, 60), (0, 0.5)),
              [text("0", 40, WHITE, 3)], [
-            node("CoinIcon", rect((0, 0.5), (0, 0.5), (-6, 0), (ICON, ICON), (1, 0.5)), [image("Coin")]),
+            node("CoinIcon", rect((0, 0.5), (0, 0.5), (-(ICON // 2 + 4), -2), (ICON, ICON)), [image("Coin")]),
         ]),
     ]),
     node("DiamondNumberBg", rect((1, 1), (1, 1), (-24, -60), (200, 72), (1, 0.5)), [image("CounterPill")], [

@@ -1,0 +1,50 @@
+#include "game/reward/fail_panel.h"
+
+#include <string>
+
+#include "game/reward/result_panel_steps.h"
+
+void FailPanel::ButtonRegister() {
+  if (platform::Ref<platform::Button> b = RestartButton_Btn()) b->onClick.Add(this, &FailPanel::OnRestartButtonBtnClick);
+}
+
+void FailPanel::Show() {
+  FailPanelProperty::Show();
+  platform::Ref<platform::Image> bg = PanelBG_Ima();
+  platform::Ref<platform::Button> button = RestartButton_Btn();
+  platform::Ref<platform::Image> banner = FailBanner_Ima();
+  platform::Ref<platform::RectTransform> emoji = EmojiSadStrokeVariant_Rec();
+  if (bg) {
+    ResultPanelSteps::Enter(*bg, {button ? &button->transform() : nullptr, banner ? &banner->transform() : nullptr,
+                                  emoji.Get()});
+  }
+  if (button) button->interactable = true;
+  awardNumber = kAward;
+  if (platform::Ref<platform::Text> t = MoneyNumber_Tex()) t->text = std::to_string(awardNumber);
+}
+
+void FailPanel::OnRestartButtonBtnClick() {
+  platform::Ref<platform::Button> button = RestartButton_Btn();
+  platform::Ref<platform::Image> icon = MoneyIcon_Ima();
+  if (!button || !button->interactable || !icon) return;
+  ResultPanelSteps::PayOut(*button, icon->rectTransform(), awardNumber, {this, &FailPanel::Close});
+}
+
+void FailPanel::Close() {
+  platform::Ref<platform::Image> bg = PanelBG_Ima();
+  platform::Ref<platform::Image> banner = FailBanner_Ima();
+  platform::Ref<platform::RectTransform> emoji = EmojiSadStrokeVariant_Rec();
+  platform::Ref<platform::Button> button = RestartButton_Btn();
+  if (!bg) return;
+  platform::Ref<FailPanel> self(this);
+  ResultPanelSteps::Exit(*bg,
+                         {banner ? &banner->transform() : nullptr, emoji.Get(),
+                          button ? &button->transform() : nullptr},
+                         [self] {
+                           if (self) self->HidePanel();
+                         });
+}
+
+void FailPanel::Hide() {
+  FailPanelProperty::Hide();
+}
