@@ -66,9 +66,9 @@ write("CoinTween", node("CoinTween", rect((0.5, 0.5), (0.5, 0.5), (0, 0), (72, 7
 
 def money_row(label, sprite, amount):
     return [
-        node(label[0], rect((0.5, 0.5), (0.5, 0.5), (-50, 6), (220, 70)), [text(label[1], 46, WHITE)]),
-        node("MoneyIcon", rect((0.5, 0.5), (0.5, 0.5), (92, 6), (56, 56)), [image("Coin")]),
-        node("MoneyNumber", rect((0.5, 0.5), (0.5, 0.5), (124, 6), (140, 60), (0, 0.5)),
+        node(label[0], rect((0.5, 0.5), (0.5, 0.5), (-70, 6), (240, 70)), [text(label[1], 46, WHITE)]),
+        node("MoneyIcon", rect((0.5, 0.5), (0.5, 0.5), (82, 6), (56, 56)), [image("Coin")]),
+        node("MoneyNumber", rect((0.5, 0.5), (0.5, 0.5), (116, 6), (110, 60), (0, 0.5)),
              [text(amount, 40, GOLD, 3)]),
     ]
 

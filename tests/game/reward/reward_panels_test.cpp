@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,6 +14,7 @@
 #include "game/reward/game_manager.h"
 #include "game/reward/victory_panel.h"
 #include "platform/render/render_system.h"
+#include "platform/render/texture.h"
 #include "platform/scene/engine.h"
 #include "platform/store/store.h"
 #include "platform/ui/canvas.h"
@@ -195,6 +198,52 @@ TEST_F(RewardPanelsTest, WithoutTheCoinLayersAPressOnlyDisablesTheButton) {
   EXPECT_TRUE(victory->isShowing());
   EXPECT_FALSE(Child(*victory, "ContinueButton").sceneObject().GetComponent<platform::Button>()->interactable);
   EXPECT_EQ(wallet().coinNumber.Value(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Mean colour of a screen rectangle (pixels, origin top left).
+platform::Color Mean(const platform::Texture& frame, int x0, int y0, int x1, int y1) {
+  platform::Color sum{0, 0, 0, 0};
+  int n = 0;
+  for (int y = y0; y < y1; y += 2)
+    for (int x = x0; x < x1; x += 2) {
+      const platform::Color c = frame.GetPixel(x, y);
+      sum = {sum.r + c.r, sum.g + c.g, sum.b + c.b, sum.a + c.a};
+      ++n;
+    }
+  return {sum.r / n, sum.g / n, sum.b / n, sum.a / n};
+}
+
+TEST_F(RewardPanelsTest, ResultPanelsDrawTheirBannerButtonAndCoins) {
+  OpenCounters();
+  VictoryPanel* victory = manager().ShowPanel<VictoryPanel>();
+  sltest::RunFrames(engine, 0.5f, kDt);
+  victory->OnContinueButtonBtnClick();
+  sltest::RunFrames(engine, 0.8f, kDt);  // mid payout: some coins landed, some in the air
+  std::unique_ptr<platform::Texture> frame = platform::render::CaptureFrame(750, 1334);
+  ASSERT_NE(frame, nullptr);
+  if (const char* dir = std::getenv("SODALINE_SHOTS")) frame->SavePng(std::string(dir) + "/victory.png");
+  const platform::Color banner = Mean(*frame, 300, 230, 450, 290);   // orange-gold ribbon
+  const platform::Color button = Mean(*frame, 250, 990, 500, 1040);  // green button
+  EXPECT_GT(banner.r, 0.7f);
+  EXPECT_GT(banner.r, banner.b + 0.3f);
+  EXPECT_GT(button.g, button.r);
+  EXPECT_GT(button.g, button.b);
+  EXPECT_NE(frame->GetPixel(100, 60), Mean(*frame, 0, 600, 40, 700));  // the counter over the dark veil
+
+  FailPanel* fail = manager().ShowPanel<FailPanel>();
+  ASSERT_NE(fail, nullptr);
+  sltest::RunFrames(engine, 0.5f, kDt);
+  frame = platform::render::CaptureFrame(750, 1334);
+  ASSERT_NE(frame, nullptr);
+  if (const char* dir = std::getenv("SODALINE_SHOTS")) frame->SavePng(std::string(dir) + "/fail.png");
+  const platform::Color emoji = Mean(*frame, 330, 560, 420, 590);  // yellow face
+  EXPECT_GT(emoji.r, 0.7f);
+  EXPECT_GT(emoji.g, 0.5f);
+  EXPECT_LT(emoji.b, 0.4f);
 }
 
 }  // namespace
