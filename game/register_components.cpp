@@ -5,6 +5,7 @@
 #include "game/reward/coin_panel.h"
 #include "game/reward/coin_tween_panel.h"
 #include "game/reward/fail_panel.h"
+#include "game/reward/game_app.h"
 #include "game/reward/game_manager.h"
 #include "game/reward/victory_panel.h"
 #include "platform/scene/component_registry.h"
@@ -20,6 +21,10 @@ void RegisterGameComponents() {
   ComponentRegistry::Register<GameManager>();
   ComponentRegistry::Register<Bezier>();
   ComponentRegistry::Register<CoinTween>();
+  ComponentRegistry::Register<GameApp>();
+  ComponentRegistry::Register<GodManager>();
+  ComponentRegistry::Register<Managers>();
+  ComponentRegistry::Register<DataManager>();
   ComponentRegistry::Register<CoinPanel>();
   ComponentRegistry::Register<CoinTweenPanel>();
   ComponentRegistry::Register<VictoryPanel>();

@@ -4,18 +4,24 @@
 
 #include "framework/register_components.h"
 #include "game/register_components.h"
+#include "platform/render/render_system.h"
 #include "platform/scene/engine.h"
+#include "platform/store/store.h"
+#include "platform/ui/ui_components.h"
 
 namespace {
 
 TEST(DemoSceneTest, LoadingSceneHandsOverAndTheDemoSpawnsReturnsAndSendsEvents) {
+  platform::render::RegisterRenderComponents();
+  platform::RegisterUiComponents();
   OrvoFramework::RegisterFrameworkComponents();
   RegisterGameComponents();
+  platform::KeyValueStore store;  // the game scene's wallet and first-launch flag
   platform::EngineConfig config;
   config.assetsDir = SODALINE_ASSETS_DIR;
   platform::Engine engine(config);
   ASSERT_TRUE(engine.LoadScene(0));
-  for (int i = 0; i < 60 * 6; ++i) engine.Frame(1.0f / 60);
+  for (int i = 0; i < 60 * 7; ++i) engine.Frame(1.0f / 60);  // 1.5 s of loading, then the game scene
   EXPECT_EQ(engine.activeSceneIndex(), 1);
   DemoDirector* director = engine.FindObjectOfType<DemoDirector>();
   ASSERT_NE(director, nullptr);

@@ -1,0 +1,40 @@
+#pragma once
+// The entry of the game's own logic, placed in the game scene. When created it attaches the
+// framework's first managers and opens the panels that stay on screen for the whole run.
+// GodManager turns keys into developer shortcuts; Managers and DataManager mark scene objects
+// and have no behaviour.
+
+#include "framework/core/mono_singleton.h"
+#include "platform/scene/component.h"
+
+class GameApp : public platform::Component {
+  SL_COMPONENT(GameApp)
+
+ public:
+  void OnCreate() override;
+
+ private:
+  // RegisterManagers alone; nothing calls it.
+  void Init();
+  // GodManager and MonoManager on this object, "ObjectPoolManager", UIManager on "[UI]".
+  void RegisterManagers();
+  // Shows the coin counter and the coin-fly layer.
+  void StartGame();
+};
+
+// Developer keys, tested once per frame each on its own: C adds 1000 coins.
+class GodManager : public OrvoFramework::MonoSingleton<GodManager> {
+  SL_COMPONENT(GodManager)
+
+ public:
+  static constexpr int kCoinGift = 1000;
+  void OnFrame() override;
+};
+
+class Managers : public platform::Component {
+  SL_COMPONENT(Managers)
+};
+
+class DataManager : public platform::Component {
+  SL_COMPONENT(DataManager)
+};
