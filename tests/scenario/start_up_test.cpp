@@ -1,0 +1,88 @@
+// The whole program through the automation protocol: start-up through the loading scene, the
+// first-launch report, the wallet and the developer key, with progress kept in a data folder.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "tests/support/asset_fixture.h"
+#include "tests/support/process.h"
+
+using nlohmann::json;
+
+namespace {
+
+class StartUpTest : public ::testing::Test {
+ protected:
+  // One launch of the game with `commands` on the automation protocol; returns the answers.
+  std::vector<json> Launch(const std::string& commands) {
+    events.clear();
+    const std::string eventsFile = (dir / "events.jsonl").string();
+    auto r = sltest::RunProcess({SODALINE_BINARY, "--headless", "--automation", "--data-dir", (dir / "data").string(),
+                                 "--events", eventsFile},
+                                commands + "quit\n");
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    std::vector<json> answers;
+    std::istringstream out(r.out);
+    for (std::string line; std::getline(out, line);) answers.push_back(json::parse(line));
+    std::ifstream in(eventsFile);
+    for (std::string line; std::getline(in, line);) events.push_back(json::parse(line));
+    return answers;
+  }
+  std::vector<json> EventsOf(const std::string& type) const {
+    std::vector<json> out;
+    for (const json& e : events)
+      if (e.at("type") == type) out.push_back(e);
+    return out;
+  }
+
+  sltest::TempAssets folder;
+  const std::filesystem::path dir = folder.dir();
+  std::vector<json> events;
+};
+
+TEST_F(StartUpTest, OnlyTheFirstLaunchSendsTheNewUserEvent) {
+  Launch("wait 2\n");
+  std::vector<json> analytics = EventsOf("analytics");
+  ASSERT_EQ(analytics.size(), 3u);
+  EXPECT_EQ(analytics[0].at("call"), "Initialize");
+  EXPECT_EQ(analytics[1].at("call"), "SetCustomDimension01");
+  EXPECT_EQ(analytics[1].at("dimension"), "new_user_tag");
+  EXPECT_EQ(analytics[2].at("call"), "NewDesignEvent");
+  EXPECT_EQ(analytics[2].at("eventId"), "PlayerFirstOpenGame");
+
+  Launch("wait 2\n");
+  analytics = EventsOf("analytics");
+  ASSERT_EQ(analytics.size(), 1u);
+  EXPECT_EQ(analytics[0].at("call"), "Initialize");
+}
+
+TEST_F(StartUpTest, TheGameSceneFollowsTheLoadingBarAndOpensTheCountersFirst) {
+  Launch("wait 1.4\nwait 0.3\n");
+  std::vector<json> shown = EventsOf("panel_shown");
+  ASSERT_GE(shown.size(), 2u);
+  EXPECT_EQ(shown[0].at("name"), "CoinPanel");
+  EXPECT_EQ(shown[1].at("name"), "CoinTweenPanel");
+  EXPECT_GE(shown[0].at("t").get<double>(), 1.5);  // after the loading scene's 1.5 s
+  EXPECT_EQ(EventsOf("social").size(), 4u);
+  EXPECT_EQ(EventsOf("attribution").size(), 1u);
+}
+
+TEST_F(StartUpTest, KeyCAddsExactlyAThousandCoinsAndTheCountSurvivesARestart) {
+  std::vector<json> answers = Launch("wait 2\nkey C\nframes 1\nkey C\nframes 1\nstate\n");
+  EXPECT_EQ(answers.at(answers.size() - 2).at("coins"), 2000);
+  std::vector<int> saved;
+  for (const json& e : EventsOf("store"))
+    if (e.at("key") == "MoneyNumber") saved.push_back(e.at("value").get<int>());
+  EXPECT_EQ(saved, (std::vector<int>{0, 1000, 2000}));  // the counter's first showing, then each press
+
+  answers = Launch("wait 2\nstate\n");
+  EXPECT_EQ(answers.at(answers.size() - 2).at("coins"), 2000);
+}
+
+}  // namespace
