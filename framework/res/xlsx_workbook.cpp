@@ -470,12 +470,11 @@ bool XlsxWorkbook::ReadStructure(std::string& error) {
   }
 
   // Shared strings, when the workbook has any.
-  std::string stringsPart;
+  std::string stringsPart = base + "sharedStrings.xml";
   for (const Rel& r : relations)
     if (EndsWith(r.type, "/sharedStrings")) stringsPart = ResolveTarget(base, r.target);
-  if (stringsPart.empty() && zip_name_locate(zip, (base + "sharedStrings.xml").c_str(), ZIP_FL_NOCASE) >= 0)
-    stringsPart = base + "sharedStrings.xml";
-  if (!stringsPart.empty()) {
+  // A table that is named but absent is no table: cells that use it fail on their own.
+  if (!stringsPart.empty() && zip_name_locate(zip, stringsPart.c_str(), ZIP_FL_NOCASE) >= 0) {
     if (!ReadPart(stringsPart, text, error)) return false;
     pugi::xml_document doc;
     if (!ParseXml(doc, text, what)) {

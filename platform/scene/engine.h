@@ -34,10 +34,10 @@ class EngineModule {
 
 struct EngineConfig {
   std::filesystem::path assetsDir = "assets";  // holds Resources/ and ProjectSettings.json
-  std::filesystem::path dataDir;               // the persistent data folder ("" when the run has none)
   uint64_t seed = 1;
   Vector2 screenSize{750, 1334};
   bool headless = true;
+  std::filesystem::path dataDir{};  // the persistent data folder ("" when the run has none)
 };
 
 class Engine {

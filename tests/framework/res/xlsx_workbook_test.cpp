@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "tests/framework/res/xlsx_fixture.h"
-#include "tests/support/temp_dir.h"
+#include "tests/support/asset_fixture.h"
 
 using namespace OrvoFramework;
 using sltest::XSheet;
@@ -21,7 +21,8 @@ std::unique_ptr<XlsxWorkbook> OpenParts(const std::vector<std::pair<std::string,
 TEST(XlsxWorkbookTest, ReadsSheetsAndCellTextsOfAWrittenWorkbookWithSharedAndInlineStrings) {
   for (bool inlineStrings : {false, true}) {
     SCOPED_TRACE(inlineStrings ? "inline strings" : "shared strings");
-    sltest::TempDir dir;
+    sltest::TempAssets tmp;
+    const auto dir = tmp.dir();
     const std::vector<XSheet> sheets = {
         {"Items", {{"id", "name", "", "ok"}, {3, "Cola, \"cold\"", {}, true}, {1.5, "冰", -2, false}, {1000000, 0.1}}},
         {"~Notes", {{"x"}}},
@@ -181,7 +182,8 @@ TEST(XlsxWorkbookTest, HostileOrBrokenWorkbooksGiveAnErrorNamingWorkbookAndPart)
 }
 
 TEST(XlsxWorkbookTest, AMissingOrOversizedFileIsAnError) {
-  sltest::TempDir dir;
+  sltest::TempAssets tmp;
+    const auto dir = tmp.dir();
   std::string error;
   EXPECT_FALSE(XlsxWorkbook::Open(dir / "none.xlsx", error));
   EXPECT_NE(error.find("none.xlsx"), std::string::npos) << error;
