@@ -205,7 +205,7 @@ void ReplaceAll(std::string& text, std::string_view from, std::string_view to) {
 
 // ---- conversion ----------------------------------------------------------------------------
 
-std::string ExcelToJson::SheetToJson(const XlsxSheet& sheet, std::string_view label) {
+std::string ExcelToJson::SheetToJson(const XlsxSheet& sheet, std::string_view label, size_t maxValues) {
   list_Entry.clear();
   const int rows = sheet.lastRow(), columns = sheet.lastColumn();
   platform::log::Info("Sheet [" + sheet.name() + "] of " + std::string(label) + ": " + std::to_string(rows) +
@@ -231,9 +231,9 @@ std::string ExcelToJson::SheetToJson(const XlsxSheet& sheet, std::string_view la
       break;
     }
     values += row.size();
-    if (values > kMaxValues) {
+    if (values > maxValues) {
       platform::log::Error("Sheet [" + sheet.name() + "] of " + std::string(label) + " holds more than " +
-                           std::to_string(kMaxValues) + " values; it is not converted");
+                           std::to_string(maxValues) + " values; it is not converted");
       return {};
     }
     Json record = Json::object();
