@@ -130,6 +130,8 @@ bool IsStrictlyInside(const fs::path& inner, const fs::path& outer) {
 
 std::string IOExtend::Read(const fs::path& path) {
   platform::log::Info(path.string());
+  std::error_code ec;
+  if (fs::is_directory(path, ec)) throw std::system_error(EISDIR, std::generic_category(), "cannot read " + path.string());
   std::ifstream in(path, std::ios::binary);
   if (!in) RaiseErrno("cannot open " + path.string());
   std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

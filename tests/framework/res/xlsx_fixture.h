@@ -31,10 +31,12 @@ struct XSheet {
   std::vector<XRow> rows;
 };
 
-// Writes a workbook with libxlsxwriter. With `inlineStrings` the strings are written inside the
+// Writes a workbook with libxlsxwriter (folders made as needed). With `inlineStrings` the strings are written inside the
 // cells instead of in the shared-string table. False when the library reports an error.
 inline bool WriteWorkbook(const std::filesystem::path& file, const std::vector<XSheet>& sheets,
                           bool inlineStrings = false) {
+  std::error_code ec;
+  std::filesystem::create_directories(file.parent_path(), ec);
   lxw_workbook_options options{};
   options.constant_memory = inlineStrings ? LXW_TRUE : LXW_FALSE;
   lxw_workbook* book = workbook_new_opt(file.c_str(), &options);
