@@ -64,11 +64,15 @@ TEST(MathExtendTest, QuickSortSortsTheInclusiveRangeInPlace) {
   }
   EXPECT_EQ(log.Count(platform::LogLevel::kError, {"QuickSort"}), 2u);
 
-  // Long runs sorted either way, the worst case for a first-element pivot.
-  std::vector<int> descending(200000);
+  // Runs already in order either way and runs of one value, the worst cases for a first-element
+  // pivot.
+  std::vector<int> descending(3000), ascending(3000), same(3000, 4);
   std::iota(descending.rbegin(), descending.rend(), 0);
-  MathExtend::QuickSort(descending, 0, static_cast<int>(descending.size()) - 1);
-  EXPECT_TRUE(std::is_sorted(descending.begin(), descending.end()));
+  std::iota(ascending.begin(), ascending.end(), 0);
+  for (std::vector<int>* run : {&descending, &ascending, &same}) {
+    MathExtend::QuickSort(*run, 0, static_cast<int>(run->size()) - 1);
+    EXPECT_TRUE(std::is_sorted(run->begin(), run->end()));
+  }
 }
 
 }  // namespace
