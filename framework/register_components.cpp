@@ -13,6 +13,7 @@
 #include "framework/pool/object_pool.h"
 #include "framework/pool/object_pool_manager.h"
 #include "framework/util/collision_extend.h"
+#include "framework/util/slide_gesture.h"
 #include "platform/audio/audio.h"
 #include "platform/scene/component_registry.h"
 
@@ -29,6 +30,7 @@ void RegisterFrameworkComponents() {
   ComponentRegistry::Register<DontDestroyBehaviour>();
   ComponentRegistry::Register<TimeOrvo>();
   ComponentRegistry::Register<CollisionExtend>();
+  ComponentRegistry::Register<SlideGesture>();
   ComponentRegistry::Register<BGMManager>();
   ComponentRegistry::Register<SEManager>();
   ComponentRegistry::Register<BGMAssistant>();

@@ -23,7 +23,12 @@ int main(int argc, char** argv) {
   app.add_option("OUTDIR", outDir, "Folder for <name>.json")->required();
   app.add_option("--script", scriptDir, "Also write the record definition <name>.h into this folder");
   app.add_option("--name", name, "Name of the output files (default: the workbook's file name)");
-  CLI11_PARSE(app, argc, argv);
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    const int code = app.exit(e);  // prints the help or the usage error
+    return code == 0 ? 0 : 2;
+  }
 
   std::optional<std::string> fileName;
   if (!name.empty()) {
