@@ -14,9 +14,9 @@
 namespace sodaline_fuzz {
 
 inline constexpr std::string_view kPartSeparator = "\n@@\n";
-inline constexpr std::array<const char*, 5> kPartNames = {
-    "_rels/.rels", "xl/workbook.xml", "xl/_rels/workbook.xml.rels", "xl/sharedStrings.xml",
-    "xl/worksheets/sheet1.xml"};
+inline constexpr std::array<const char*, 5> kPartNames = {"_rels/.rels", "xl/workbook.xml",
+                                                          "xl/_rels/workbook.xml.rels",
+                                                          "xl/sharedStrings.xml", "xl/worksheets/sheet1.xml"};
 
 inline std::vector<std::string> SplitParts(std::string_view input) {
   std::vector<std::string> parts;
@@ -41,8 +41,10 @@ inline std::string StoredZip(const std::vector<std::pair<std::string, std::strin
     for (const auto& [name, content] : entries) {
       zip_source_t* src = zip_source_buffer(za, content.data(), content.size(), 0);
       zip_int64_t index = zip_file_add(za, name.c_str(), src, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
-      if (index < 0) zip_source_free(src);
-      else zip_set_file_compression(za, static_cast<zip_uint64_t>(index), ZIP_CM_STORE, 0);
+      if (index < 0)
+        zip_source_free(src);
+      else
+        zip_set_file_compression(za, static_cast<zip_uint64_t>(index), ZIP_CM_STORE, 0);
     }
     zip_close(za);
     zip_stat_t st;

@@ -69,6 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   const std::string written = ToJsonText(value);
   if (ToJsonText(FromJsonText<Sample>(written, "written")) != written) __builtin_trap();
-  if (ToJsonText(FromJsonText<Sample>(ExcelToJson::ParseToJson(written), "indented")) != written) __builtin_trap();
+  if (ToJsonText(FromJsonText<Sample>(ExcelToJson::ParseToJson(written), "indented")) != written)
+    __builtin_trap();
   return 0;
 }

@@ -22,7 +22,8 @@ void WriteBook(const fs::path& file, bool inlineStrings, bool twoSheets) {
   options.constant_memory = inlineStrings ? LXW_TRUE : LXW_FALSE;
   lxw_workbook* book = workbook_new_opt(file.c_str(), &options);
   lxw_worksheet* ws = workbook_add_worksheet(book, "Items");
-  const char* types[] = {"int", "long", "float", "double", "bool", "string", "int[]", "string[]", "float[]", "bool[]"};
+  const char* types[] = {"int",    "long",  "float",    "double",  "bool",
+                         "string", "int[]", "string[]", "float[]", "bool[]"};
   const char* names[] = {"id", "big", "f", "d", "b", "s", "ia", "sa", "~skip", "ba"};
   for (lxw_col_t c = 0; c < 10; ++c) {
     worksheet_write_string(ws, 0, c, types[c], nullptr);

@@ -24,7 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (bytes.rfind("PK", 0) != 0) {
     std::vector<std::string> parts = sodaline_fuzz::SplitParts(bytes);
     std::vector<std::pair<std::string, std::string>> entries;
-    for (size_t i = 0; i < parts.size(); ++i) entries.emplace_back(sodaline_fuzz::kPartNames[i], std::move(parts[i]));
+    for (size_t i = 0; i < parts.size(); ++i)
+      entries.emplace_back(sodaline_fuzz::kPartNames[i], std::move(parts[i]));
     bytes = sodaline_fuzz::StoredZip(entries);
   }
   // Smaller limits than the defaults keep each run short; the checks are the same.

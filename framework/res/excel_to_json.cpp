@@ -25,7 +25,9 @@ namespace {
 // ---- cell values ---------------------------------------------------------------------------
 
 std::string_view Trim(std::string_view s) {
-  auto space = [](char ch) { return ch == ' ' || ch == '\t' || ch == '\n' || ch == '\r' || ch == '\v' || ch == '\f'; };
+  auto space = [](char ch) {
+    return ch == ' ' || ch == '\t' || ch == '\n' || ch == '\r' || ch == '\v' || ch == '\f';
+  };
   while (!s.empty() && space(s.front())) s.remove_prefix(1);
   while (!s.empty() && space(s.back())) s.remove_suffix(1);
   return s;
@@ -66,9 +68,8 @@ std::optional<double> ParseReal(std::string_view text) {
 std::optional<bool> ParseBool(std::string_view text) {
   text = Trim(text);
   auto equals = [&](std::string_view word) {
-    return text.size() == word.size() && std::equal(text.begin(), text.end(), word.begin(), [](char a, char b) {
-             return (a | 0x20) == b;
-           });
+    return text.size() == word.size() &&
+           std::equal(text.begin(), text.end(), word.begin(), [](char a, char b) { return (a | 0x20) == b; });
   };
   if (equals("true")) return true;
   if (equals("false")) return false;
@@ -91,7 +92,8 @@ std::optional<Json> ParseScalar(std::string_view type, std::string_view text) {
 // The value of one cell of a column of `type`.
 Json ParseValue(std::string_view type, std::string_view input) {
   if (std::optional<Json> scalar = ParseScalar(type, input)) return *scalar;
-  static constexpr std::array<std::string_view, 5> kListTypes = {"int[]", "long[]", "double[]", "bool[]", "string[]"};
+  static constexpr std::array<std::string_view, 5> kListTypes = {"int[]", "long[]", "double[]", "bool[]",
+                                                                 "string[]"};
   if (std::find(kListTypes.begin(), kListTypes.end(), type) == kListTypes.end()) {
     platform::log::Error("There is a data type error in the table==>" + std::string(type));
     return nullptr;
@@ -127,16 +129,20 @@ using Row = std::vector<std::pair<std::string, FieldValue>>;
 
 bool IsKeyword(std::string_view word) {
   static constexpr std::array<std::string_view, 98> kWords = {
-      "alignas", "alignof", "and", "and_eq", "asm", "auto", "bitand", "bitor", "bool", "break", "case", "catch",
-      "char", "char8_t", "char16_t", "char32_t", "class", "compl", "concept", "const", "consteval", "constexpr",
-      "constinit", "const_cast", "continue", "co_await", "co_return", "co_yield", "decltype", "default", "delete",
-      "do", "double", "dynamic_cast", "else", "enum", "explicit", "export", "extern", "false", "float", "for",
-      "friend", "goto", "if", "inline", "int", "long", "mutable", "namespace", "new", "noexcept", "not", "not_eq",
-      "nullptr", "operator", "or", "or_eq", "private", "protected", "public", "register", "reinterpret_cast",
-      "requires", "return", "short", "signed", "sizeof", "static", "static_assert", "static_cast", "struct",
-      "switch", "template", "this", "thread_local", "throw", "true", "try", "typedef", "typeid", "typename",
-      "union", "unsigned", "using", "virtual", "void", "volatile", "wchar_t", "while", "xor", "xor_eq",
-      "final", "override", "import", "module", "Fields", "V"};
+      "alignas",     "alignof",   "and",        "and_eq",    "asm",      "auto",         "bitand",
+      "bitor",       "bool",      "break",      "case",      "catch",    "char",         "char8_t",
+      "char16_t",    "char32_t",  "class",      "compl",     "concept",  "const",        "consteval",
+      "constexpr",   "constinit", "const_cast", "continue",  "co_await", "co_return",    "co_yield",
+      "decltype",    "default",   "delete",     "do",        "double",   "dynamic_cast", "else",
+      "enum",        "explicit",  "export",     "extern",    "false",    "float",        "for",
+      "friend",      "goto",      "if",         "inline",    "int",      "long",         "mutable",
+      "namespace",   "new",       "noexcept",   "not",       "not_eq",   "nullptr",      "operator",
+      "or",          "or_eq",     "private",    "protected", "public",   "register",     "reinterpret_cast",
+      "requires",    "return",    "short",      "signed",    "sizeof",   "static",       "static_assert",
+      "static_cast", "struct",    "switch",     "template",  "this",     "thread_local", "throw",
+      "true",        "try",       "typedef",    "typeid",    "typename", "union",        "unsigned",
+      "using",       "virtual",   "void",       "volatile",  "wchar_t",  "while",        "xor",
+      "xor_eq",      "final",     "override",   "import",    "module",   "Fields",       "V"};
   return std::find(kWords.begin(), kWords.end(), word) != kWords.end();
 }
 
@@ -177,7 +183,8 @@ std::string Escaped(std::string_view text) {
 // The C++ type of a column type; lists are vectors of their element type, and a type this
 // converter does not know (its cells are null) is kept as a raw JSON value.
 std::string CppType(std::string_view type) {
-  if (type.find("[]") != std::string_view::npos) return "std::vector<" + CppType(type.substr(0, type.find('['))) + ">";
+  if (type.find("[]") != std::string_view::npos)
+    return "std::vector<" + CppType(type.substr(0, type.find('['))) + ">";
   if (type == "int") return "int";
   if (type == "long") return "std::int64_t";
   if (type == "float") return "float";
@@ -222,7 +229,8 @@ std::string ExcelToJson::SheetToJson(const XlsxSheet& sheet, std::string_view la
     Row row;
     for (const ExcelColumnNode& node : list_Entry) {
       if (node.isIgnored) continue;
-      if (std::any_of(row.begin(), row.end(), [&](const auto& field) { return field.first == node.columnName; }))
+      if (std::any_of(row.begin(), row.end(),
+                      [&](const auto& field) { return field.first == node.columnName; }))
         continue;  // the first column of a name wins
       row.emplace_back(node.columnName, FieldValue{ParseValue(node.columnType, sheet.Text(r, node.column))});
     }
@@ -299,9 +307,12 @@ std::string ExcelToJson::ParseToJson(std::string_view str) {
     const char ch = str[i];
     if (inString) {
       out += ch;
-      if (escaped) escaped = false;
-      else if (ch == '\\') escaped = true;
-      else if (ch == '"') inString = false;
+      if (escaped)
+        escaped = false;
+      else if (ch == '\\')
+        escaped = true;
+      else if (ch == '"')
+        inString = false;
       continue;
     }
     switch (ch) {
@@ -334,7 +345,8 @@ std::string ExcelToJson::ParseToJson(std::string_view str) {
   return std::string(Trim(out));
 }
 
-std::string ExcelToJson::RecordDefinition(const std::vector<ExcelColumnNode>& columns, std::string_view structName) {
+std::string ExcelToJson::RecordDefinition(const std::vector<ExcelColumnNode>& columns,
+                                          std::string_view structName) {
   std::string members, fields;
   std::vector<std::string> names, identifiers;
   for (const ExcelColumnNode& node : columns) {

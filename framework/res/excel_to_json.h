@@ -66,10 +66,12 @@ class ExcelToJson {
   // The compact JSON text of one sheet (object, array, or "" when it holds no record), with the
   // columns it found in `list_Entry`. `label` names the workbook in log lines. A sheet with more
   // than `maxValues` values is logged and gives "".
-  static std::string SheetToJson(const XlsxSheet& sheet, std::string_view label, size_t maxValues = kMaxValues);
+  static std::string SheetToJson(const XlsxSheet& sheet, std::string_view label,
+                                 size_t maxValues = kMaxValues);
 
   // The C++ record definition of `columns` for a struct named after `structName`.
-  static std::string RecordDefinition(const std::vector<ExcelColumnNode>& columns, std::string_view structName);
+  static std::string RecordDefinition(const std::vector<ExcelColumnNode>& columns,
+                                      std::string_view structName);
 
   // The columns of the sheet being converted.
   static inline std::vector<ExcelColumnNode> list_Entry;

@@ -64,7 +64,9 @@ std::string FromUtf16(std::string_view bytes, bool bigEndian) {
   return out;
 }
 
-[[noreturn]] void RaiseErrno(const std::string& what) { throw std::system_error(errno, std::generic_category(), what); }
+[[noreturn]] void RaiseErrno(const std::string& what) {
+  throw std::system_error(errno, std::generic_category(), what);
+}
 
 // Writes all of `data` to `fd`, retrying short writes.
 void WriteAll(int fd, std::string_view data, const std::string& what) {
@@ -81,8 +83,8 @@ void WriteAll(int fd, std::string_view data, const std::string& what) {
 // A temporary name beside `target` that no other writer (thread or process) picks.
 fs::path TemporaryBeside(const fs::path& target) {
   static std::atomic<unsigned> counter{0};
-  return target.parent_path() / ("." + target.filename().string() + ".tmp-" + std::to_string(::getpid()) + "-" +
-                                 std::to_string(counter.fetch_add(1)));
+  return target.parent_path() / ("." + target.filename().string() + ".tmp-" + std::to_string(::getpid()) +
+                                 "-" + std::to_string(counter.fetch_add(1)));
 }
 
 void WriteAtomically(const fs::path& path, std::string_view content) {
@@ -131,7 +133,8 @@ bool IsStrictlyInside(const fs::path& inner, const fs::path& outer) {
 std::string IOExtend::Read(const fs::path& path) {
   platform::log::Info(path.string());
   std::error_code ec;
-  if (fs::is_directory(path, ec)) throw std::system_error(EISDIR, std::generic_category(), "cannot read " + path.string());
+  if (fs::is_directory(path, ec))
+    throw std::system_error(EISDIR, std::generic_category(), "cannot read " + path.string());
   std::ifstream in(path, std::ios::binary);
   if (!in) RaiseErrno("cannot open " + path.string());
   std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

@@ -14,10 +14,12 @@ namespace fs = std::filesystem;
 fs::path JsonInAndroid::DataFile(std::string_view jsonPath) {
   // The record name becomes a path inside the data folder: the same rules as resource paths.
   if (!platform::Resources::IsSafePath(jsonPath))
-    throw JsonRecordError("Refused record name '" + std::string(jsonPath) +
-                          "': only relative paths without \"..\", \".\", empty segments or backslashes are allowed");
+    throw JsonRecordError(
+        "Refused record name '" + std::string(jsonPath) +
+        "': only relative paths without \"..\", \".\", empty segments or backslashes are allowed");
   const fs::path folder = DataPaths::persistentDataPath();
-  if (folder.empty()) throw JsonRecordError("No persistent data folder for record '" + std::string(jsonPath) + "'");
+  if (folder.empty())
+    throw JsonRecordError("No persistent data folder for record '" + std::string(jsonPath) + "'");
   return folder / (std::string(jsonPath) + ".json");
 }
 

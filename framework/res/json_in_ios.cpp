@@ -21,8 +21,8 @@ void JsonInIos::ReadData(std::string_view jsonPath, JsonValue& into) {
       return;
     } catch (const std::exception& e) {
       if (attempt > 0) {
-        platform::log::Error("Saved record '" + std::string(jsonPath) + "' cannot be made from the shipped defaults: " +
-                             e.what());
+        platform::log::Error("Saved record '" + std::string(jsonPath) +
+                             "' cannot be made from the shipped defaults: " + e.what());
         throw;
       }
       platform::log::Warning("Saved record '" + std::string(jsonPath) + "' cannot be read (" + e.what() +

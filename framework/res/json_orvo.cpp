@@ -19,7 +19,8 @@ void JsonOrvoBase::OnlyReaderJson(std::string_view jsonPath, JsonValue& into) {
   if (!asset && platform::Resources::IsSafePath(jsonPath)) {
     const fs::path record(jsonPath);
     const std::string workbook =
-        (DataPaths::streamingAssetsPath() / (std::string(jsonPath.substr(0, jsonPath.find('_'))) + ".xlsx")).string();
+        (DataPaths::streamingAssetsPath() / (std::string(jsonPath.substr(0, jsonPath.find('_'))) + ".xlsx"))
+            .string();
     const std::string folder = (DataPaths::dataPath() / "Resources" / record.parent_path()).string();
     platform::log::Info(folder);
     // The record path has no extension, so its whole file name is the JSON name.

@@ -29,7 +29,9 @@ template <class T>
 class JsonValueOf final : public JsonValue {
  public:
   explicit JsonValueOf(T& value) : _value(value) {}
-  void Parse(std::string_view text, std::string_view source) override { _value = FromJsonText<T>(text, source); }
+  void Parse(std::string_view text, std::string_view source) override {
+    _value = FromJsonText<T>(text, source);
+  }
   std::string Dump() const override { return ToJsonText(_value); }
 
  private:

@@ -8,7 +8,8 @@ Json ParseText(std::string_view text, std::string_view source) {
   // once per level.
   auto depthGuard = [source](int depth, Json::parse_event_t, Json&) {
     if (depth > kMaxDepth)
-      throw JsonRecordError(std::string(source) + ": nested deeper than " + std::to_string(kMaxDepth) + " levels");
+      throw JsonRecordError(std::string(source) + ": nested deeper than " + std::to_string(kMaxDepth) +
+                            " levels");
     return true;
   };
   try {

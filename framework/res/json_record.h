@@ -117,13 +117,14 @@ void Read(const Json& j, T& out, std::string& path, std::string_view source) {
       if (fits) out = static_cast<T>(v);
     } else if (j.is_number_float()) {
       const double v = j.get<double>();
-      fits = v == std::floor(v) && v >= static_cast<double>(L::min()) && v < static_cast<double>(L::max()) + 1.0;
+      fits =
+          v == std::floor(v) && v >= static_cast<double>(L::min()) && v < static_cast<double>(L::max()) + 1.0;
       if (fits) out = static_cast<T>(v);
     }
     if (!fits) {
       if (j.is_number()) {
-        throw JsonRecordError(std::string(source) + ": " + (path.empty() ? "$" : "$" + path) + ": " + j.dump() +
-                              " is not a whole number that fits the field");
+        throw JsonRecordError(std::string(source) + ": " + (path.empty() ? "$" : "$" + path) + ": " +
+                              j.dump() + " is not a whole number that fits the field");
       }
       Fail(source, path, "a whole number", j);
     }

@@ -58,7 +58,8 @@ bool IsSafePartName(std::string_view name) {
   size_t start = 0;
   while (start <= name.size()) {
     size_t slash = name.find('/', start);
-    std::string_view segment = name.substr(start, slash == std::string_view::npos ? name.npos : slash - start);
+    std::string_view segment =
+        name.substr(start, slash == std::string_view::npos ? name.npos : slash - start);
     if (segment == "..") return false;
     if (slash == std::string_view::npos) break;
     start = slash + 1;
@@ -219,8 +220,8 @@ bool ParseXml(pugi::xml_document& doc, std::string& buffer, std::string& what) {
   const unsigned options = pugi::parse_default | pugi::parse_ws_pcdata_single;
   pugi::xml_parse_result result = doc.load_buffer_inplace(buffer.data(), buffer.size(), options);
   if (result) return true;
-  what = std::string("not well-formed XML at byte ") + std::to_string(result.offset) + " (" + result.description() +
-         ")";
+  what = std::string("not well-formed XML at byte ") + std::to_string(result.offset) + " (" +
+         result.description() + ")";
   return false;
 }
 
@@ -240,14 +241,15 @@ std::string RelationshipsPart(std::string_view part) {
 // A relationship's target as a part name: absolute targets start at the archive root, others at
 // the source part's directory; "." segments drop out. Empty when it would leave the archive.
 std::string ResolveTarget(std::string_view sourceDirectory, std::string_view target) {
-  std::string joined = !target.empty() && target.front() == '/' ? std::string(target.substr(1))
-                                                                 : std::string(sourceDirectory) + std::string(target);
+  std::string joined = !target.empty() && target.front() == '/'
+                           ? std::string(target.substr(1))
+                           : std::string(sourceDirectory) + std::string(target);
   std::string out;
   size_t start = 0;
   while (start <= joined.size()) {
     size_t slash = joined.find('/', start);
-    std::string_view segment =
-        std::string_view(joined).substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+    std::string_view segment = std::string_view(joined).substr(
+        start, slash == std::string::npos ? std::string::npos : slash - start);
     if (segment == "..") return {};
     if (!segment.empty() && segment != ".") {
       if (!out.empty()) out += '/';
@@ -270,7 +272,8 @@ bool EndsWith(std::string_view s, std::string_view suffix) {
 std::string_view XlsxSheet::Text(int row, int column) const {
   if (row < 1 || row > kMaxRows || column < 1 || column > kMaxColumns) return {};
   const uint64_t key = (uint64_t(row) << 16) | uint64_t(column);
-  auto it = std::lower_bound(_cells.begin(), _cells.end(), key, [](const Cell& c, uint64_t k) { return c.key < k; });
+  auto it = std::lower_bound(_cells.begin(), _cells.end(), key,
+                             [](const Cell& c, uint64_t k) { return c.key < k; });
   return it != _cells.end() && it->key == key ? std::string_view(it->text) : std::string_view();
 }
 
@@ -284,7 +287,8 @@ std::string XlsxWorkbook::Where(std::string_view part) const {
   return where + ": ";
 }
 
-std::unique_ptr<XlsxWorkbook> XlsxWorkbook::Open(const fs::path& file, std::string& error, const Limits& limits) {
+std::unique_ptr<XlsxWorkbook> XlsxWorkbook::Open(const fs::path& file, std::string& error,
+                                                 const Limits& limits) {
   const std::string label = file.string();
   std::error_code ec;
   const uintmax_t size = fs::file_size(file, ec);
@@ -293,8 +297,8 @@ std::unique_ptr<XlsxWorkbook> XlsxWorkbook::Open(const fs::path& file, std::stri
     return nullptr;
   }
   if (size > limits.maxArchiveBytes) {
-    error = "Workbook '" + label + "': the file is " + std::to_string(size) + " bytes, more than the limit of " +
-            std::to_string(limits.maxArchiveBytes);
+    error = "Workbook '" + label + "': the file is " + std::to_string(size) +
+            " bytes, more than the limit of " + std::to_string(limits.maxArchiveBytes);
     return nullptr;
   }
   std::ifstream in(file, std::ios::binary);
@@ -306,14 +310,14 @@ std::unique_ptr<XlsxWorkbook> XlsxWorkbook::Open(const fs::path& file, std::stri
   return OpenBytes(std::move(bytes), label, error, limits);
 }
 
-std::unique_ptr<XlsxWorkbook> XlsxWorkbook::OpenBytes(std::string bytes, std::string_view label, std::string& error,
-                                                      const Limits& limits) {
+std::unique_ptr<XlsxWorkbook> XlsxWorkbook::OpenBytes(std::string bytes, std::string_view label,
+                                                      std::string& error, const Limits& limits) {
   std::unique_ptr<XlsxWorkbook> book(new XlsxWorkbook());
   book->_label = std::string(label);
   book->_limits = limits;
   if (bytes.size() > limits.maxArchiveBytes) {
-    error = book->Where("") + "the file is " + std::to_string(bytes.size()) + " bytes, more than the limit of " +
-            std::to_string(limits.maxArchiveBytes);
+    error = book->Where("") + "the file is " + std::to_string(bytes.size()) +
+            " bytes, more than the limit of " + std::to_string(limits.maxArchiveBytes);
     return nullptr;
   }
   book->_archive = std::make_unique<Archive>();
@@ -339,10 +343,11 @@ bool XlsxWorkbook::ReadPart(const std::string& part, std::string& out, std::stri
     error = Where(part) + "cannot be read (" + zip_strerror(zip) + ")";
     return false;
   }
-  const size_t budget = std::min(_limits.maxPartBytes, _limits.maxTotalBytes - std::min(_bytesRead, _limits.maxTotalBytes));
+  const size_t budget =
+      std::min(_limits.maxPartBytes, _limits.maxTotalBytes - std::min(_bytesRead, _limits.maxTotalBytes));
   if ((st.valid & ZIP_STAT_SIZE) && st.size > budget) {
-    error = Where(part) + "its uncompressed size of " + std::to_string(st.size) + " bytes is more than the limit of " +
-            std::to_string(budget);
+    error = Where(part) + "its uncompressed size of " + std::to_string(st.size) +
+            " bytes is more than the limit of " + std::to_string(budget);
     return false;
   }
   if ((st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE) {
@@ -435,7 +440,8 @@ bool XlsxWorkbook::ReadStructure(std::string& error) {
     for (pugi::xml_node r = Child(rels, "Relationships").first_child(); r; r = r.next_sibling()) {
       if (r.type() != pugi::node_element || LocalName(r.name()) != "Relationship") continue;
       if (std::string_view(r.attribute("TargetMode").value()) == "External") continue;
-      relations.push_back({r.attribute("Id").value(), r.attribute("Type").value(), r.attribute("Target").value()});
+      relations.push_back(
+          {r.attribute("Id").value(), r.attribute("Type").value(), r.attribute("Target").value()});
     }
   }
   const std::string base = PartDirectory(workbookPart);
@@ -482,7 +488,8 @@ bool XlsxWorkbook::ReadStructure(std::string& error) {
       return false;
     }
     for (pugi::xml_node si = Child(doc, "sst").first_child(); si; si = si.next_sibling()) {
-      if (si.type() == pugi::node_element && LocalName(si.name()) == "si") _sharedStrings.push_back(StringItemText(si));
+      if (si.type() == pugi::node_element && LocalName(si.name()) == "si")
+        _sharedStrings.push_back(StringItemText(si));
     }
   }
   return true;
@@ -515,7 +522,8 @@ std::optional<XlsxSheet> XlsxWorkbook::LoadSheet(size_t index, std::string& erro
   for (pugi::xml_node row = data.first_child(); row; row = row.next_sibling()) {
     if (row.type() != pugi::node_element || LocalName(row.name()) != "row") continue;
     if (pugi::xml_attribute r = row.attribute("r")) {
-      if (!ParseRowNumber(r.value(), rowNumber)) return fail("row number '" + std::string(r.value()) + "' is not valid");
+      if (!ParseRowNumber(r.value(), rowNumber))
+        return fail("row number '" + std::string(r.value()) + "' is not valid");
     } else {
       ++rowNumber;
     }
@@ -571,9 +579,10 @@ std::optional<XlsxSheet> XlsxWorkbook::LoadSheet(size_t index, std::string& erro
   // Cells come in order from well-formed sheets; a repeated position keeps its first value.
   std::stable_sort(sheet._cells.begin(), sheet._cells.end(),
                    [](const XlsxSheet::Cell& a, const XlsxSheet::Cell& b) { return a.key < b.key; });
-  sheet._cells.erase(std::unique(sheet._cells.begin(), sheet._cells.end(),
-                                 [](const XlsxSheet::Cell& a, const XlsxSheet::Cell& b) { return a.key == b.key; }),
-                     sheet._cells.end());
+  sheet._cells.erase(
+      std::unique(sheet._cells.begin(), sheet._cells.end(),
+                  [](const XlsxSheet::Cell& a, const XlsxSheet::Cell& b) { return a.key == b.key; }),
+      sheet._cells.end());
   return sheet;
 }
 

@@ -70,8 +70,8 @@ class XlsxWorkbook {
   static std::unique_ptr<XlsxWorkbook> Open(const std::filesystem::path& file, std::string& error,
                                             const Limits& limits = {});
   // Opens a workbook held in memory; `label` names it in messages.
-  static std::unique_ptr<XlsxWorkbook> OpenBytes(std::string bytes, std::string_view label, std::string& error,
-                                                 const Limits& limits = {});
+  static std::unique_ptr<XlsxWorkbook> OpenBytes(std::string bytes, std::string_view label,
+                                                 std::string& error, const Limits& limits = {});
   ~XlsxWorkbook();
   XlsxWorkbook(const XlsxWorkbook&) = delete;
   XlsxWorkbook& operator=(const XlsxWorkbook&) = delete;

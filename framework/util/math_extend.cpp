@@ -41,6 +41,8 @@ void MathExtend::SortRange(std::vector<int>& Nums, int left, int right) {
   }
 }
 
-void MathExtend::Swap(std::vector<int>& Nums, int index1, int index2) { std::swap(Nums[index1], Nums[index2]); }
+void MathExtend::Swap(std::vector<int>& Nums, int index1, int index2) {
+  std::swap(Nums[index1], Nums[index2]);
+}
 
 }  // namespace OrvoFramework

@@ -17,7 +17,7 @@ struct MathExtend {
 
   // An element at a uniform random index, or nullptr for an empty range.
   template <std::ranges::random_access_range R>
-    requires std::ranges::sized_range<R>
+  requires std::ranges::sized_range<R>
   static auto GetRandomValue(R& values) -> decltype(&*std::ranges::begin(values)) {
     const auto n = std::ranges::size(values);
     if (n == 0) return nullptr;

@@ -23,8 +23,8 @@ void SlideGesture::OnFrame() {
     _down = false;
   } else if (_down) {
     const platform::Vector2 screen = platform::Engine::Current().screenSize();
-    OnSlide.Invoke({(p.x - _downPos.x) * kReferenceWidth / screen.x, (p.y - _downPos.y) * kReferenceHeight / screen.y,
-                    p.z - _downPos.z});
+    OnSlide.Invoke({(p.x - _downPos.x) * kReferenceWidth / screen.x,
+                    (p.y - _downPos.y) * kReferenceHeight / screen.y, p.z - _downPos.z});
     _downPos = p;
     return;
   }

@@ -47,7 +47,8 @@ Vector3 SwipeScreen::PointerPosition() {
   return {p.x, platform::Engine::Current().screenSize().y - p.y, 0};
 }
 
-bool SwipeScreen::GetInputDirection(float swipeDistance, Swipe*& swipe, bool updateStartPostion, bool GetOnce) {
+bool SwipeScreen::GetInputDirection(float swipeDistance, Swipe*& swipe, bool updateStartPostion,
+                                    bool GetOnce) {
   Swipe& record = Record();
   const Vector3 pointer = PointerPosition();
   bool tracking = false;
@@ -65,10 +66,14 @@ bool SwipeScreen::GetInputDirection(float swipeDistance, Swipe*& swipe, bool upd
       const Vector3 u = delta.Normalized();
       const float angleUp = AngleTo(u, Vector3::Up());
       const float angleRight = AngleTo(u, Vector3::Right());
-      if (angleUp <= 45) inputDirection = Vector3::Up();
-      else if (angleUp >= 135) inputDirection = Vector3::Down();
-      else if (angleRight < 45) inputDirection = Vector3::Right();
-      else if (angleRight >= 135) inputDirection = Vector3::Left();
+      if (angleUp <= 45)
+        inputDirection = Vector3::Up();
+      else if (angleUp >= 135)
+        inputDirection = Vector3::Down();
+      else if (angleRight < 45)
+        inputDirection = Vector3::Right();
+      else if (angleRight >= 135)
+        inputDirection = Vector3::Left();
       if (updateStartPostion) mousePos = pointer;
       if (GetOnce) activeInput = false;
     }

@@ -17,13 +17,13 @@ namespace OrvoFramework {
 // every call and overwritten by the next one.
 class Swipe {
  public:
-  platform::Vector3 direction;    // up, down, right, left, or zero when no swipe was recognised
-  float swipeDistance = 0;        // pixels dragged, as last measured
-  platform::Vector3 startPoint;   // where the current drag is measured from
-  platform::Vector3 endPoint;     // the pointer at the last call
-  platform::Vector3 preciseDir;   // normalised endPoint - startPoint
-  float angleX = 0;               // signed angle from the right vector to preciseDir, degrees
-  float angleY = 0;               // signed angle from the up vector to preciseDir, degrees
+  platform::Vector3 direction;   // up, down, right, left, or zero when no swipe was recognised
+  float swipeDistance = 0;       // pixels dragged, as last measured
+  platform::Vector3 startPoint;  // where the current drag is measured from
+  platform::Vector3 endPoint;    // the pointer at the last call
+  platform::Vector3 preciseDir;  // normalised endPoint - startPoint
+  float angleX = 0;              // signed angle from the right vector to preciseDir, degrees
+  float angleY = 0;              // signed angle from the up vector to preciseDir, degrees
 };
 
 class SwipeScreen {

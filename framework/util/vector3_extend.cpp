@@ -36,11 +36,12 @@ bool Vector3Extend::TryGetIntersectPoint(Vector3 a, Vector3 b, Vector3 c, Vector
   const Vector3 cd = d - c;
 
   const Vector3 p = Vector3::Cross(a - c, cd);
-  if (std::fabs(Vector3::Dot(ab, p)) > 1e-6f) return false;  // not in one plane
+  if (std::fabs(Vector3::Dot(ab, p)) > 1e-6f) return false;       // not in one plane
   if (Vector3::Cross(ab, cd).SqrLength() <= 1e-6f) return false;  // parallel
 
   // Bounding boxes, axis by axis.
-  const float ax[3] = {a.x, a.y, a.z}, bx[3] = {b.x, b.y, b.z}, cx[3] = {c.x, c.y, c.z}, dx[3] = {d.x, d.y, d.z};
+  const float ax[3] = {a.x, a.y, a.z}, bx[3] = {b.x, b.y, b.z}, cx[3] = {c.x, c.y, c.z},
+              dx[3] = {d.x, d.y, d.z};
   for (int i = 0; i < 3; ++i) {
     if (std::min(ax[i], bx[i]) > std::max(cx[i], dx[i]) || std::max(ax[i], bx[i]) < std::min(cx[i], dx[i]))
       return false;

@@ -24,11 +24,13 @@ TEST(Xlsx2JsonToolTest, ConvertsAWorkbookAndReportsFailuresInItsExitStatus) {
   EXPECT_TRUE(fs::exists(tmp.dir() / "out" / "Drinks.json"));
   EXPECT_TRUE(fs::exists(tmp.dir() / "defs" / "Drinks.h"));
 
-  auto renamed = RunProcess({SODALINE_XLSX2JSON, book.string(), (tmp.dir() / "out").string(), "--name", "Menu"});
+  auto renamed =
+      RunProcess({SODALINE_XLSX2JSON, book.string(), (tmp.dir() / "out").string(), "--name", "Menu"});
   EXPECT_EQ(renamed.exitCode, 0) << renamed.err;
   EXPECT_TRUE(fs::exists(tmp.dir() / "out" / "Menu.json"));
 
-  auto missing = RunProcess({SODALINE_XLSX2JSON, (tmp.dir() / "None.xlsx").string(), (tmp.dir() / "out").string()});
+  auto missing =
+      RunProcess({SODALINE_XLSX2JSON, (tmp.dir() / "None.xlsx").string(), (tmp.dir() / "out").string()});
   EXPECT_EQ(missing.exitCode, 1);
   EXPECT_NE(missing.err.find("Not File: "), std::string::npos) << missing.err;
 

@@ -36,7 +36,8 @@ class ExcelToJsonTest : public ::testing::Test {
   // Writes the workbook "Items.xlsx" and converts it into out/ (and the definition into defs/).
   bool Convert(const std::vector<XSheet>& sheets, bool script = false) {
     EXPECT_TRUE(sltest::WriteWorkbook(workbook(), sheets));
-    return ExcelToJson::ExcelToJsonConvertor(workbook().string(), out().string(), defs().string(), true, script);
+    return ExcelToJson::ExcelToJsonConvertor(workbook().string(), out().string(), defs().string(), true,
+                                             script);
   }
   // The converted JSON, or null when no file was written.
   Json Output(const std::string& name = "Items") const {
@@ -62,15 +63,17 @@ TEST_F(ExcelToJsonTest, OneRecordIsWrittenAsAnObjectAndSeveralAsAnArrayInRowOrde
 }
 
 TEST_F(ExcelToJsonTest, EachTypeParsesItsCellsAndGivesNullOrAZeroElementForTextThatDoesNotParse) {
-  const XRow types = {"int", "long", "float", "double", "bool", "string", "int[]", "long[]", "double[]", "bool[]",
-                      "string[]"};
+  const XRow types = {"int",   "long",   "float",    "double", "bool",    "string",
+                      "int[]", "long[]", "double[]", "bool[]", "string[]"};
   const XRow names = {"i", "l", "f", "d", "b", "s", "ia", "la", "da", "ba", "sa"};
-  ASSERT_TRUE(Convert({{"S",
-                        {types, names,
-                         {7, "9007199254740993", "0.1", 2.5, "TRUE", "a, {b}", "1,x,3", "5, 6", "1.5,z", "true,nope",
-                          "red,blue"},
-                         {"3.5", "2147483648", "", "abc", "yes", {}, {}, "", "", "", ""},
-                         {"2147483648", " -4 ", "1e39", "-1e-3", " false ", 12, "1,,", "x", "1e2", "FALSE", "a,,b"}}}}));
+  ASSERT_TRUE(Convert(
+      {{"S",
+        {types,
+         names,
+         {7, "9007199254740993", "0.1", 2.5, "TRUE", "a, {b}", "1,x,3", "5, 6", "1.5,z", "true,nope",
+          "red,blue"},
+         {"3.5", "2147483648", "", "abc", "yes", {}, {}, "", "", "", ""},
+         {"2147483648", " -4 ", "1e39", "-1e-3", " false ", 12, "1,,", "x", "1e2", "FALSE", "a,,b"}}}}));
   EXPECT_EQ(Output(), Json::parse(R"([
     {"i":7,"l":9007199254740993,"f":0.1,"d":2.5,"b":true,"s":"a, {b}","ia":[1,0,3],"la":[5,6],"da":[1.5,0.0],
      "ba":[true,false],"sa":["red","blue"]},
@@ -84,7 +87,8 @@ TEST_F(ExcelToJsonTest, EachTypeParsesItsCellsAndGivesNullOrAZeroElementForTextT
 TEST_F(ExcelToJsonTest, ATypeOutsideTheTableLogsTheErrorForEachCellAndGivesNull) {
   ASSERT_TRUE(Convert({{"S", {{"int", "float[]"}, {"id", "w"}, {1, "1.5,2"}, {2, "3"}}}}));
   EXPECT_EQ(Output(), Json::parse(R"([{"id":1,"w":null},{"id":2,"w":null}])"));
-  EXPECT_EQ(log.Count(LogLevel::kError, {"There is a data type error in the table==>float[]"}), 2u) << log.Dump();
+  EXPECT_EQ(log.Count(LogLevel::kError, {"There is a data type error in the table==>float[]"}), 2u)
+      << log.Dump();
 }
 
 TEST_F(ExcelToJsonTest, AnEmptyRowEndsTheRecordsAndLaterRowsAreNotRead) {
@@ -116,11 +120,18 @@ TEST_F(ExcelToJsonTest, WhichSheetsAreConverted) {
     Json expected;  // what remains in Items.json
     std::string logged;
   } cases[] = {
-      {"the last converted sheet remains", {{"A", {types, names, {1}}}, {"B", {types, names, {2}}}},
-       Json::parse(R"({"id":2})"), ""},
-      {"a tilde sheet ends the conversion", {{"A", {types, names, {1}}}, {"~B", {types, names, {2}}}, {"C", {types, names, {3}}}},
-       Json::parse(R"({"id":1})"), "[<color='green'>~B</color>] The sheet was ignored because of ~"},
-      {"a sheet without records ends the conversion", {{"A", {types, names}}, {"B", {types, names, {2}}}}, nullptr, ""},
+      {"the last converted sheet remains",
+       {{"A", {types, names, {1}}}, {"B", {types, names, {2}}}},
+       Json::parse(R"({"id":2})"),
+       ""},
+      {"a tilde sheet ends the conversion",
+       {{"A", {types, names, {1}}}, {"~B", {types, names, {2}}}, {"C", {types, names, {3}}}},
+       Json::parse(R"({"id":1})"),
+       "[<color='green'>~B</color>] The sheet was ignored because of ~"},
+      {"a sheet without records ends the conversion",
+       {{"A", {types, names}}, {"B", {types, names, {2}}}},
+       nullptr,
+       ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -134,21 +145,26 @@ TEST_F(ExcelToJsonTest, WhichSheetsAreConverted) {
 }
 
 TEST_F(ExcelToJsonTest, MissingOrBrokenWorkbooksAreLoggedAndWriteNothing) {
-  EXPECT_FALSE(ExcelToJson::ExcelToJsonConvertor((tmp.dir() / "None.xlsx").string(), out().string(), "", true, false));
-  EXPECT_EQ(log.Count(LogLevel::kError, {"Not File: ", (tmp.dir() / "None.xlsx").string()}), 1u) << log.Dump();
+  EXPECT_FALSE(
+      ExcelToJson::ExcelToJsonConvertor((tmp.dir() / "None.xlsx").string(), out().string(), "", true, false));
+  EXPECT_EQ(log.Count(LogLevel::kError, {"Not File: ", (tmp.dir() / "None.xlsx").string()}), 1u)
+      << log.Dump();
 
   std::ofstream(workbook(), std::ios::binary) << "PK\x03\x04 but not a zip";
   EXPECT_FALSE(ExcelToJson::ExcelToJsonConvertor(workbook().string(), out().string(), "", true, false));
-  EXPECT_EQ(log.Count(LogLevel::kError, {"Workbook '", "Items.xlsx", "not a readable zip archive"}), 1u) << log.Dump();
+  EXPECT_EQ(log.Count(LogLevel::kError, {"Workbook '", "Items.xlsx", "not a readable zip archive"}), 1u)
+      << log.Dump();
   EXPECT_FALSE(fs::exists(out()));
 }
 
 TEST_F(ExcelToJsonTest, AFailedWriteIsLoggedAndRaised) {
   std::ofstream(tmp.dir() / "blocker") << "a file where the output folder should be";
   ASSERT_TRUE(sltest::WriteWorkbook(workbook(), {{"S", {{"int"}, {"id"}, {1}}}}));
-  EXPECT_THROW(ExcelToJson::ExcelToJsonConvertor(workbook().string(), (tmp.dir() / "blocker").string(), "", true, false),
+  EXPECT_THROW(ExcelToJson::ExcelToJsonConvertor(workbook().string(), (tmp.dir() / "blocker").string(), "",
+                                                 true, false),
                std::system_error);
-  EXPECT_EQ(log.Count(LogLevel::kError, {"The file is <color='red'>fail</color> generated==>", "blocker"}), 1u)
+  EXPECT_EQ(log.Count(LogLevel::kError, {"The file is <color='red'>fail</color> generated==>", "blocker"}),
+            1u)
       << log.Dump();
 }
 
@@ -174,22 +190,25 @@ TEST(ParseToJsonTest, ReindentsByLevelAndLeavesStringContentsAlone) {
 // The definition of tests/framework/res/generated/ItemRecord.h, which this test compiles and
 // uses to read the converted file back.
 TEST_F(ExcelToJsonTest, TheRecordDefinitionCompilesAndReadsTheConvertedFileBack) {
-  const XRow types = {"int",   "string", "string", "int[]",   "float",  "long",    "string[]",
+  const XRow types = {"int",    "string", "string", "int[]",   "float",   "long", "string[]",
                       "bool[]", "double", "bool",   "float[]", "Vector3", "int"};
-  const XRow names = {"id",   "name", "~note", "costs", "weight", "max hp", "tags",
-                      "flags", "ratio", "class", "bad",  "pos",     "id"};
+  const XRow names = {"id",    "name",  "~note", "costs", "weight", "max hp", "tags",
+                      "flags", "ratio", "class", "bad",   "pos",    "id"};
   ASSERT_TRUE(sltest::WriteWorkbook(
-      workbook(), {{"S",
-                    {types, names,
-                     {1, "Cola", "n", "1,2", 0.25, "12345678901", "a,b", "true,false", 0.5, "true", "1.5", "x", 9},
-                     {2, "Ice", "n", {}, {}, {}, {}, {}, {}, {}, {}, {}, {}}}}}));
-  ASSERT_TRUE(ExcelToJson::ExcelToJsonConvertor(workbook().string(), out().string(), defs().string(), true, true,
-                                                "ItemRecord"));
+      workbook(),
+      {{"S",
+        {types,
+         names,
+         {1, "Cola", "n", "1,2", 0.25, "12345678901", "a,b", "true,false", 0.5, "true", "1.5", "x", 9},
+         {2, "Ice", "n", {}, {}, {}, {}, {}, {}, {}, {}, {}, {}}}}}));
+  ASSERT_TRUE(ExcelToJson::ExcelToJsonConvertor(workbook().string(), out().string(), defs().string(), true,
+                                                true, "ItemRecord"));
 
   const fs::path committed = fs::path(__FILE__).parent_path() / "generated" / "ItemRecord.h";
   EXPECT_EQ(ReadFile(defs() / "ItemRecord.h"), "\xEF\xBB\xBF" + ReadFile(committed));
 
-  auto items = FromJsonText<std::vector<ItemRecord>>(IOExtend::Read(out() / "ItemRecord.json"), "ItemRecord.json");
+  auto items =
+      FromJsonText<std::vector<ItemRecord>>(IOExtend::Read(out() / "ItemRecord.json"), "ItemRecord.json");
   ASSERT_EQ(items.size(), 2u);
   EXPECT_EQ(items[0].id, 1);
   EXPECT_EQ(items[0].name, "Cola");

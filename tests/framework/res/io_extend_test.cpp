@@ -50,7 +50,11 @@ TEST(IOExtendTest, ReadTakesTheEncodingFromTheByteOrderMark) {
   } cases[] = {
       {"no mark", "plain \xC3\xA9", "plain \xC3\xA9"},
       {"UTF-8 mark", "\xEF\xBB\xBFok", "ok"},
-      {"UTF-16 little endian", std::string("\xFF\xFE" "a\0\xE9\0\x3D\xD8\x00\xDE", 10), "a\xC3\xA9\xF0\x9F\x98\x80"},
+      {"UTF-16 little endian",
+       std::string("\xFF\xFE"
+                   "a\0\xE9\0\x3D\xD8\x00\xDE",
+                   10),
+       "a\xC3\xA9\xF0\x9F\x98\x80"},
       {"UTF-16 big endian", std::string("\xFE\xFF\0a\0\xE9", 6), "a\xC3\xA9"},
       {"broken UTF-16", std::string("\xFF\xFE\x00\xD8!", 5), "\xEF\xBF\xBD\xEF\xBF\xBD"},
   };
@@ -72,7 +76,9 @@ TEST(IOExtendTest, AFailedWriteIsLoggedAndRaisedAndLeavesNoTemporaryFile) {
   for (const fs::path& target : targets) {
     SCOPED_TRACE(target.string());
     EXPECT_THROW(IOExtend::WriteOrCreat(target, "{}"), std::system_error);
-    EXPECT_EQ(log.Count(LogLevel::kError, {"The file is <color='red'>fail</color> generated==>" + target.string()}), 1u)
+    EXPECT_EQ(
+        log.Count(LogLevel::kError, {"The file is <color='red'>fail</color> generated==>" + target.string()}),
+        1u)
         << log.Dump();
   }
   EXPECT_EQ(FilesIn(dir), 2u);  // "file" and "taken": the temporary file beside "taken" is gone
@@ -92,7 +98,8 @@ TEST(IOExtendDeathTest, AProcessThatDiesMidWriteLeavesTheOldFileWhole) {
   IOExtend::WriteOrCreat(file, R"({"coins":400})");
   // The child may write 64 KiB at most: the kernel stops it with SIGXFSZ in the middle of the
   // megabyte.
-  EXPECT_EXIT(WriteWithSizeLimit(file, 64 * 1024, std::string(1 << 20, ' ')), testing::KilledBySignal(SIGXFSZ), "");
+  EXPECT_EXIT(WriteWithSizeLimit(file, 64 * 1024, std::string(1 << 20, ' ')),
+              testing::KilledBySignal(SIGXFSZ), "");
   EXPECT_EQ(IOExtend::Read(file), R"({"coins":400})");
 }
 
@@ -109,7 +116,8 @@ TEST(IOExtendTest, DeleteFileRemovesOnlyFoldersInsideThePersistentDataFolder) {
 
   for (const fs::path& outside : {elsewhere.dir() / "Keep" / "b.json", data.dir() / "top.json"}) {
     IOExtend::DeleteFile(outside);
-    EXPECT_EQ(log.Count(LogLevel::kError, {"refused to delete", outside.parent_path().string()}), 1u) << log.Dump();
+    EXPECT_EQ(log.Count(LogLevel::kError, {"refused to delete", outside.parent_path().string()}), 1u)
+        << log.Dump();
   }
   EXPECT_TRUE(fs::exists(elsewhere.dir() / "Keep" / "b.json"));
   EXPECT_TRUE(fs::exists(data.dir() / "Saves"));

@@ -58,7 +58,9 @@ TEST_F(JsonStoreTest, TheFacadeUsesTheFileBackEnd) {
 
 TEST_F(JsonStoreTest, TheFirstReadMakesTheSavedFileAndLaterReadsUseItWhateverTheDefaultsBecome) {
   EXPECT_EQ(json.ReaderData<Item>("Config/Item"), (Item{1, "Cola", {1, 2}}));
-  EXPECT_EQ(Bytes(Saved("Config/Item")), "\xEF\xBB\xBF" R"({"id":1,"name":"Cola","costs":[1,2]})");
+  EXPECT_EQ(Bytes(Saved("Config/Item")),
+            "\xEF\xBB\xBF"
+            R"({"id":1,"name":"Cola","costs":[1,2]})");
 
   // A new run (fresh singletons, no resource cache) with other shipped defaults.
   assets.Write("Resources/Config/Item.json", R"({"id":2,"name":"Fanta"})");
@@ -70,14 +72,17 @@ TEST_F(JsonStoreTest, WrittenRecordsAreReadBackAndAShorterOneLeavesNoTraceOfTheL
   ASSERT_TRUE(json.WriterJson(Item{7, "A very long name for the first write", {1, 2, 3, 4}}, "Saves/Slot_1"));
   ASSERT_TRUE(json.WriterJson(Item{8, "B", {}}, "Saves/Slot_1"));
   EXPECT_EQ(json.ReaderData<Item>("Saves/Slot_1"), (Item{8, "B", {}}));
-  EXPECT_EQ(Bytes(Saved("Saves/Slot_1")), "\xEF\xBB\xBF" R"({"id":8,"name":"B","costs":[]})");
+  EXPECT_EQ(Bytes(Saved("Saves/Slot_1")),
+            "\xEF\xBB\xBF"
+            R"({"id":8,"name":"B","costs":[]})");
 }
 
 TEST_F(JsonStoreTest, AMissingConfigurationIsRegeneratedFromTheWorkbookNamedBeforeTheFirstUnderscore) {
   const sltest::XRow types = {"int", "string"}, names = {"id", "name"};
   ASSERT_TRUE(sltest::WriteWorkbook(assets.dir() / "Data" / "Config" / "Drink.xlsx",
                                     {{"S", {types, names, {1, "Cola"}, {2, "Ice"}}}}));
-  ASSERT_TRUE(sltest::WriteWorkbook(assets.dir() / "Data" / "Config" / "Shop.xlsx", {{"S", {types, names, {5, "Bar"}}}}));
+  ASSERT_TRUE(sltest::WriteWorkbook(assets.dir() / "Data" / "Config" / "Shop.xlsx",
+                                    {{"S", {types, names, {5, "Bar"}}}}));
 
   EXPECT_EQ(json.ReaderConfig<std::vector<Item>>("Config/Drink_Level"),
             (std::vector<Item>{{1, "Cola", {}}, {2, "Ice", {}}}));
@@ -106,7 +111,8 @@ TEST_F(JsonStoreTest, RecordNamesThatLeaveTheDataFolderAreRefused) {
 TEST_F(JsonStoreTest, AFailedWriteReturnsFalseAndAnUnreadableSavedFileRaises) {
   std::ofstream(data.dir() / "Blocked") << "a file where a folder should be";
   EXPECT_FALSE(json.WriterJson(Item{}, "Blocked/Item"));
-  EXPECT_EQ(log.Count(LogLevel::kError, {"The file is <color='red'>fail</color> generated==>"}), 1u) << log.Dump();
+  EXPECT_EQ(log.Count(LogLevel::kError, {"The file is <color='red'>fail</color> generated==>"}), 1u)
+      << log.Dump();
 
   data.Write("Config/Item.json", "{\"id\":");
   EXPECT_THROW(json.ReaderData<Item>("Config/Item"), JsonRecordError);

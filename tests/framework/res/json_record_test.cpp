@@ -72,7 +72,8 @@ TEST(JsonRecordTest, WritesFieldsInDeclarationOrderAndReadsThemBack) {
 }
 
 TEST(JsonRecordTest, MissingNullAndUnknownKeysLeaveTheDefaults) {
-  const Shop shop = FromJsonText<Shop>(R"({"id":null,"title":"T","costs":[{"amount":5},null],"nobody":[1,2]})", "s");
+  const Shop shop =
+      FromJsonText<Shop>(R"({"id":null,"title":"T","costs":[{"amount":5},null],"nobody":[1,2]})", "s");
   EXPECT_EQ(shop.id, -1);
   EXPECT_EQ(shop.title, "T");
   ASSERT_EQ(shop.costs.size(), 2u);
@@ -89,8 +90,10 @@ TEST(JsonRecordTest, BadValuesRaiseAnErrorNamingTheSourceAndTheKeyPath) {
     std::string text;
     std::string message;
   } cases[] = {
-      {"wrong kind in a list", R"({"costs":[{},{"amount":"3"}]})", "shop.json: $.costs[1].amount: expected a whole number, found string"},
-      {"whole number out of range", R"({"id":3000000000})", "$.id: 3000000000 is not a whole number that fits"},
+      {"wrong kind in a list", R"({"costs":[{},{"amount":"3"}]})",
+       "shop.json: $.costs[1].amount: expected a whole number, found string"},
+      {"whole number out of range", R"({"id":3000000000})",
+       "$.id: 3000000000 is not a whole number that fits"},
       {"fraction into a whole number", R"({"id":1.5})", "$.id: 1.5 is not a whole number"},
       {"whole number below the range", R"({"costs":[{"amount":-2147483649}]})", "$.costs[0].amount"},
       {"float out of range", R"({"weight":1e300})", "$.weight: 1e+300 is out of range"},

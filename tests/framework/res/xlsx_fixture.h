@@ -31,8 +31,8 @@ struct XSheet {
   std::vector<XRow> rows;
 };
 
-// Writes a workbook with libxlsxwriter (folders made as needed). With `inlineStrings` the strings are written inside the
-// cells instead of in the shared-string table. False when the library reports an error.
+// Writes a workbook with libxlsxwriter (folders made as needed). With `inlineStrings` the strings are written
+// inside the cells instead of in the shared-string table. False when the library reports an error.
 inline bool WriteWorkbook(const std::filesystem::path& file, const std::vector<XSheet>& sheets,
                           bool inlineStrings = false) {
   std::error_code ec;
@@ -49,9 +49,12 @@ inline bool WriteWorkbook(const std::filesystem::path& file, const std::vector<X
         const auto& v = sheet.rows[r][c].value;
         auto row = static_cast<lxw_row_t>(r);
         auto col = static_cast<lxw_col_t>(c);
-        if (auto* s = std::get_if<std::string>(&v)) worksheet_write_string(ws, row, col, s->c_str(), nullptr);
-        else if (auto* d = std::get_if<double>(&v)) worksheet_write_number(ws, row, col, *d, nullptr);
-        else if (auto* b = std::get_if<bool>(&v)) worksheet_write_boolean(ws, row, col, *b ? 1 : 0, nullptr);
+        if (auto* s = std::get_if<std::string>(&v))
+          worksheet_write_string(ws, row, col, s->c_str(), nullptr);
+        else if (auto* d = std::get_if<double>(&v))
+          worksheet_write_number(ws, row, col, *d, nullptr);
+        else if (auto* b = std::get_if<bool>(&v))
+          worksheet_write_boolean(ws, row, col, *b ? 1 : 0, nullptr);
       }
     }
   }
@@ -90,21 +93,24 @@ inline std::vector<std::pair<std::string, std::string>> MinimalParts(const std::
   const std::string ns = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
   const std::string rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
   std::vector<std::pair<std::string, std::string>> parts = {
-      {"_rels/.rels", "<?xml version=\"1.0\"?><Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/"
-                      "relationships\"><Relationship Id=\"rId1\" Type=\"" + rel +
-                          "/officeDocument\" Target=\"xl/workbook.xml\"/></Relationships>"},
-      {"xl/workbook.xml", "<?xml version=\"1.0\"?><workbook xmlns=\"" + ns + "\" xmlns:r=\"" + rel +
-                              "\"><sheets><sheet name=\"Data\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>"},
+      {"_rels/.rels",
+       "<?xml version=\"1.0\"?><Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/"
+       "relationships\"><Relationship Id=\"rId1\" Type=\"" +
+           rel + "/officeDocument\" Target=\"xl/workbook.xml\"/></Relationships>"},
+      {"xl/workbook.xml",
+       "<?xml version=\"1.0\"?><workbook xmlns=\"" + ns + "\" xmlns:r=\"" + rel +
+           "\"><sheets><sheet name=\"Data\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>"},
       {"xl/_rels/workbook.xml.rels",
        "<?xml version=\"1.0\"?><Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/"
-       "relationships\"><Relationship Id=\"rId1\" Type=\"" + rel +
-           "/worksheet\" Target=\"worksheets/sheet1.xml\"/><Relationship Id=\"rId2\" Type=\"" + rel +
+       "relationships\"><Relationship Id=\"rId1\" Type=\"" +
+           rel + "/worksheet\" Target=\"worksheets/sheet1.xml\"/><Relationship Id=\"rId2\" Type=\"" + rel +
            "/sharedStrings\" Target=\"sharedStrings.xml\"/></Relationships>"},
-      {"xl/worksheets/sheet1.xml",
-       "<?xml version=\"1.0\"?><worksheet xmlns=\"" + ns + "\"><sheetData>" + sheetData + "</sheetData></worksheet>"},
+      {"xl/worksheets/sheet1.xml", "<?xml version=\"1.0\"?><worksheet xmlns=\"" + ns + "\"><sheetData>" +
+                                       sheetData + "</sheetData></worksheet>"},
   };
   if (!sharedItems.empty())
-    parts.push_back({"xl/sharedStrings.xml", "<?xml version=\"1.0\"?><sst xmlns=\"" + ns + "\">" + sharedItems + "</sst>"});
+    parts.push_back({"xl/sharedStrings.xml",
+                     "<?xml version=\"1.0\"?><sst xmlns=\"" + ns + "\">" + sharedItems + "</sst>"});
   return parts;
 }
 

@@ -25,7 +25,7 @@ TEST(MathExtendTest, PercentRollsAgainstZeroToNinetyNine) {
     ASSERT_TRUE(MathExtend::Percent(1000));
     ASSERT_FALSE(MathExtend::Percent(-1));
   }
-  EXPECT_NEAR(zeroHits, rolls / 100, 60);        // 1 in 100
+  EXPECT_NEAR(zeroHits, rolls / 100, 60);         // 1 in 100
   EXPECT_NEAR(fiftyHits, rolls * 51 / 100, 400);  // 0..50: 51 in 100
 }
 
@@ -54,7 +54,7 @@ TEST(MathExtendTest, QuickSortSortsTheInclusiveRangeInPlace) {
       {{5, 2, 2, 9, 2, 0}, 0, 5, {0, 2, 2, 2, 5, 9}},
       {{9, 4, 3, 1, 0}, 1, 3, {9, 1, 3, 4, 0}},  // only 1..3
       {{2, 1}, 1, 1, {2, 1}},
-      {{2, 1}, 0, 5, {2, 1}},                    // outside the list: left alone
+      {{2, 1}, 0, 5, {2, 1}},  // outside the list: left alone
       {{2, 1}, -1, 1, {2, 1}},
   };
   sltest::LogCapture log;

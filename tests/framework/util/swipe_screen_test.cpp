@@ -54,9 +54,9 @@ TEST_F(SwipeTest, TheDirectionFollowsTheAngleFromStraightUpAsThePlayerSeesIt) {
   struct Case {
     float degreesClockwiseFromUp;
     Vector3 direction;
-  } cases[] = {{0, Vector3::Up()},      {30, Vector3::Up()},    {60, Vector3::Right()}, {100, Vector3::Right()},
-               {150, Vector3::Down()},  {180, Vector3::Down()}, {240, Vector3::Left()}, {310, Vector3::Left()},
-               {-30, Vector3::Up()}};
+  } cases[] = {{0, Vector3::Up()},      {30, Vector3::Up()},    {60, Vector3::Right()},
+               {100, Vector3::Right()}, {150, Vector3::Down()}, {180, Vector3::Down()},
+               {240, Vector3::Left()},  {310, Vector3::Left()}, {-30, Vector3::Up()}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.degreesClockwiseFromUp);
     const float a = c.degreesClockwiseFromUp * platform::kDeg2Rad;
@@ -118,9 +118,9 @@ TEST_F(SwipeTest, WhileThePointerIsUpNothingIsTrackedButTheEndPointAndAnglesFoll
     Vector3 preciseDir;
     float angleX, angleY;
   } cases[] = {
-      {{100, 800}, {0, 1, 0}, 90, 0},    // towards the top of the screen
-      {{300, 1000}, {1, 0, 0}, 0, -90},  // to the right
-      {{100, 1200}, {0, -1, 0}, -90, 0}, // towards the bottom: the turn from up to down is no turn about z
+      {{100, 800}, {0, 1, 0}, 90, 0},     // towards the top of the screen
+      {{300, 1000}, {1, 0, 0}, 0, -90},   // to the right
+      {{100, 1200}, {0, -1, 0}, -90, 0},  // towards the bottom: the turn from up to down is no turn about z
   };
   for (const Case& c : cases) {
     Move(c.pointer);
@@ -154,13 +154,14 @@ TEST(SlideGestureTest, ReportsTheMovementPerFrameInReferenceUnitsAndZeroWhileUp)
     engine.input().QueuePointer(type, at);
     engine.Frame(0.02f);
   };
-  engine.Frame(0.02f);                                     // up
-  frame(InputState::PointerEvent::kDown, {100, 500});      // pressed: no movement yet
-  frame(InputState::PointerEvent::kMove, {200, 500});      // 100 px right on a 1500 px screen
-  frame(InputState::PointerEvent::kMove, {200, 400});      // 100 px towards the top of a 2668 px screen
-  frame(InputState::PointerEvent::kUp, {250, 300});        // released
+  engine.Frame(0.02f);                                 // up
+  frame(InputState::PointerEvent::kDown, {100, 500});  // pressed: no movement yet
+  frame(InputState::PointerEvent::kMove, {200, 500});  // 100 px right on a 1500 px screen
+  frame(InputState::PointerEvent::kMove, {200, 400});  // 100 px towards the top of a 2668 px screen
+  frame(InputState::PointerEvent::kUp, {250, 300});    // released
   engine.Frame(0.02f);
-  EXPECT_EQ(slides, (std::vector<Vector3>{{0, 0, 0}, {0, 0, 0}, {50, 0, 0}, {0, 50, 0}, {0, 0, 0}, {0, 0, 0}}));
+  EXPECT_EQ(slides,
+            (std::vector<Vector3>{{0, 0, 0}, {0, 0, 0}, {50, 0, 0}, {0, 50, 0}, {0, 0, 0}, {0, 0, 0}}));
 }
 
 }  // namespace

@@ -19,13 +19,11 @@ TEST(Vector3ExtendTest, GetAngleSignedIsTheAngleSignedByTheTurnAboutTheAxis) {
     Vector3 from, to, axis;
     float degrees;
   } cases[] = {
-      {{1, 0, 0}, {0, 1, 0}, z, 90},
-      {{1, 0, 0}, {0, -1, 0}, z, -90},
-      {{1, 0, 0}, {-1, 0, 0}, z, 0},     // opposite: no turn about the axis
-      {{1, 0, 0}, {3, 3, 0}, z, 45},     // lengths do not change the angle
-      {{2, 0, 0}, {-1, -1, 0}, z, -135},
-      {{1, 0, 0}, {0, 1, 0}, -z, -90},   // the other way round the axis
-      {{1, 0, 0}, {0, 0, 1}, z, 0},      // the turn is at right angles to the axis
+      {{1, 0, 0}, {0, 1, 0}, z, 90},     {{1, 0, 0}, {0, -1, 0}, z, -90},
+      {{1, 0, 0}, {-1, 0, 0}, z, 0},                                       // opposite: no turn about the axis
+      {{1, 0, 0}, {3, 3, 0}, z, 45},                                       // lengths do not change the angle
+      {{2, 0, 0}, {-1, -1, 0}, z, -135}, {{1, 0, 0}, {0, 1, 0}, -z, -90},  // the other way round the axis
+      {{1, 0, 0}, {0, 0, 1}, z, 0},  // the turn is at right angles to the axis
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.degrees);
