@@ -11,6 +11,7 @@
 #include "framework/res/xlsx_workbook.h"
 #include "fuzz/fuzz_parts.h"
 #include "platform/log/log.h"
+#include "tests/support/files.h"
 
 using namespace OrvoFramework;
 
@@ -26,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<std::pair<std::string, std::string>> entries;
     for (size_t i = 0; i < parts.size(); ++i)
       entries.emplace_back(sodaline_fuzz::kPartNames[i], std::move(parts[i]));
-    bytes = sodaline_fuzz::StoredZip(entries);
+    bytes = sltest::MakeZip(entries, true);
   }
   // Smaller limits than the defaults keep each run short; the checks are the same.
   XlsxLimits limits;

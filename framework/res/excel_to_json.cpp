@@ -33,11 +33,18 @@ std::string_view Trim(std::string_view s) {
   return s;
 }
 
+// A number's text without surrounding white space and without a leading "+", which the
+// standard parsers do not take.
+std::string_view NumberBody(std::string_view text) {
+  text = Trim(text);
+  if (text.size() > 1 && text.front() == '+' && text[1] != '-') text.remove_prefix(1);
+  return text;
+}
+
 // An optional sign and digits, surrounded by white space at most.
 template <class T>
 std::optional<T> ParseInteger(std::string_view text) {
-  text = Trim(text);
-  if (text.size() > 1 && text.front() == '+' && text[1] != '-') text.remove_prefix(1);
+  text = NumberBody(text);
   T value;
   auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (ec != std::errc() || end != text.data() + text.size() || text.empty()) return std::nullopt;
@@ -48,8 +55,7 @@ std::optional<T> ParseInteger(std::string_view text) {
 // "0.1" is written 0.1 and not 0.10000000149011612.
 template <class T>
 std::optional<double> ParseReal(std::string_view text) {
-  text = Trim(text);
-  if (text.size() > 1 && text.front() == '+' && text[1] != '-') text.remove_prefix(1);
+  text = NumberBody(text);
   T value;
   auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::general);
   if (ec != std::errc() || end != text.data() + text.size() || text.empty() || !std::isfinite(value))

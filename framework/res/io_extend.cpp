@@ -12,6 +12,7 @@
 #include <system_error>
 
 #include "framework/res/data_paths.h"
+#include "framework/res/detail/utf8.h"
 #include "platform/log/log.h"
 
 namespace OrvoFramework {
@@ -21,24 +22,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
-
-void AppendUtf8(uint32_t cp, std::string& out) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-}
 
 // UTF-16 code units after the mark -> UTF-8; broken surrogates become U+FFFD.
 std::string FromUtf16(std::string_view bytes, bool bigEndian) {
@@ -53,14 +36,14 @@ std::string FromUtf16(std::string_view bytes, bool bigEndian) {
     if (u >= 0xD800 && u <= 0xDBFF && i + 3 < bytes.size()) {
       uint32_t low = unit(i + 2);
       if (low >= 0xDC00 && low <= 0xDFFF) {
-        AppendUtf8(0x10000 + ((u - 0xD800) << 10) + (low - 0xDC00), out);
+        detail::AppendUtf8(0x10000 + ((u - 0xD800) << 10) + (low - 0xDC00), out);
         i += 2;
         continue;
       }
     }
-    AppendUtf8(u >= 0xD800 && u <= 0xDFFF ? 0xFFFD : u, out);
+    detail::AppendUtf8(u >= 0xD800 && u <= 0xDFFF ? 0xFFFD : u, out);
   }
-  if (bytes.size() % 2 != 0) AppendUtf8(0xFFFD, out);  // a lone trailing byte
+  if (bytes.size() % 2 != 0) detail::AppendUtf8(0xFFFD, out);  // a lone trailing byte
   return out;
 }
 

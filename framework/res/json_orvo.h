@@ -38,6 +38,17 @@ class JsonValueOf final : public JsonValue {
   T& _value;
 };
 
+namespace detail {
+// A T made from its defaults and filled by `read(view)`.
+template <class T, class Read>
+T ReadValue(Read&& read) {
+  T value{};
+  JsonValueOf<T> view(value);
+  read(view);
+  return value;
+}
+}  // namespace detail
+
 class IJsonOrvo {
  public:
   virtual ~IJsonOrvo() = default;
@@ -46,19 +57,13 @@ class IJsonOrvo {
   // asset. Raises JsonRecordError when there is none or it cannot be read.
   template <class T>
   T ReaderConfig(std::string_view jsonPath) {
-    T value{};
-    JsonValueOf<T> view(value);
-    ReadConfig(jsonPath, view);
-    return value;
+    return detail::ReadValue<T>([&](JsonValue& into) { ReadConfig(jsonPath, into); });
   }
   // The saved record `jsonPath`, made from the configuration record on first use. Raises
   // JsonRecordError or std::system_error when it cannot be read.
   template <class T>
   T ReaderData(std::string_view jsonPath) {
-    T value{};
-    JsonValueOf<T> view(value);
-    ReadData(jsonPath, view);
-    return value;
+    return detail::ReadValue<T>([&](JsonValue& into) { ReadData(jsonPath, into); });
   }
   // Saves `list` as the record `jsonPath`; false when it cannot be written (logged).
   template <class T>
@@ -86,10 +91,7 @@ class JsonOrvoBase {
 
   template <class T>
   T OnlyReaderJson(std::string_view jsonPath) {
-    T value{};
-    JsonValueOf<T> view(value);
-    OnlyReaderJson(jsonPath, view);
-    return value;
+    return detail::ReadValue<T>([&](JsonValue& into) { OnlyReaderJson(jsonPath, into); });
   }
 };
 

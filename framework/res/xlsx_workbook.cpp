@@ -16,6 +16,8 @@
 
 #include <pugixml.hpp>
 
+#include "framework/res/detail/utf8.h"
+
 namespace OrvoFramework {
 
 namespace fs = std::filesystem;
@@ -97,24 +99,6 @@ void AppendText(pugi::xml_node node, std::string& out) {
     if (c.type() == pugi::node_pcdata || c.type() == pugi::node_cdata) out += c.value();
 }
 
-void AppendUtf8(uint32_t cp, std::string& out) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-}
-
 // "_x" + four hex digits + "_" at `i`, as the code unit it stands for.
 bool EscapeAt(std::string_view s, size_t i, uint32_t& unit) {
   if (i + 7 > s.size() || s[i] != '_' || s[i + 1] != 'x' || s[i + 6] != '_') return false;
@@ -139,14 +123,14 @@ std::string DecodeEscapes(std::string_view s) {
       uint32_t low;
       if (EscapeAt(s, i, low) && low >= 0xDC00 && low <= 0xDFFF) {
         i += 7;
-        AppendUtf8(0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00), out);
+        detail::AppendUtf8(0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00), out);
       } else {
-        AppendUtf8(0xFFFD, out);
+        detail::AppendUtf8(0xFFFD, out);
       }
     } else if (unit >= 0xDC00 && unit <= 0xDFFF) {
-      AppendUtf8(0xFFFD, out);
+      detail::AppendUtf8(0xFFFD, out);
     } else {
-      AppendUtf8(unit, out);
+      detail::AppendUtf8(unit, out);
     }
   }
   return out;

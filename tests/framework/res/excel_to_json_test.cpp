@@ -14,6 +14,7 @@
 #include "tests/framework/res/generated/ItemRecord.h"
 #include "tests/framework/res/xlsx_fixture.h"
 #include "tests/support/asset_fixture.h"
+#include "tests/support/files.h"
 
 using namespace OrvoFramework;
 using platform::LogLevel;
@@ -23,13 +24,6 @@ using Json = nlohmann::ordered_json;
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string ReadFile(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 class ExcelToJsonTest : public ::testing::Test {
  protected:
@@ -81,7 +75,7 @@ TEST_F(ExcelToJsonTest, EachTypeParsesItsCellsAndGivesNullOrAZeroElementForTextT
     {"i":null,"l":-4,"f":null,"d":-0.001,"b":false,"s":"12","ia":[1,0,0],"la":[0],"da":[100.0],"ba":[false],
      "sa":["a","","b"]}])"));
   // The float is written as its own shortest form, not as the double nearest to it.
-  EXPECT_NE(ReadFile(out() / "Items.json").find("\"f\":0.1,"), std::string::npos);
+  EXPECT_NE(sltest::FileBytes(out() / "Items.json").find("\"f\":0.1,"), std::string::npos);
 }
 
 TEST_F(ExcelToJsonTest, ATypeOutsideTheTableLogsTheErrorForEachCellAndGivesNull) {
@@ -104,7 +98,7 @@ TEST_F(ExcelToJsonTest, ColumnsEndAtTheFirstEmptyNameAndTildeColumnsAndRepeatedN
                          {1, "hidden", 5, 6, 7}}}},
                       true));
   EXPECT_EQ(Output(), Json::parse(R"({"id":1})"));
-  const std::string definition = ReadFile(defs() / "Items.h");
+  const std::string definition = sltest::FileBytes(defs() / "Items.h");
   EXPECT_EQ(definition.find("note"), std::string::npos) << definition;
   EXPECT_EQ(definition.find("after"), std::string::npos) << definition;
   ASSERT_EQ(ExcelToJson::list_Entry.size(), 3u);
@@ -205,7 +199,7 @@ TEST_F(ExcelToJsonTest, TheRecordDefinitionCompilesAndReadsTheConvertedFileBack)
                                                 true, "ItemRecord"));
 
   const fs::path committed = fs::path(__FILE__).parent_path() / "generated" / "ItemRecord.h";
-  EXPECT_EQ(ReadFile(defs() / "ItemRecord.h"), "\xEF\xBB\xBF" + ReadFile(committed));
+  EXPECT_EQ(sltest::FileBytes(defs() / "ItemRecord.h"), "\xEF\xBB\xBF" + sltest::FileBytes(committed));
 
   auto items =
       FromJsonText<std::vector<ItemRecord>>(IOExtend::Read(out() / "ItemRecord.json"), "ItemRecord.json");

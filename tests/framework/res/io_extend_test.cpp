@@ -11,19 +11,13 @@
 
 #include "platform/scene/engine.h"
 #include "tests/support/asset_fixture.h"
+#include "tests/support/files.h"
 
 using namespace OrvoFramework;
 using platform::LogLevel;
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string Bytes(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 size_t FilesIn(const fs::path& folder) {
   size_t n = 0;
@@ -36,7 +30,7 @@ TEST(IOExtendTest, WritesUtf8WithAByteOrderMarkIntoNewFoldersAndAShorterTextLeav
   const fs::path file = tmp.dir() / "a" / "b" / "record.json";
   EXPECT_TRUE(IOExtend::WriteOrCreat(file, R"({"long":"a much longer first text"})"));
   EXPECT_TRUE(IOExtend::WriteOrCreat(file, "{}"));
-  EXPECT_EQ(Bytes(file), "\xEF\xBB\xBF{}");
+  EXPECT_EQ(sltest::FileBytes(file), "\xEF\xBB\xBF{}");
   EXPECT_EQ(IOExtend::Read(file), "{}");
   EXPECT_EQ(FilesIn(file.parent_path()), 1u);  // no temporary file left beside it
 }

@@ -13,6 +13,7 @@
 #include "platform/store/store.h"
 #include "tests/framework/res/xlsx_fixture.h"
 #include "tests/support/asset_fixture.h"
+#include "tests/support/files.h"
 
 using namespace OrvoFramework;
 using platform::LogLevel;
@@ -33,13 +34,6 @@ struct Item {
   bool operator==(const Item&) const = default;
 };
 
-std::string Bytes(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 class JsonStoreTest : public ::testing::Test {
  protected:
   JsonStoreTest() { assets.Write("Resources/Config/Item.json", R"({"id":1,"name":"Cola","costs":[1,2]})"); }
@@ -58,7 +52,7 @@ TEST_F(JsonStoreTest, TheFacadeUsesTheFileBackEnd) {
 
 TEST_F(JsonStoreTest, TheFirstReadMakesTheSavedFileAndLaterReadsUseItWhateverTheDefaultsBecome) {
   EXPECT_EQ(json.ReaderData<Item>("Config/Item"), (Item{1, "Cola", {1, 2}}));
-  EXPECT_EQ(Bytes(Saved("Config/Item")),
+  EXPECT_EQ(sltest::FileBytes(Saved("Config/Item")),
             "\xEF\xBB\xBF"
             R"({"id":1,"name":"Cola","costs":[1,2]})");
 
@@ -72,7 +66,7 @@ TEST_F(JsonStoreTest, WrittenRecordsAreReadBackAndAShorterOneLeavesNoTraceOfTheL
   ASSERT_TRUE(json.WriterJson(Item{7, "A very long name for the first write", {1, 2, 3, 4}}, "Saves/Slot_1"));
   ASSERT_TRUE(json.WriterJson(Item{8, "B", {}}, "Saves/Slot_1"));
   EXPECT_EQ(json.ReaderData<Item>("Saves/Slot_1"), (Item{8, "B", {}}));
-  EXPECT_EQ(Bytes(Saved("Saves/Slot_1")),
+  EXPECT_EQ(sltest::FileBytes(Saved("Saves/Slot_1")),
             "\xEF\xBB\xBF"
             R"({"id":8,"name":"B","costs":[]})");
 }

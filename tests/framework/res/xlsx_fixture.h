@@ -2,8 +2,6 @@
 // Workbooks for the reader and converter tests: real ones written with libxlsxwriter, and
 // hand-made archives (libzip) for what no spreadsheet program writes.
 
-#include <zip.h>
-
 #include <filesystem>
 #include <string>
 #include <utility>
@@ -11,6 +9,8 @@
 #include <vector>
 
 #include <xlsxwriter.h>
+
+#include "tests/support/files.h"
 
 namespace sltest {
 
@@ -59,31 +59,6 @@ inline bool WriteWorkbook(const std::filesystem::path& file, const std::vector<X
     }
   }
   return workbook_close(book) == LXW_NO_ERROR;
-}
-
-// A zip archive of the given (name, content) entries, as bytes.
-inline std::string MakeZip(const std::vector<std::pair<std::string, std::string>>& entries) {
-  zip_error_t err;
-  zip_error_init(&err);
-  zip_source_t* buffer = zip_source_buffer_create(nullptr, 0, 0, &err);
-  zip_t* za = zip_open_from_source(buffer, ZIP_TRUNCATE, &err);
-  zip_source_keep(buffer);
-  for (const auto& [name, content] : entries) {
-    zip_source_t* src = zip_source_buffer(za, content.data(), content.size(), 0);
-    zip_file_add(za, name.c_str(), src, ZIP_FL_ENC_UTF_8);
-  }
-  zip_close(za);
-  std::string bytes;
-  zip_stat_t st;
-  zip_stat_init(&st);
-  if (zip_source_stat(buffer, &st) == 0 && zip_source_open(buffer) == 0) {
-    bytes.resize(static_cast<size_t>(st.size));
-    zip_source_read(buffer, bytes.data(), st.size);
-    zip_source_close(buffer);
-  }
-  zip_source_free(buffer);
-  zip_error_fini(&err);
-  return bytes;
 }
 
 // The parts of a minimal workbook with one sheet "Data" holding `sheetData` (the inside of
