@@ -289,7 +289,9 @@ bool ExcelToJson::ExcelToJsonConvertor(const std::string& excelPath, const std::
     const std::string json = SheetToJson(*sheet, excelPath);
     if (json.empty()) return true;
     if (isCreatJson) WriteJson(jsonPath, name, json);
-    if (isCreatScript) CreatScripts(list_Entry, scriptPath + "/" + name + ".h");
+    if (isCreatScript)
+      CreatScripts(list_Entry,
+                   (fs::path(scriptPath) / (name + ".h")).string());  // "" is the working folder, not "/"
   }
   return true;
 }
