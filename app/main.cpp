@@ -9,6 +9,7 @@
 #include "game/register_components.h"
 #include "platform/app/options.h"
 #include "platform/app/runner.h"
+#include "platform/physics/register.h"
 #include "platform/render/render_system.h"
 #include "platform/ui/ui_components.h"
 
@@ -20,6 +21,7 @@ int main(int argc, char** argv) {
 
   platform::render::RegisterRenderComponents();
   platform::RegisterUiComponents();
+  platform::RegisterPhysicsComponents();
   OrvoFramework::RegisterFrameworkComponents();
   RegisterGameComponents();
   platform::app::AppHooks hooks;
