@@ -2,6 +2,7 @@
 // first-launch report, the wallet and the developer key, with progress kept in a data folder.
 
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <fstream>
 #include <sstream>
@@ -83,6 +84,25 @@ TEST_F(StartUpTest, KeyCAddsExactlyAThousandCoinsAndTheCountSurvivesARestart) {
 
   answers = Launch("wait 2\nstate\n");
   EXPECT_EQ(answers.at(answers.size() - 2).at("coins"), 2000);
+}
+
+TEST_F(StartUpTest, AKilledRunKeepsTheCoinsItShowedAndItsFirstLaunchRecord) {
+  {
+    sltest::Child child({SODALINE_BINARY, "--headless", "--automation", "--data-dir", (dir / "data").string()});
+    std::string line;
+    for (const char* command : {"wait 2", "key C", "frames 1", "state"}) {
+      child.WriteLine(command);
+      ASSERT_TRUE(child.ReadLine(&line)) << command;
+    }
+    EXPECT_EQ(json::parse(line).at("coins"), 1000);
+    child.Kill(SIGKILL);
+    EXPECT_EQ(child.Wait().second, SIGKILL);
+  }
+  std::vector<json> answers = Launch("wait 2\nstate\n");
+  EXPECT_EQ(answers.at(answers.size() - 2).at("coins"), 1000);
+  std::vector<json> analytics = EventsOf("analytics");
+  ASSERT_EQ(analytics.size(), 1u);  // the first launch was recorded by the killed run
+  EXPECT_EQ(analytics[0].at("call"), "Initialize");
 }
 
 }  // namespace
