@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -173,6 +174,20 @@ TEST_F(RewardPanelsTest, ContinuePaysFourHundredOnceInFiveStepsAndThePanelCloses
   EXPECT_EQ(Child(*victory, "VictoryBanner").localScale(), (platform::Vector3{0, 0, 0}));
   EXPECT_EQ(Child(*victory, "ContinueButton").localScale(), (platform::Vector3{0, 0, 0}));
   EXPECT_TRUE(Child(*victory, "ContinueButton").sceneObject().GetComponent<platform::Button>()->interactable);
+}
+
+TEST_F(RewardPanelsTest, TheRewardRaysTurnSixtyDegreesASecondShownOrHidden) {
+  VictoryPanel* victory = manager().ShowPanel<VictoryPanel>();
+  platform::Transform& rays = Child(*victory, "Award/Coin/CoinBG");
+  // Angles read modulo a full turn; each sample is taken mid-loop, away from 0 and 360.
+  auto angle = [&] { return std::fmod(rays.localEulerAngles().z + 360.0f, 360.0f); };
+  sltest::RunFrames(engine, 0.4f, kDt);
+  EXPECT_NEAR(angle(), 24, 0.5f);
+  sltest::RunFrames(engine, 2.0f, kDt);
+  EXPECT_NEAR(angle(), 144, 0.5f);  // 2.4 s: loops add up instead of restarting
+  manager().HidePanel<VictoryPanel>();
+  sltest::RunFrames(engine, 1.0f, kDt);
+  EXPECT_NEAR(angle(), 204, 0.5f);
 }
 
 TEST_F(RewardPanelsTest, RestartPaysOneHundredOnceInFiveStepsOfTwenty) {
