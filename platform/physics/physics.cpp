@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "platform/physics/detail/bullet_world.h"
+#include "platform/physics/detail/ray_bounds.h"
 #include "platform/scene/engine.h"
 
 namespace platform {
@@ -65,27 +66,6 @@ class RayCallback final : public btCollisionWorld::RayResultCallback {
   std::vector<RawHit>* _all;
 };
 
-// The length of the ray to cast: `maxDistance`, cut where the ray leaves the world's bounds
-// (so that an endless ray keeps its precision). 0 when the ray misses the bounds.
-float CastLength(World3D& world, Vector3 origin, Vector3 dir, float maxDistance) {
-  btVector3 lo, hi;
-  world.bullet().getBroadphase()->getBroadphaseAabb(lo, hi);
-  float tmin = 0, tmax = maxDistance;
-  const float o[3] = {origin.x, origin.y, origin.z}, d[3] = {dir.x, dir.y, dir.z};
-  for (int i = 0; i < 3; ++i) {
-    if (std::fabs(d[i]) < 1e-12f) {
-      if (o[i] < lo[i] || o[i] > hi[i]) return 0;
-      continue;
-    }
-    float t0 = (lo[i] - o[i]) / d[i], t1 = (hi[i] - o[i]) / d[i];
-    if (t0 > t1) std::swap(t0, t1);
-    tmin = std::max(tmin, t0);
-    tmax = std::min(tmax, t1);
-    if (tmax < tmin) return 0;
-  }
-  return std::min(maxDistance, tmax + 1e-3f);
-}
-
 RaycastHit MakeHit(const RawHit& raw, Vector3 origin, Vector3 dir, float length) {
   Collider& col = *raw.collider->owner;
   Rigidbody* rb = raw.collider->body ? raw.collider->body->owner : nullptr;
@@ -110,7 +90,9 @@ bool Cast(Vector3 origin, Vector3 direction, float maxDistance, Query query, std
   World3D* world = World3D::Find(Engine::Current());
   if (!world) return false;
   world->Refresh();
-  *length = CastLength(*world, origin, *dir, maxDistance);
+  btVector3 lo, hi;
+  world->bullet().getBroadphase()->getBroadphaseAabb(lo, hi);
+  *length = detail::RayLengthInBox(origin, *dir, detail::FromBt(lo), detail::FromBt(hi), maxDistance);
   if (*length <= 0) return false;
   RayCallback cb(query, all);
   const btVector3 from = detail::ToBt(origin), to = detail::ToBt(origin + *dir * *length);

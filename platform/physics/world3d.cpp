@@ -15,6 +15,7 @@
 #include <BulletCollision/CollisionDispatch/btManifoldResult.h>
 
 #include "platform/physics/detail/bullet_world.h"
+#include "platform/physics/detail/hierarchy.h"
 #include "platform/scene/scene_object.h"
 
 namespace platform::detail {
@@ -74,13 +75,8 @@ bool ContactAdded(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, 
   return true;
 }
 
-// The nearest rigid body on the object or an ancestor.
 Rigidbody* FindBody(const SceneObject& start, const Rigidbody* exclude) {
-  for (const SceneObject* o = &start; o; o = o->parent())
-    for (size_t i = 0; i < o->componentCount(); ++i)
-      if (auto* rb = dynamic_cast<Rigidbody*>(&o->GetComponentAt(i)); rb && rb != exclude && !rb->isDestroyRequested())
-        return rb;
-  return nullptr;
+  return NearestInParents<Rigidbody>(start, exclude);
 }
 
 bool SameShape(const ShapeDesc& a, const ShapeDesc& b) {
@@ -408,14 +404,7 @@ void World3D::RefreshCollider(ColliderState& c) {
   if (BodyState* b = c.body) {
     // Placement in the body's frame, from the local placements between the two objects (these
     // do not drift while the body moves).
-    Vector3 p = col.center();
-    Quaternion q{};
-    Transform& bt = b->owner->transform();
-    for (Transform* x = &t; x && x != &bt; x = x->parent()) {
-      p = x->localPosition() + x->localRotation() * Vector3::Scale(x->localScale(), p);
-      q = x->localRotation() * q;
-    }
-    p = Vector3::Scale(bt.lossyScale(), p);
+    const auto [p, q] = PlaceInAncestor(t, b->owner->transform(), col.center());
     if (shapeChanged || kindChanged || p != c.position || q != c.rotation) {
       c.position = p;
       c.rotation = q;
