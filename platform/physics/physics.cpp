@@ -90,9 +90,9 @@ bool Cast(Vector3 origin, Vector3 direction, float maxDistance, Query query, std
   World3D* world = World3D::Find(Engine::Current());
   if (!world) return false;
   world->Refresh();
-  btVector3 lo, hi;
-  world->bullet().getBroadphase()->getBroadphaseAabb(lo, hi);
-  *length = detail::RayLengthInBox(origin, *dir, detail::FromBt(lo), detail::FromBt(hi), maxDistance);
+  Vector3 lo, hi;
+  world->Bounds(lo, hi);
+  *length = detail::RayLengthInBox(origin, *dir, lo, hi, maxDistance);
   if (*length <= 0) return false;
   RayCallback cb(query, all);
   const btVector3 from = detail::ToBt(origin), to = detail::ToBt(origin + *dir * *length);

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
 #include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
@@ -16,6 +17,7 @@
 
 #include "platform/physics/detail/bullet_world.h"
 #include "platform/physics/detail/hierarchy.h"
+#include "platform/log/log.h"
 #include "platform/scene/scene_object.h"
 
 namespace platform::detail {
@@ -135,6 +137,38 @@ World3D::~World3D() {
     RemoveObject(*c);
     c->registered = false;
     c->world = nullptr;
+  }
+}
+
+btDefaultCollisionConstructionInfo World3D::PoolSizes() {
+  // Pools that hold the pairs of a full dispenser, so that a steady frame does not allocate.
+  btDefaultCollisionConstructionInfo info;
+  info.m_defaultMaxPersistentManifoldPoolSize = 16384;
+  info.m_defaultMaxCollisionAlgorithmPoolSize = 16384;
+  return info;
+}
+
+bool World3D::HasRoom() {
+  if (_world.getNumCollisionObjects() < int(kMaxObjects)) return true;
+  if (!_fullReported) log::Error("3D physics world is full (" + std::to_string(kMaxObjects) + " objects): a body or collider stays out");
+  _fullReported = true;
+  return false;
+}
+
+void World3D::Bounds(Vector3& lo, Vector3& hi) const {
+  lo = hi = Vector3{};
+  const btCollisionObjectArray& objects = _world.getCollisionObjectArray();
+  for (int i = 0; i < objects.size(); ++i) {
+    btVector3 min, max;
+    objects[i]->getCollisionShape()->getAabb(objects[i]->getWorldTransform(), min, max);
+    const Vector3 a = FromBt(min), b = FromBt(max);
+    if (i == 0) {
+      lo = a;
+      hi = b;
+      continue;
+    }
+    lo = {std::min(lo.x, a.x), std::min(lo.y, a.y), std::min(lo.z, a.z)};
+    hi = {std::max(hi.x, b.x), std::max(hi.y, b.y), std::max(hi.z, b.z)};
   }
 }
 
@@ -282,6 +316,7 @@ void World3D::AddObject(ColliderState& c) {
   c.object.setCollisionFlags(flags);
   c.object.setCollisionShape(c.shape.get());
   c.object.setUserPointer(&c.tag);
+  if (!HasRoom()) return;
   _world.addCollisionObject(&c.object);
   c.objectInWorld = true;
   if (c.body) {
@@ -331,7 +366,13 @@ void World3D::Refresh() {
 
 void World3D::Refresh(BodyState& b) {
   const Motion wanted = b.owner->_isKinematic ? Motion::kKinematic : Motion::kDynamic;
-  if (_changed || b.dirty || !b.inWorld || b.tag.motion != wanted) Refresh();
+  if (!b.registered || (!b.dirty && b.inWorld && b.tag.motion == wanted)) return;
+  // Only this body and its colliders: a pool that throws particles one by one must not pay for
+  // the whole world each time.
+  ApplySettings();
+  _bodyColliders.assign(b.colliders.begin(), b.colliders.end());
+  for (ColliderState* c : _bodyColliders) RefreshCollider(*c);
+  RefreshBody(b);
 }
 
 bool World3D::UpdateShape(ColliderState& c) {
@@ -523,6 +564,7 @@ void World3D::Rebuild(BodyState& b) {
     body.setWorldTransform(x);
     body.setInterpolationWorldTransform(x);
   }
+  if (!HasRoom()) return;
   _world.addRigidBody(&body);
   b.inWorld = true;
   b.dirty = false;

@@ -153,10 +153,12 @@ class World3D final : public EngineModule {
   void RefreshIfChanged() {
     if (_changed) Refresh();
   }
-  // Refreshes when this body has changes waiting, so that its velocity can be read or set.
+  // Refreshes this body when it has changes waiting, so that its velocity can be read or set.
   void Refresh(BodyState& b);
 
   btDiscreteDynamicsWorld& bullet() { return _world; }
+  // The box around every object in the world (a point at the origin when it is empty).
+  void Bounds(Vector3& lo, Vector3& hi) const;
   Engine& engine() { return _engine; }
   // The collider a Bullet object stands for; `child` is a compound child's index (or -1).
   static ColliderState* ColliderOf(const btCollisionObject* object, int child);
@@ -198,10 +200,19 @@ class World3D final : public EngineModule {
   void WritePoses();
   void ScanContacts();
 
+  // Room for this many Bullet objects (bodies, triggers, statics); joining beyond it is refused
+  // with an error. The sweep-and-prune broad phase keeps pairs of small objects tight (the tree
+  // broad phase widens every box by 0.05, as wide as a particle) and covers this extent.
+  static constexpr unsigned kMaxObjects = 16384;
+  static constexpr float kExtent = 10000;
+  static btDefaultCollisionConstructionInfo PoolSizes();
+  bool HasRoom();
+
   Engine& _engine;
-  btDefaultCollisionConfiguration _configuration;
+  btDefaultCollisionConfiguration _configuration{PoolSizes()};
   btCollisionDispatcher _dispatcher{&_configuration};
-  btDbvtBroadphase _broadphase;
+  bt32BitAxisSweep3 _broadphase{btVector3(-kExtent, -kExtent, -kExtent), btVector3(kExtent, kExtent, kExtent),
+                                kMaxObjects, nullptr, true};
   btSequentialImpulseConstraintSolver _solver;
   btDiscreteDynamicsWorld _world{&_dispatcher, &_broadphase, &_solver, &_configuration};
   std::unique_ptr<btOverlapFilterCallback> _filter;
@@ -210,8 +221,10 @@ class World3D final : public EngineModule {
   std::vector<ColliderState*> _colliders;
   std::vector<ColliderState*> _movedStatics;
   std::vector<Collider*> _scratch;
+  std::vector<ColliderState*> _bodyColliders;
   uint32_t _serial = 0;
   bool _changed = false;
+  bool _fullReported = false;
   Vector3 _gravity{};
   std::array<uint32_t, ProjectSettings::kLayerCount> _matrix{};
 
