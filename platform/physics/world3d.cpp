@@ -336,7 +336,7 @@ void World3D::RemoveObject(ColliderState& c) {
   c.objectInWorld = false;
   if (c.moved) {
     std::erase(_movedStatics, &c);
-    c.moved = false;
+    c.moved = c.aabbStale = false;
   }
 }
 
@@ -360,6 +360,13 @@ void World3D::ApplySettings() {
 void World3D::Refresh() {
   ApplySettings();
   for (size_t i = 0; i < _colliders.size(); ++i) RefreshCollider(*_colliders[i]);
+  // Bodies resting on a static that moved wake up, found through the pairs it had.
+  WakeAroundMovedStatics();
+  for (ColliderState* c : _movedStatics)
+    if (c->aabbStale) {
+      _world.updateSingleAabb(&c->object);
+      c->aabbStale = false;
+    }
   for (size_t i = 0; i < _bodies.size(); ++i) RefreshBody(*_bodies[i]);
   _changed = false;
 }
@@ -467,7 +474,7 @@ void World3D::RefreshCollider(ColliderState& c) {
     c.position = p;
     c.rotation = q;
     c.object.setWorldTransform(btTransform(ToBt(q), ToBt(p)));
-    _world.updateSingleAabb(&c.object);
+    c.aabbStale = true;  // after the wake-up below: the broad phase drops the old pairs at once
     if (!c.moved) {
       c.moved = true;
       _movedStatics.push_back(&c);
@@ -666,10 +673,9 @@ void World3D::WakeAroundMovedStatics() {
 
 void World3D::Simulate(float dt) {
   Refresh();
-  // Statics that moved take part in this step (against sleeping bodies too) and wake what
-  // they touched before and after it.
+  // Statics that moved take part in this step, against sleeping bodies too, and wake the
+  // bodies they now touch after it (Refresh woke those they touched before).
   for (ColliderState* c : _movedStatics) c->object.forceActivationState(ACTIVE_TAG);
-  WakeAroundMovedStatics();
   _world.stepSimulation(dt, 0, dt);
   WakeAroundMovedStatics();
   for (ColliderState* c : _movedStatics) {
@@ -753,7 +759,10 @@ void World3D::Deliver() {
     }
   };
   // Calls `send` on each receiver of `self` while both colliders stay alive.
+  // An entry stops as soon as either collider has left (a callback disabled, deactivated or
+  // destroyed it).
   auto deliver = [&](const Ref<Collider>& self, const Ref<Collider>& other, auto&& send) {
+    if (!Live(self.Get()) || !Live(other.Get())) return;
     receivers(*self);
     for (size_t i = 0; i < _receivers.size(); ++i) {
       if (!Live(self.Get()) || !Live(other.Get())) return;
@@ -777,7 +786,7 @@ void World3D::Deliver() {
 
   for (size_t i = 0; i < _events.size(); ++i) {
     const Event e = _events[i];
-    if (!Live(e.a.Get()) || !Live(e.b.Get())) continue;
+    if (!e.a || !e.b) continue;
     if (e.trigger) {
       const Ref<Collider>& trigger = e.a->_state->trigger ? e.a : e.b;
       const Ref<Collider>& other = e.a->_state->trigger ? e.b : e.a;

@@ -86,6 +86,7 @@ struct ColliderState {
   bool objectInWorld = false;
   bool trigger = false;       // applied isTrigger
   bool moved = false;         // a static placed anew since the last step
+  bool aabbStale = false;     // ... whose broad-phase box is not updated yet
   int layer = -1;             // applied layer
   float minExtent = 0;        // smallest half extent of the built shape
   float volume = 0;           // of the built shape

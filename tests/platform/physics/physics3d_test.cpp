@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -78,6 +79,99 @@ TEST_F(Physics3DTest, SphereFallsUnderGravityAndRestsOnABox) {
   }
 }
 
+TEST_F(Physics3DTest, RestingBodySleepsUntilItsSupportMoves) {
+  SceneObject& floor = Block("Floor", {0, 0, 0}, {6, 1, 6});
+  SceneObject& ball = Ball("Ball", {0, 2, 0});
+  auto& rb = *ball.GetComponent<Rigidbody>();
+  Step(250);
+  EXPECT_TRUE(rb.IsSleeping());
+  const Vector3 rest = ball.transform().position();
+  floor.transform().SetPosition({0, -3, 0});  // a static moved by code
+  Step(10);
+  EXPECT_FALSE(rb.IsSleeping());
+  EXPECT_LT(ball.transform().position().y, rest.y - 0.1f);
+}
+
+TEST_F(Physics3DTest, ColliderJoinsTheBodyItIsMovedUnder) {
+  Block("Floor", {0, 0, 0}, {20, 1, 6});
+  SceneObject& cart = Ball("Cart", {0, 1, 0});
+  SceneObject& crate = Block("Crate", {5, 3, 0}, {1, 1, 1});
+  Step(5);
+  EXPECT_EQ(crate.GetComponent<BoxCollider>()->attachedRigidbody(), nullptr);
+  crate.transform().SetParent(&cart.transform());
+  cart.GetComponent<Rigidbody>()->SetVelocity({2, 0, 0});
+  Step(10);
+  EXPECT_EQ(crate.GetComponent<BoxCollider>()->attachedRigidbody(), cart.GetComponent<Rigidbody>());
+  EXPECT_GT(crate.transform().position().x, 5.2f) << "it rides the body now";
+}
+
+TEST_F(Physics3DTest, GravityFollowsTheProjectSettings) {
+  SceneObject& ball = Ball("Ball", {0, 50, 0});
+  auto& rb = *ball.GetComponent<Rigidbody>();
+  Step(10);
+  EXPECT_NEAR(rb.velocity().y, -9.81f * 0.2f, 1e-3f);
+  engine.settings().gravity = {2, 0, 0};
+  Step(10);
+  EXPECT_NEAR(rb.velocity().x, 2 * 0.2f, 1e-3f);
+  EXPECT_NEAR(rb.velocity().y, -9.81f * 0.2f, 1e-3f);
+}
+
+TEST_F(Physics3DTest, MaterialsAverageFrictionAndBounciness) {
+  struct Case {
+    const char* name;
+    float friction[2];    // the floor's, the box's
+    float bounciness[2];  // the floor's, the ball's
+    float slide;          // how far a box thrown at 3 units/s slides in 2 s
+    float bounce;         // how high a ball dropped from 2 units comes back
+  };
+  // Sliding: v^2 / (2 mu g) with mu the average; bouncing: h e^2 with e the average.
+  const Case cases[] = {
+      {"slippery", {0, 0}, {0, 0}, 3 * 2.0f, 0},  // keeps going for the 2 s
+      {"rough", {1, 1}, {1, 1}, 9 / (2 * 9.81f), 2},
+      {"averaged", {0, 1}, {0, 1}, 9 / (2 * 0.5f * 9.81f), 0.5f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Engine fresh;
+    Block("Floor", {0, 0, 0}, {40, 1, 6}).GetComponent<BoxCollider>()->SetFriction(c.friction[0]);
+    SceneObject& box = Block("Box", {-10, 1, 0}, {1, 1, 1});
+    box.GetComponent<BoxCollider>()->SetFriction(c.friction[1]);
+    box.AddComponent<Rigidbody>().SetAngularFactor({0, 0, 0});
+    SceneObject& bouncer = Block("Bouncer", {10, 0, 0}, {4, 1, 4});
+    bouncer.transform().SetPosition({10, 0, 0});
+    bouncer.GetComponent<BoxCollider>()->SetBounciness(c.bounciness[0]);
+    SceneObject& ball = Ball("Ball", {10, 3, 0});
+    ball.GetComponent<SphereCollider>()->SetBounciness(c.bounciness[1]);
+    Step(2);  // the box settles on the floor first
+    box.GetComponent<Rigidbody>()->SetVelocity({3, 0, 0});
+    float highest = 0;
+    bool bounced = false;
+    for (int i = 0; i < 100; ++i) {
+      Step();
+      const float y = ball.transform().position().y - 1;  // height of its bottom above the bouncer
+      if (ball.GetComponent<Rigidbody>()->velocity().y > 0.5f) bounced = true;
+      if (bounced) highest = std::max(highest, y);
+    }
+    EXPECT_NEAR(box.transform().position().x + 10, c.slide, 0.15f);
+    EXPECT_NEAR(highest, c.bounce, 0.2f);
+  }
+}
+
+TEST_F(Physics3DTest, CompoundChildrenMeetByTheirOwnLayers) {
+  engine.settings().SetLayersCollide(8, 9, false);
+  Block("Floor", {0, 0, 0}, {20, 1, 6}).SetLayer(9);
+  // Feet on a layer the floor ignores hang below the pads that the floor holds up.
+  SceneObject& crate = engine.CreateObject("Crate");
+  crate.transform().SetPosition({0, 4, 0});
+  crate.AddComponent<Rigidbody>();
+  for (float x : {-1.0f, 1.0f}) {
+    Block("Pad", {x, 4, 0}, {1, 1, 1}, &crate.transform());
+    Block("Foot", {x, 3, 0}, {1, 1, 1}, &crate.transform()).SetLayer(8);
+  }
+  Step(150);
+  EXPECT_NEAR(crate.transform().position().y, 1, 0.02f);
+}
+
 TEST_F(Physics3DTest, KinematicBodyStaysPutAndFollowsItsTransform) {
   SceneObject& ball = Ball("Ball", {0, 5, 0});
   auto& rb = *ball.GetComponent<Rigidbody>();
@@ -97,6 +191,7 @@ TEST_F(Physics3DTest, KinematicBodyStaysPutAndFollowsItsTransform) {
   rb.SetUseGravity(false);
   rb.SetIsKinematic(false);
   rb.SetVelocity({0, -4, 0});
+  ball.SetLayer(3);  // the pool puts it on its outlet's layer last
   Step(10);
   EXPECT_NEAR(ball.transform().position().y, 5 - 4 * 0.2f, 1e-3f);
   EXPECT_NEAR(rb.velocity().y, -4, 1e-4f);
@@ -148,10 +243,18 @@ TEST_F(Physics3DTest, TriggerEntryReachesBothSidesAndTheBodyObjectOnce) {
   sphere.SetRadius(0.2f);
   sphere.SetIsTrigger(true);
   auto& onSensor = sensor.AddComponent<Recorder>();
+  // A solid core on the same body, on a layer that meets the sensor's but not the floor's or
+  // the zone's: the body's own trigger does not report it.
+  engine.settings().SetLayersCollide(8, 9, false);
+  SceneObject& core = engine.CreateObject("Core", &ghost.transform());
+  core.SetLayer(8);
+  core.AddComponent<SphereCollider>().SetRadius(0.1f);
   SceneObject& floor = Block("Floor", {0, 0, 0}, {4, 0.5f, 4});
+  floor.SetLayer(9);
   auto& onFloor = floor.AddComponent<Recorder>();
   // A trigger zone on the ghost's way: two triggers do not report each other.
   SceneObject& zone = Block("Zone", {0, 1.5f, 0}, {4, 0.5f, 4});
+  zone.SetLayer(9);
   zone.GetComponent<BoxCollider>()->SetIsTrigger(true);
   auto& onZone = zone.AddComponent<Recorder>();
 
@@ -207,6 +310,7 @@ TEST_F(Physics3DTest, ColliderOutOfTheWorldGivesNoCallbacksAndCountsAgainWhenBac
   const Case cases[] = {
       {"collider disabled", [](SceneObject& o, bool on) { o.GetComponent<SphereCollider>()->SetEnabled(on); }},
       {"object deactivated", [](SceneObject& o, bool on) { o.SetActive(on); }},
+      {"rigid body disabled", [](SceneObject& o, bool on) { o.GetComponent<Rigidbody>()->SetEnabled(on); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -232,6 +336,28 @@ TEST_F(Physics3DTest, ColliderOutOfTheWorldGivesNoCallbacksAndCountsAgainWhenBac
   }
 }
 
+TEST_F(Physics3DTest, AHairsGapDoesNotStartANewEntry) {
+  // Bullet keeps contact points for a pair a hair apart; the pair stays touching through them
+  // (a resting contact hovering around zero does not enter again and again).
+  SceneObject& zone = Block("Zone", {0, 0, 0}, {2, 2, 2});
+  zone.GetComponent<BoxCollider>()->SetIsTrigger(true);
+  auto& onZone = zone.AddComponent<Recorder>();
+  SceneObject& ball = Ball("Ball", {0, 1.2f, 0}, 0.25f);
+  ball.GetComponent<Rigidbody>()->SetIsKinematic(true);
+  Step(2);
+  ASSERT_EQ(onZone.triggers.size(), 1u);
+  ball.transform().SetPosition({0, 1.253f, 0});  // 0.003 above the zone
+  Step(2);
+  ball.transform().SetPosition({0, 1.2f, 0});
+  Step(2);
+  EXPECT_EQ(onZone.triggers.size(), 1u);
+  ball.transform().SetPosition({0, 2, 0});  // clearly out
+  Step(2);
+  ball.transform().SetPosition({0, 1.2f, 0});
+  Step(2);
+  EXPECT_EQ(onZone.triggers.size(), 2u);
+}
+
 // Returns itself to a pool on its first contact, as an absorbed particle does.
 class Absorbed : public Component {
   SL_COMPONENT(Absorbed)
@@ -252,30 +378,44 @@ class Crusher : public Component {
   void OnContactEnter(const Contact& c) override { Destroy(*c.otherObject); }
 };
 
+// Writes "object<-other" for each contact entry into a list that outlives it.
+class Witness : public Component {
+  SL_COMPONENT(Witness)
+
+ public:
+  std::vector<std::string>* heard = nullptr;
+  void OnContactEnter(const Contact& c) override {
+    heard->push_back(sceneObject().name() + "<-" + c.otherObject->name());
+  }
+};
+
 TEST_F(Physics3DTest, CallbacksThatDisableOrDestroyDoNotBreakTheRest) {
+  std::vector<std::string> heard;
   // Two floor tiles meet under the first ball: it touches both in the same step.
   Block("TileA", {-1, 0, 0}, {2, 1, 2});
   Block("TileB", {1, 0, 0}, {2, 1, 2});
   SceneObject& absorbed = Ball("Absorbed", {0, 1.2f, 0});
   auto& absorb = absorbed.AddComponent<Absorbed>();
-  // Three balls land together on a floor that destroys them.
+  absorbed.AddComponent<Witness>().heard = &heard;
+  // Three balls land together on a floor that destroys them. The crusher is older than the
+  // balls, so its side of each entry is told first.
   SceneObject& crusher = Block("Crusher", {10, 0, 0}, {6, 1, 2});
   crusher.AddComponent<Crusher>();
+  crusher.AddComponent<Witness>().heard = &heard;
   std::vector<Ref<SceneObject>> crushed;
-  std::vector<Recorder*> crushedRecorders;
   for (int i = 0; i < 3; ++i) {
-    SceneObject& b = Ball("Crushed" + std::to_string(i), {8.5f + 1.5f * i, 1.2f, 0});
-    crushedRecorders.push_back(&b.AddComponent<Recorder>());
+    SceneObject& b = Ball("Crushed", {8.5f + 1.5f * i, 1.2f, 0});
+    b.AddComponent<Witness>().heard = &heard;
     crushed.emplace_back(b);
   }
 
-  Step();  // the crusher is older than the balls: its side is told first
-  for (Recorder* r : crushedRecorders) EXPECT_TRUE(r->contacts.empty()) << "no callback to a doomed object";
   Step(30);
 
   EXPECT_EQ(absorb.count, 1);
   EXPECT_FALSE(absorbed.activeSelf());
   for (const Ref<SceneObject>& b : crushed) EXPECT_FALSE(b);
+  // Once a collider has left, the rest of its entry is not delivered, on either side.
+  EXPECT_TRUE(heard.empty()) << heard.front();
 }
 
 TEST_F(Physics3DTest, RaycastFiltersByLayerMaskAndTriggers) {
