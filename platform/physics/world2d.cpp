@@ -83,16 +83,7 @@ void World2D::Join(Rigidbody2D& rb) {
   b.body->SetLinearVelocity(b2Vec2(b.velocity.x, b.velocity.y));
   b.body->SetAngularVelocity(b.angularVelocity * kDeg2Rad);
   b.body->SetAwake(true);
-  // Colliders below that belong to this body now.
-  _scratch.clear();
-  rb.sceneObject().GetComponentsInChildren(_scratch);
-  for (Collider2D* col : _scratch) {
-    Collider2DState& c = *col->_state;
-    if (!c.registered || c.body == &b || FindBody(col->sceneObject(), nullptr) != &rb) continue;
-    Detach(c);
-    Attach(c, &b);
-  }
-  _changed = true;
+  _changed = true;  // colliders below that belong to it now move over in the refresh
 }
 
 void World2D::Leave(Rigidbody2D& rb) {

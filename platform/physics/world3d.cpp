@@ -200,15 +200,8 @@ void World3D::Join(Rigidbody& rb) {
   b.dirty = true;
   b.index = _bodies.size();
   _bodies.push_back(&b);
-  // Colliders below that belong to this body now (it was added above them, or is back).
-  _scratch.clear();
-  rb.sceneObject().GetComponentsInChildren(_scratch);
-  for (Collider* col : _scratch) {
-    ColliderState& c = *col->_state;
-    if (!c.registered || c.body == &b || FindBody(col->sceneObject(), nullptr) != &rb) continue;
-    Detach(c);
-    Attach(c, &b);
-  }
+  // Its colliders are new to the pairs; colliders below that belong to it now (it was added
+  // above them) move over in the refresh.
   for (ColliderState* c : b.colliders) c->serial = ++_serial;
   _changed = true;
 }

@@ -118,7 +118,6 @@ class World2D final : public EngineModule {
   LayerFilter _filter;
   std::vector<Body2DState*> _bodies;
   std::vector<Collider2DState*> _colliders;
-  std::vector<Collider2D*> _scratch;
   uint32_t _serial = 0;
   bool _changed = false;
   Vector2 _gravity{};

@@ -221,7 +221,6 @@ class World3D final : public EngineModule {
   std::vector<BodyState*> _bodies;
   std::vector<ColliderState*> _colliders;
   std::vector<ColliderState*> _movedStatics;
-  std::vector<Collider*> _scratch;
   std::vector<ColliderState*> _bodyColliders;
   uint32_t _serial = 0;
   bool _changed = false;

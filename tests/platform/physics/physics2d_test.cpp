@@ -75,8 +75,11 @@ TEST_F(Physics2DTest, RaycastSeesOnlyTheMaskedLayers) {
 
 TEST_F(Physics2DTest, RaycastFollowsCollidersThatMoveOrLeave) {
   SceneObject& wall = Box("Wall", {5, 0, 0}, {1, 4});
-  wall.transform().SetPosition({3, 0, 0});
   RaycastHit2D hit = Physics2D::Raycast({0, 0}, {1, 0}, 10);
+  ASSERT_TRUE(hit);
+  EXPECT_NEAR(hit.distance, 4.5f, 1e-4f);
+  wall.transform().SetPosition({3, 0, 0});
+  hit = Physics2D::Raycast({0, 0}, {1, 0}, 10);
   ASSERT_TRUE(hit);
   EXPECT_NEAR(hit.distance, 2.5f, 1e-4f);
   wall.GetComponent<BoxCollider2D>()->SetEnabled(false);
@@ -91,25 +94,29 @@ TEST_F(Physics2DTest, RaycastFollowsCollidersThatMoveOrLeave) {
 TEST_F(Physics2DTest, BodyWithGravityCarriesItsObjectAndChildren) {
   Box("Floor", {0, -5, 0}, {20, 1});
   // Built as a drawn line is: segments first, the body added to the finished line, the line
-  // then moved back in z.
+  // then moved (here also sideways, to see the body follow a move by code).
   SceneObject& line = engine.CreateObject("Line");
   SceneObject& a = Box("SegmentA", {-1, 0, 0}, {2, 0.1f}, 0, &line.transform());
   SceneObject& b = Box("SegmentB", {1, 0.5f, 0}, {2, 0.1f}, 0, &line.transform());
   b.transform().SetLocalEulerAngles({0, 0, 30});
+  Step();
   auto& rb = line.AddComponent<Rigidbody2D>();
-  line.transform().SetPosition({0, 0, -0.5f});
   EXPECT_GT(rb.mass(), 0);
+  Step();
+  line.transform().SetPosition({3, 0, -0.5f});
 
-  Step(25);  // 0.5 s of free fall
-  const float fallen = 0.5f * 9.81f * 0.25f;
-  EXPECT_NEAR(line.transform().position().y, -fallen, 0.05f);
+  Step(25);
+  // 26 steps of free fall (the move keeps the velocity), as Box2D integrates them.
+  const float n = 26, dt = 0.02f, fallen = 9.81f * dt * dt * n * (n + 1) / 2;
+  EXPECT_NEAR(line.transform().position().y, -fallen, 0.01f);
+  EXPECT_EQ(line.transform().position().x, 3);
   EXPECT_EQ(line.transform().position().z, -0.5f);
-  EXPECT_NEAR(a.transform().position().y, -fallen, 0.05f);
-  EXPECT_NEAR(b.transform().position().y, 0.5f - fallen, 0.05f);
-  EXPECT_NEAR(rb.velocity().y, -9.81f * 0.5f, 0.1f);
+  EXPECT_NEAR(a.transform().position().y, -fallen, 0.01f);
+  EXPECT_NEAR(b.transform().position().y, 0.5f - fallen, 0.01f);
+  EXPECT_NEAR(rb.velocity().y, -9.81f * dt * n, 0.01f);
 
   Step(150);  // lands on the floor (top at y = -4.5) and settles
-  RaycastHit2D hit = Physics2D::Raycast({-1, 5}, {0, -1}, 20);
+  RaycastHit2D hit = Physics2D::Raycast({2, 5}, {0, -1}, 20);
   ASSERT_TRUE(hit);
   EXPECT_EQ(hit.collider.Get(), a.GetComponent<BoxCollider2D>());
   EXPECT_EQ(hit.rigidbody.Get(), &rb);
