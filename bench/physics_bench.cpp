@@ -10,6 +10,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <atomic>
+#include <cstdlib>
+#include <new>
 #include <vector>
 
 #include "platform/physics/collider.h"
@@ -17,6 +20,21 @@
 #include "platform/scene/engine.h"
 
 using namespace platform;
+
+// Every allocation of the program is counted, to report allocations per step.
+namespace {
+std::atomic<long> g_allocations{0};
+}  // namespace
+
+// GCC takes free() on memory from a replaced operator new for a mismatch; here it is the pair.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t size) {
+  g_allocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(size ? size : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -54,19 +72,30 @@ struct Scene {
   }
 };
 
+// Runs the timed loop and reports the allocations made per step in it.
+template <class Body>
+void Timed(benchmark::State& state, Body body) {
+  const long before = g_allocations.load();
+  long steps = 0;
+  for (auto _ : state) {
+    body();
+    ++steps;
+  }
+  state.counters["particles"] = kParticles;
+  state.counters["allocs/step"] = steps ? double(g_allocations.load() - before) / double(steps) : 0;
+}
+
 void BM_ParticlesFalling(benchmark::State& state) {
   Scene scene;
   scene.Step();
-  for (auto _ : state) scene.Step();
-  state.counters["particles"] = kParticles;
+  Timed(state, [&] { scene.Step(); });
 }
 BENCHMARK(BM_ParticlesFalling)->Iterations(100)->Unit(benchmark::kMillisecond);
 
 void BM_ParticlesPiled(benchmark::State& state) {
   Scene scene;
   scene.Step(300);
-  for (auto _ : state) scene.Step();
-  state.counters["particles"] = kParticles;
+  Timed(state, [&] { scene.Step(); });
 }
 BENCHMARK(BM_ParticlesPiled)->Iterations(100)->Unit(benchmark::kMillisecond);
 
@@ -74,7 +103,7 @@ void BM_ParticleChurn(benchmark::State& state) {
   Scene scene;
   scene.Step();
   size_t next = 0;
-  for (auto _ : state) {
+  Timed(state, [&] {
     for (int i = 0; i < kChurn; ++i) {
       SceneObject& p = *scene.particles[(next + size_t(i)) % kParticles];
       p.SetActive(false);
@@ -84,8 +113,7 @@ void BM_ParticleChurn(benchmark::State& state) {
     }
     next += kChurn;
     scene.Step();
-  }
-  state.counters["particles"] = kParticles;
+  });
 }
 BENCHMARK(BM_ParticleChurn)->Iterations(100)->Unit(benchmark::kMillisecond);
 
