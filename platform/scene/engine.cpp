@@ -52,6 +52,7 @@ Engine::~Engine() {
     FlushDestroyed();
   }
   _assets.reset();  // after the objects, whose destruction hooks may still use assets
+  while (!_modules.empty()) _modules.pop_back();
   g_current = _previous;
 }
 
