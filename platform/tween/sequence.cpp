@@ -29,10 +29,13 @@ Sequence& Sequence::AppendInterval(float seconds) {
   return *this;
 }
 
-Sequence& Sequence::AppendCallback(Callback<void()> callback) { return InsertCallback(static_cast<float>(_length), std::move(callback)); }
+Sequence& Sequence::AppendCallback(Callback<void()> callback) { return AddCallback(_length, std::move(callback)); }
 
 Sequence& Sequence::InsertCallback(float seconds, Callback<void()> callback) {
-  double at = seconds > 0 ? seconds : 0;
+  return AddCallback(seconds > 0 ? seconds : 0, std::move(callback));
+}
+
+Sequence& Sequence::AddCallback(double at, Callback<void()> callback) {
   _entries.push_back({at, nullptr, std::move(callback)});
   _length = std::max(_length, at);
   SetDuration(static_cast<float>(_length));

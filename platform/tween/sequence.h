@@ -49,6 +49,7 @@ class Sequence final : public Tween {
   void OnRewind() override;
 
   Sequence& Add(double start, Tween& tween);
+  Sequence& AddCallback(double at, Callback<void()> callback);
   // Moves the children from the current sequence time to `time`, one time at which something
   // starts, ends or is called after another.
   void MoveTo(double time);
