@@ -109,15 +109,21 @@ void RectTransform::VisitFields(FieldVisitor& v) {
   v("pivot", pivot);
   v("anchoredPosition", anchoredPosition);
   v("sizeDelta", sizeDelta);
-  if (anchorMin == _anchorMin && anchorMax == _anchorMax && pivot == _pivot &&
-      anchoredPosition == _anchoredPosition && sizeDelta == _sizeDelta)
-    return;
+  const bool placementChanged = anchorMin != _anchorMin || anchorMax != _anchorMax || pivot != _pivot;
+  const bool positionGiven = anchoredPosition != _anchoredPosition;
+  if (!placementChanged && !positionGiven && sizeDelta == _sizeDelta) return;
+  const Vector3 local = localPosition();
   _anchorMin = anchorMin;
   _anchorMax = anchorMax;
   _pivot = pivot;
-  _anchoredPosition = anchoredPosition;
   _sizeDelta = sizeDelta;
-  Relayout();
+  if (positionGiven || !placementChanged) {
+    _anchoredPosition = anchoredPosition;
+    Relayout();
+  } else {
+    SetLocalPosition(local);  // derives the anchored position for the new anchors
+    RelayoutChildren();
+  }
 }
 
 }  // namespace platform

@@ -15,6 +15,7 @@
 // scale turn and scale the rectangle about its pivot and do not take part in the layout.
 
 #include <array>
+#include <string_view>
 
 #include "platform/math/vector.h"
 #include "platform/scene/transform.h"
@@ -50,6 +51,7 @@ class RectTransform : public Transform {
   }
 
   bool IsRect() const override { return true; }
+  std::string_view TypeName() const override { return "RectTransform"; }
 
   Vector2 anchorMin() const { return _anchorMin; }
   Vector2 anchorMax() const { return _anchorMax; }
@@ -78,8 +80,10 @@ class RectTransform : public Transform {
   void SetLocalPosition(Vector3 p) override;
 
   // The layout fields as templates write them: anchorMin, anchorMax, pivot, anchoredPosition,
-  // sizeDelta. Values written by the visitor are applied through the setters.
-  void VisitFields(FieldVisitor& v);
+  // sizeDelta, applied as one change. When the anchors or the pivot change and no new anchored
+  // position comes with them, the local position is kept instead (a template that places a
+  // rect by "position" alone).
+  void VisitFields(FieldVisitor& v) override;
 
  protected:
   void OnParentChanged() override;
