@@ -58,7 +58,7 @@ void Image::PopulateMesh(UiMesh& mesh) const {
   const Rect r = rectTransform().rect();
   if (r.width <= 0 || r.height <= 0) return;
   const Color c = drawColor();
-  if (type == ImageType::kSimple) {
+  if (imageType == ImageType::kSimple) {
     mesh.AddQuad(r, c);
     return;
   }
@@ -84,7 +84,7 @@ void Image::PopulateMesh(UiMesh& mesh) const {
 
 void Image::VisitFields(FieldVisitor& v) {
   Graphic::VisitFields(v);
-  v("type", type);
+  v("imageType", imageType);
   v("fillMethod", fillMethod);
   v("fillOrigin", fillOrigin);
   v("fillAmount", fillAmount);

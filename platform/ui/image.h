@@ -18,7 +18,7 @@ enum class FillMethod {
 class Image : public Graphic {
   SL_COMPONENT(Image)
  public:
-  ImageType type = ImageType::kSimple;
+  ImageType imageType = ImageType::kSimple;
   FillMethod fillMethod = FillMethod::kHorizontal;
   int fillOrigin = 0;
   float fillAmount = 1;

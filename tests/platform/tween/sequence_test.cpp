@@ -7,6 +7,7 @@
 #include "platform/scene/engine.h"
 #include "platform/tween/sequence.h"
 #include "platform/tween/tweens.h"
+#include "tests/support/asset_fixture.h"
 
 using namespace platform;
 
@@ -147,6 +148,7 @@ TEST_F(SequenceTest, DestroyedChildTargetKillsTheWholeSequence) {
 }
 
 TEST_F(SequenceTest, TweensJoinOnlyOneSequenceBeforeTheyStart) {
+  sltest::LogCapture log;
   Transform& t = NewTransform();
   Tween& move = tween::Move(t, {1, 0, 0}, 0.5f);
   Sequence& first = tween::NewSequence();
@@ -158,6 +160,8 @@ TEST_F(SequenceTest, TweensJoinOnlyOneSequenceBeforeTheyStart) {
   engine.Frame(0.05f);
   second.Append(started);  // refused: it has started on its own
   EXPECT_FLOAT_EQ(second.Duration(), 0);
+  EXPECT_EQ(log.Count(LogLevel::kError, {"Sequence"}), 2u);
+  EXPECT_FLOAT_EQ(first.Duration(), 0.5f);
 }
 
 }  // namespace
