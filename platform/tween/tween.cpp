@@ -86,24 +86,12 @@ void Tween::Complete() {
     return;
   }
   // Endless: finish the running loop.
-  if (!TargetAlive()) {
-    _killed = true;
-    return;
-  }
-  if (!_started) {
-    _started = true;
-    if (!Startup()) {
-      _killed = true;
-      return;
-    }
-  }
+  if (!CheckTarget() || !EnsureStarted()) return;
   int loop;
   double progress;
   Locate(_time < _delay ? _delay : _time, loop, progress);
   ApplyLocated(loop, 1);
-  _completed = true;
-  if (_onComplete) _onComplete();
-  if (!_inSequence && _autoKill) _killed = true;
+  Finish();
 }
 
 bool Tween::IsActive() const { return !_killed && TargetAlive(); }
@@ -155,12 +143,26 @@ void Tween::ApplyLocated(int loop, double progress) {
   Apply(EaseValue(_ease, static_cast<float>(p)), _loopType == LoopType::kIncremental ? loop : 0);
 }
 
+bool Tween::CheckTarget() {
+  if (!TargetAlive()) _killed = true;
+  return !_killed;
+}
+
+bool Tween::EnsureStarted() {
+  if (_started) return true;
+  _started = true;
+  if (!Startup()) _killed = true;
+  return !_killed;
+}
+
+void Tween::Finish() {
+  _completed = true;
+  if (_onComplete) _onComplete();
+  if (!_inSequence && _autoKill) _killed = true;
+}
+
 void Tween::Goto(double time) {
-  if (_killed) return;
-  if (!TargetAlive()) {
-    _killed = true;
-    return;
-  }
+  if (_killed || !CheckTarget()) return;
   double previous = _time;
   _time = time;
   if (time < _delay) {
@@ -170,11 +172,7 @@ void Tween::Goto(double time) {
     return;
   }
   if (!_started) {
-    _started = true;
-    if (!Startup()) {
-      _killed = true;
-      return;
-    }
+    if (!EnsureStarted()) return;
     previous = _delay;
   }
   int loop;
@@ -196,11 +194,7 @@ void Tween::Goto(double time) {
   if (_onUpdate) _onUpdate();
   double full = FullLength();
   if (full >= 0 && time >= full) {
-    if (!_completed) {
-      _completed = true;
-      if (_onComplete) _onComplete();
-      if (!_inSequence && _autoKill) _killed = true;
-    }
+    if (!_completed) Finish();
   } else {
     _completed = false;
   }

@@ -106,6 +106,12 @@ class Tween : public Object {
   void Locate(double time, int& loop, double& progress) const;
   void ApplyLocated(int loop, double progress);
   double FullLength() const;  // delay + loops; -1 when endless
+  // Kills the tween when its target is gone; false once it is killed.
+  bool CheckTarget();
+  // Reads the start value at the first start; false when that killed the tween.
+  bool EnsureStarted();
+  // Marks the tween complete, runs the completion callback and ends a top-level tween.
+  void Finish();
   void MarkKilled() { _killed = true; }
 
   float _duration;

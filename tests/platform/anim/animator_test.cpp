@@ -8,6 +8,8 @@
 #include "platform/scene/engine.h"
 #include "tests/support/asset_fixture.h"
 
+#include "tests/support/frames.h"
+
 using namespace platform;
 
 namespace {
@@ -39,10 +41,7 @@ class AnimatorTest : public ::testing::Test {
     animator = &root.AddComponent<Animator>();
     animator->controller = set.get();
   }
-  void Run(float seconds, float dt = 0.05f) {
-    int frames = static_cast<int>(std::lround(seconds / dt));
-    for (int i = 0; i < frames; ++i) engine.Frame(dt);
-  }
+  void Run(float seconds) { sltest::RunFrames(engine, seconds); }
 
   Engine engine;
   std::unique_ptr<AnimationSet> set;

@@ -9,16 +9,15 @@
 #include "platform/tween/tweens.h"
 #include "tests/support/asset_fixture.h"
 
+#include "tests/support/frames.h"
+
 using namespace platform;
 
 namespace {
 
 class SequenceTest : public ::testing::Test {
  protected:
-  void Run(float seconds, float dt = 0.05f) {
-    int frames = static_cast<int>(std::lround(seconds / dt));
-    for (int i = 0; i < frames; ++i) engine.Frame(dt);
-  }
+  void Run(float seconds) { sltest::RunFrames(engine, seconds); }
   Transform& NewTransform() { return engine.CreateObject("t").transform(); }
   Callback<void()> Record(std::string what) {
     return [this, what] { calls.push_back(what); };

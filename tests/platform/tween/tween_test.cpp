@@ -9,17 +9,15 @@
 #include "platform/tween/tweens.h"
 #include "platform/ui/image.h"
 
+#include "tests/support/frames.h"
+
 using namespace platform;
 
 namespace {
 
 class TweenTest : public ::testing::Test {
  protected:
-  // Runs frames of `dt` seconds for `seconds` in all.
-  void Run(float seconds, float dt = 0.05f) {
-    int frames = static_cast<int>(std::lround(seconds / dt));
-    for (int i = 0; i < frames; ++i) engine.Frame(dt);
-  }
+  void Run(float seconds) { sltest::RunFrames(engine, seconds); }
   Transform& NewTransform(const char* name = "t") { return engine.CreateObject(name).transform(); }
 
   Engine engine;
