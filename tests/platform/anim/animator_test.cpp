@@ -7,7 +7,6 @@
 #include "platform/anim/animator.h"
 #include "platform/scene/engine.h"
 #include "tests/support/asset_fixture.h"
-
 #include "tests/support/frames.h"
 
 using namespace platform;
