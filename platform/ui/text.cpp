@@ -53,11 +53,11 @@ std::string StripRichText(std::string_view text) {
 
 namespace detail {
 
-bool LayoutText(std::string_view text, int pointSize, bool bold, float lineSpacing, int wrapWidth, TextLayout& out) {
+bool LayoutText(std::string_view text, int pointSize, bool bold, int wrapWidth, TextLayout& out) {
   out = {};
   TTF_Font* font = DefaultFont(pointSize, bold);
   if (!font) return false;
-  out.lineHeight = static_cast<int>(std::lround(TTF_FontLineSkip(font) * (lineSpacing > 0 ? lineSpacing : 1)));
+  out.lineHeight = TTF_FontLineSkip(font);
   auto addLine = [&](std::string line) {
     int w = TextWidth(font, line);
     out.width = std::max(out.width, w);
@@ -102,14 +102,13 @@ std::string Text::displayedText() const { return richText ? StripRichText(text) 
 
 const Text::Measure& Text::Measured() const {
   if (_measure.text != text || _measure.fontSize != fontSize || _measure.bold != bold ||
-      _measure.lineSpacing != lineSpacing || _measure.richText != richText) {
+      _measure.richText != richText) {
     _measure.text = text;
     _measure.richText = richText;
     _measure.fontSize = fontSize;
     _measure.bold = bold;
-    _measure.lineSpacing = lineSpacing;
     detail::TextLayout layout;
-    detail::LayoutText(displayedText(), std::max(1, fontSize), bold, lineSpacing, 0, layout);
+    detail::LayoutText(displayedText(), std::max(1, fontSize), bold, 0, layout);
     _measure.width = static_cast<float>(layout.width);
     _measure.height = static_cast<float>(layout.height);
   }
@@ -127,7 +126,6 @@ void Text::VisitFields(FieldVisitor& v) {
   v("fontSize", fontSize);
   v("alignment", alignment);
   v("bold", bold);
-  v("lineSpacing", lineSpacing);
   v("richText", richText);
   v("wrap", wrap);
 }

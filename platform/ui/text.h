@@ -24,7 +24,6 @@ class Text : public Graphic {
   int fontSize = 14;
   TextAnchor alignment = TextAnchor::kUpperLeft;
   bool bold = false;
-  float lineSpacing = 1;
   bool richText = true;
   bool wrap = false;
 
@@ -43,7 +42,6 @@ class Text : public Graphic {
     int fontSize = -1;
     bool bold = false;
     bool richText = true;
-    float lineSpacing = 0;
     float width = 0, height = 0;
   };
   const Measure& Measured() const;

@@ -17,6 +17,6 @@ struct TextLayout {
 
 // Lays `text` out at `pointSize` (pixels per em); with `wrapWidth` > 0 a line breaks before a
 // word that would pass it. False (and an empty layout) when no font can be opened.
-bool LayoutText(std::string_view text, int pointSize, bool bold, float lineSpacing, int wrapWidth, TextLayout& out);
+bool LayoutText(std::string_view text, int pointSize, bool bold, int wrapWidth, TextLayout& out);
 
 }  // namespace platform::detail

@@ -66,8 +66,8 @@ TEST_F(TextTest, RichTextTagsAreNotShown) {
 
 TEST_F(TextTest, WrappingBreaksBetweenWordsAtTheWidth) {
   detail::TextLayout single, wrapped;
-  ASSERT_TRUE(detail::LayoutText("one two three four", 20, false, 1, 0, single));
-  ASSERT_TRUE(detail::LayoutText("one two three four", 20, false, 1, single.width / 2 + 5, wrapped));
+  ASSERT_TRUE(detail::LayoutText("one two three four", 20, false, 0, single));
+  ASSERT_TRUE(detail::LayoutText("one two three four", 20, false, single.width / 2 + 5, wrapped));
   ASSERT_EQ(single.lines.size(), 1u);
   EXPECT_GE(wrapped.lines.size(), 2u);
   for (int w : wrapped.widths) EXPECT_LE(w, single.width / 2 + 5);
