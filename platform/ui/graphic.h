@@ -14,7 +14,7 @@
 namespace platform {
 
 class Button;
-class Sprite;
+class Texture;
 
 struct UiVertex {
   Vector2 position;
@@ -49,8 +49,8 @@ class Graphic : public Component {
 
   // Fills `mesh` with the geometry to draw (default: the rectangle in the draw colour).
   virtual void PopulateMesh(UiMesh& mesh) const;
-  // The sprite the mesh's texture coordinates sample; nullptr draws plain colour.
-  virtual const Sprite* meshSprite() const { return nullptr; }
+  // The texture the mesh's texture coordinates sample; nullptr draws plain colour.
+  virtual const Texture* meshTexture() const { return nullptr; }
   // For a point inside the rectangle (local space): whether it hits. Default: everywhere.
   virtual bool HitTestLocal(Vector2 /*local*/) const { return true; }
 
