@@ -149,18 +149,20 @@ TEST_F(SequenceTest, DestroyedChildTargetKillsTheWholeSequence) {
 TEST_F(SequenceTest, TweensJoinOnlyOneSequenceBeforeTheyStart) {
   sltest::LogCapture log;
   Transform& t = NewTransform();
+  Tween& started = tween::Scale(t, 2.0f, 1);
+  engine.Frame(0.05f);
   Tween& move = tween::Move(t, {1, 0, 0}, 0.5f);
   Sequence& first = tween::NewSequence();
   first.Append(move);
   Sequence& second = tween::NewSequence();
-  second.Append(move);  // refused: it already belongs to the first
-  EXPECT_FLOAT_EQ(second.Duration(), 0);
-  Tween& started = tween::Scale(t, 2.0f, 1);
-  engine.Frame(0.05f);
+  second.Append(move);     // refused: it already belongs to the first
   second.Append(started);  // refused: it has started on its own
   EXPECT_FLOAT_EQ(second.Duration(), 0);
-  EXPECT_EQ(log.Count(LogLevel::kError, {"Sequence"}), 2u);
   EXPECT_FLOAT_EQ(first.Duration(), 0.5f);
+  EXPECT_EQ(log.Count(LogLevel::kError, {"Sequence"}), 2u);
+  Ref<Tween> empty(second);
+  engine.Frame(0.05f);
+  EXPECT_FALSE(empty);  // an empty sequence completes at once
 }
 
 }  // namespace
