@@ -47,17 +47,18 @@ bool Hits(const Graphic& g, Vector2 screenPoint) {
 
 namespace detail {
 
-void RootCanvasesInDrawOrder(Engine& engine, std::vector<Canvas*>& out) {
+void RootCanvasesInDrawOrder(Engine& engine, std::vector<platform::Canvas*>& out) {
   out.clear();
   auto* ui = engine.FindModule<UiModule>();
   if (!ui) return;
   for (const Ref<Canvas>& ref : ui->canvases) {
-    Canvas* c = ref.Get();
+    platform::Canvas* c = ref.Get();
     if (!c || !c->isActiveAndEnabled() || c->isDestroyRequested() || !c->isRootCanvas()) continue;
     c->UpdateLayout();
     out.push_back(c);
   }
-  std::stable_sort(out.begin(), out.end(), [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+  std::stable_sort(out.begin(), out.end(),
+                   [](const platform::Canvas* a, const platform::Canvas* b) { return a->sortingOrder < b->sortingOrder; });
 }
 
 namespace {
@@ -70,7 +71,7 @@ void Collect(const SceneObject& o, std::vector<Graphic*>& out) {
 }
 }  // namespace
 
-void GraphicsInDrawOrder(const Canvas& canvas, std::vector<Graphic*>& out) {
+void GraphicsInDrawOrder(const platform::Canvas& canvas, std::vector<Graphic*>& out) {
   out.clear();
   Collect(canvas.sceneObject(), out);
 }

@@ -19,7 +19,7 @@ class UiModule : public EngineModule {
   explicit UiModule(Engine&) {}
 
   // Active canvases in the order they became active.
-  std::vector<Ref<Canvas>> canvases;
+  std::vector<Ref<platform::Canvas>> canvases;
   // The button the pointer went down on, while the pointer is held.
   Ref<Button> pressed;
   // The pointer is still over the pressed button.
