@@ -51,7 +51,7 @@ void RootCanvasesInDrawOrder(Engine& engine, std::vector<platform::Canvas*>& out
   out.clear();
   auto* ui = engine.FindModule<UiModule>();
   if (!ui) return;
-  for (const Ref<Canvas>& ref : ui->canvases) {
+  for (const Ref<platform::Canvas>& ref : ui->canvases) {
     platform::Canvas* c = ref.Get();
     if (!c || !c->isActiveAndEnabled() || c->isDestroyRequested() || !c->isRootCanvas()) continue;
     c->UpdateLayout();
