@@ -149,26 +149,6 @@ class Engine {
     return nullptr;
   }
 
-  // ---- modules ---------------------------------------------------------------------------
-  // The module of type T (an EngineModule built as T(Engine&)), made on first use. Modules are
-  // destroyed with the engine, newest first, after every object is gone, so that destruction
-  // hooks can still reach them.
-  template <class T>
-  T& GetModule() {
-    if (T* m = FindModule<T>()) return *m;
-    auto owned = std::make_unique<T>(*this);
-    T& m = *owned;
-    _modules.push_back({&typeid(T), std::move(owned)});
-    return m;
-  }
-  // The module of type T, or nullptr when it has not been made.
-  template <class T>
-  T* FindModule() const {
-    for (const auto& [type, module] : _modules)
-      if (*type == typeid(T)) return static_cast<T*>(module.get());
-    return nullptr;
-  }
-
  private:
   friend class SceneObject;
   friend class Component;
