@@ -9,6 +9,7 @@
 #include "game/register_components.h"
 #include "platform/app/options.h"
 #include "platform/app/runner.h"
+#include "platform/physics/register.h"
 #include "platform/render/render_system.h"
 #include "platform/ui/ui_components.h"
 
@@ -18,6 +19,7 @@ int main(int argc, char** argv) {
   if (!parsed.options) return parsed.exitCode;
   parsed.options->defaultAssetsDir = SODALINE_SOURCE_ASSETS;
 
+  platform::RegisterPhysicsComponents();
   platform::render::RegisterRenderComponents();
   platform::RegisterUiComponents();
   OrvoFramework::RegisterFrameworkComponents();
