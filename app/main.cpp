@@ -5,6 +5,7 @@
 
 #include "framework/audio/audio_start_up.h"
 #include "framework/register_components.h"
+#include "framework/ui/ui_automation.h"
 #include "game/probe.h"
 #include "game/register_components.h"
 #include "platform/app/options.h"
@@ -28,6 +29,7 @@ int main(int argc, char** argv) {
   hooks.onEngineReady = [](platform::Engine& engine) {
     InstallGameProbe(engine);
     OrvoFramework::InstallAudioManagerStartUp(engine);
+    OrvoFramework::InstallUIAutomation();
   };
   return platform::app::Run(*parsed.options, hooks, std::cin, std::cout, std::cerr);
 }

@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "platform/physics/detail/bullet_world.h"
-#include "platform/physics/detail/ray_bounds.h"
+#include "platform/physics/detail/world_shared.h"
 #include "platform/scene/engine.h"
 
 namespace platform {

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "platform/physics/detail/box2d_world.h"
-#include "platform/physics/detail/hierarchy.h"
+#include "platform/physics/detail/world_shared.h"
 #include "platform/scene/scene_object.h"
 
 namespace platform::detail {
@@ -64,8 +64,7 @@ void World2D::Join(Rigidbody2D& rb) {
   if (b.registered) return;
   b.world = this;
   b.registered = true;
-  b.index = _bodies.size();
-  _bodies.push_back(&b);
+  AddMember(_bodies, b);
   Transform& t = rb.transform();
   b.position = t.position();
   b.rotation = t.rotation();
@@ -92,10 +91,7 @@ void World2D::Leave(Rigidbody2D& rb) {
   b.body->SetEnabled(false);  // its fixtures leave the broad phase with it
   b.velocity = {};
   b.angularVelocity = 0;
-  Body2DState* last = _bodies.back();
-  _bodies[b.index] = last;
-  last->index = b.index;
-  _bodies.pop_back();
+  RemoveMember(_bodies, b);
   b.registered = false;
   _changed = true;
 }
@@ -121,8 +117,7 @@ void World2D::Join(Collider2D& col) {
   if (c.registered) return;
   c.world = this;
   c.registered = true;
-  c.index = _colliders.size();
-  _colliders.push_back(&c);
+  AddMember(_colliders, c);
   Rigidbody2D* rb = FindBody(col.sceneObject(), nullptr);
   Attach(c, rb ? rb->_state.get() : nullptr);
   _changed = true;
@@ -133,10 +128,7 @@ void World2D::Leave(Collider2D& col) {
   if (!c.registered) return;
   Detach(c);
   if (c.ownBody) c.ownBody->SetEnabled(false);
-  Collider2DState* last = _colliders.back();
-  _colliders[c.index] = last;
-  last->index = c.index;
-  _colliders.pop_back();
+  RemoveMember(_colliders, c);
   c.registered = false;
   _changed = true;
 }

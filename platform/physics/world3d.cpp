@@ -16,7 +16,7 @@
 #include <BulletCollision/CollisionDispatch/btManifoldResult.h>
 
 #include "platform/physics/detail/bullet_world.h"
-#include "platform/physics/detail/hierarchy.h"
+#include "platform/physics/detail/world_shared.h"
 #include "platform/log/log.h"
 #include "platform/scene/scene_object.h"
 
@@ -149,7 +149,7 @@ btDefaultCollisionConstructionInfo World3D::PoolSizes() {
 }
 
 bool World3D::HasRoom() {
-  if (_world.getNumCollisionObjects() < int(kMaxObjects)) return true;
+  if (_world.getNumCollisionObjects() < int(kMaxObjects) - 1) return true;  // handle 0 is the broad phase's own
   if (!_fullReported) log::Error("3D physics world is full (" + std::to_string(kMaxObjects) + " objects): a body or collider stays out");
   _fullReported = true;
   return false;
@@ -198,8 +198,7 @@ void World3D::Join(Rigidbody& rb) {
   b.world = this;
   b.registered = true;
   b.dirty = true;
-  b.index = _bodies.size();
-  _bodies.push_back(&b);
+  AddMember(_bodies, b);
   // Its colliders are new to the pairs; colliders below that belong to it now (it was added
   // above them) move over in the refresh.
   for (ColliderState* c : b.colliders) c->serial = ++_serial;
@@ -214,10 +213,7 @@ void World3D::Leave(Rigidbody& rb) {
   for (ColliderState* c : b.colliders) RemoveObject(*c);
   // The next life starts at rest unless a velocity is set before it joins.
   b.velocity = b.angularVelocity = Vector3{};
-  BodyState* last = _bodies.back();
-  _bodies[b.index] = last;
-  last->index = b.index;
-  _bodies.pop_back();
+  RemoveMember(_bodies, b);
   b.registered = false;
   b.dirty = true;
   _changed = true;
@@ -229,12 +225,11 @@ void World3D::Forget(Rigidbody& rb) {
   // Its colliders move with the next body up, or become static.
   std::vector<ColliderState*> orphans;
   orphans.swap(b.colliders);
+  b.single = nullptr;
   for (ColliderState* c : orphans) {
     c->body = nullptr;
-    Attach(*c, [&]() -> BodyState* {
-      Rigidbody* next = FindBody(c->owner->sceneObject(), &rb);
-      return next ? next->_state.get() : nullptr;
-    }());
+    Rigidbody* next = FindBody(c->owner->sceneObject(), &rb);
+    Attach(*c, next ? next->_state.get() : nullptr);
   }
   _changed = true;
 }
@@ -245,8 +240,7 @@ void World3D::Join(Collider& col) {
   c.world = this;
   c.registered = true;
   c.layer = -1;
-  c.index = _colliders.size();
-  _colliders.push_back(&c);
+  AddMember(_colliders, c);
   Rigidbody* rb = FindBody(col.sceneObject(), nullptr);
   Attach(c, rb ? rb->_state.get() : nullptr);
   _changed = true;
@@ -256,10 +250,7 @@ void World3D::Leave(Collider& col) {
   ColliderState& c = *col._state;
   if (!c.registered) return;
   Detach(c);
-  ColliderState* last = _colliders.back();
-  _colliders[c.index] = last;
-  last->index = c.index;
-  _colliders.pop_back();
+  RemoveMember(_colliders, c);
   c.registered = false;
   _changed = true;
 }
@@ -493,7 +484,8 @@ void World3D::Rebuild(BodyState& b) {
   if (wasIn) _world.removeRigidBody(&body);
   b.inWorld = false;
 
-  // Shape: the one solid at the origin as it is, else a compound of the solids.
+  // Shape: the one solid as it is (unless it is turned on the body), else a compound of the
+  // solids around the centre of mass.
   while (b.compound.getNumChildShapes() > 0) b.compound.removeChildShapeByIndex(b.compound.getNumChildShapes() - 1);
   b.single = nullptr;
   b.usesCompound = false;
@@ -638,6 +630,7 @@ void World3D::PlaceBody(BodyState& b) {
 }
 
 void World3D::PlaceTriggers(BodyState& b) {
+  if (!b.inWorld) return;
   const btTransform& x = b.body->getWorldTransform();
   for (ColliderState* c : b.colliders) {
     if (!c->trigger) continue;
@@ -725,8 +718,9 @@ void World3D::ScanContacts() {
     const bool was = std::binary_search(_touching.begin(), _touching.end(), c.key);
     if (was || c.distance <= kTouchSlop) {
       _nextTouching.push_back(c.key);
-      if (!was) _events.push_back({Ref<Collider>(c.a->owner), Ref<Collider>(c.b->owner), c.point, c.normal,
-                                   c.a->trigger || c.b->trigger});
+      if (!was)
+        _events.push_back({Ref<Collider>(c.a->owner), Ref<Collider>(c.b->owner), c.point, c.normal,
+                           c.a->trigger || c.b->trigger, c.a->trigger});
     }
     i = next;
   }
@@ -751,9 +745,8 @@ void World3D::Deliver() {
       for (size_t i = 0; i < bo.componentCount(); ++i) _receivers.emplace_back(&bo.GetComponentAt(i));
     }
   };
-  // Calls `send` on each receiver of `self` while both colliders stay alive.
-  // An entry stops as soon as either collider has left (a callback disabled, deactivated or
-  // destroyed it).
+  // Calls `send` on each receiver of `self` while both colliders stay in the world: an entry
+  // stops as soon as a callback disables, deactivates or destroys either of them.
   auto deliver = [&](const Ref<Collider>& self, const Ref<Collider>& other, auto&& send) {
     if (!Live(self.Get()) || !Live(other.Get())) return;
     receivers(*self);
@@ -781,8 +774,8 @@ void World3D::Deliver() {
     const Event e = _events[i];
     if (!e.a || !e.b) continue;
     if (e.trigger) {
-      const Ref<Collider>& trigger = e.a->_state->trigger ? e.a : e.b;
-      const Ref<Collider>& other = e.a->_state->trigger ? e.b : e.a;
+      const Ref<Collider>& trigger = e.aIsTrigger ? e.a : e.b;
+      const Ref<Collider>& other = e.aIsTrigger ? e.b : e.a;
       deliver(trigger, other, [&](Component& r) { r.OnTriggerEnter(*other); });
       deliver(other, trigger, [&](Component& r) { r.OnTriggerEnter(*trigger); });
     } else {

@@ -17,6 +17,8 @@
 //   trigger collider   its own btCollisionObject without contact response; on a body it
 //                      follows the body's pose.
 //   static collider    (no rigid body) its own btCollisionObject placed from its transform.
+//                      It rests, except in a step in which it moved: then it is looked at
+//                      against sleeping bodies too and wakes the bodies it touched or touches.
 //
 // Every component owns its Bullet objects for its whole life; joining and leaving the world
 // adds and removes them without building them again. The world keeps raw pointers to the
@@ -172,7 +174,8 @@ class World3D final : public EngineModule {
   struct Event {
     Ref<Collider> a, b;  // a joined first
     Vector3 point, normal;  // normal from b towards a
-    bool trigger;
+    bool trigger;           // one of them is a trigger ...
+    bool aIsTrigger;        // ... a
   };
   struct Candidate {
     uint64_t key;

@@ -79,6 +79,49 @@ TEST_F(Physics3DTest, SphereFallsUnderGravityAndRestsOnABox) {
   }
 }
 
+TEST_F(Physics3DTest, ShapesRestOnTheirScaledExtents) {
+  struct Case {
+    const char* name;
+    void (*add)(SceneObject&);
+    Vector3 scale;
+    float restY;     // of the object's centre, on a floor whose top is at 0.5
+    float turn = 0;  // about z, degrees
+  };
+  const Case cases[] = {
+      {"box", [](SceneObject& o) { o.AddComponent<BoxCollider>().SetSize({1, 2, 1}); }, {1, 1, 1}, 1.5f},
+      {"box scaled", [](SceneObject& o) { o.AddComponent<BoxCollider>().SetSize({1, 2, 1}); }, {1, 0.5f, 1}, 1.0f},
+      {"box off centre",
+       [](SceneObject& o) {
+         auto& b = o.AddComponent<BoxCollider>();
+         b.SetCenter({0, -0.5f, 0});
+       },
+       {1, 1, 1}, 1.5f},
+      {"upright capsule", [](SceneObject& o) { o.AddComponent<CapsuleCollider>(); }, {1, 1, 1}, 1.5f},
+      {"lying capsule", [](SceneObject& o) { o.AddComponent<CapsuleCollider>().SetDirection(0); }, {1, 1, 1}, 1.0f},
+      {"capsule scaled across", [](SceneObject& o) { o.AddComponent<CapsuleCollider>().SetDirection(0); },
+       {1, 2, 1}, 1.5f},
+      {"sphere scaled unevenly", [](SceneObject& o) { o.AddComponent<SphereCollider>(); }, {1, 3, 1}, 2.0f},
+      {"capsule on x turned upright, scaled along it",
+       [](SceneObject& o) { o.AddComponent<CapsuleCollider>().SetDirection(0); }, {2, 1, 1}, 2.5f, 90},
+  };
+  float x = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SceneObject& o = engine.CreateObject(c.name);
+    o.transform().SetPosition({x += 5, 4, 0});
+    o.transform().SetLocalScale(c.scale);
+    o.transform().SetEulerAngles({0, 0, c.turn});
+    o.AddComponent<Rigidbody>().SetAngularFactor({0, 0, 0});
+    c.add(o);
+  }
+  Block("Floor", {20, 0, 0}, {60, 1, 6});
+  Step(150);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_NEAR(engine.FindObject(c.name)->transform().position().y, c.restY, 0.02f);
+  }
+}
+
 TEST_F(Physics3DTest, RestingBodySleepsUntilItsSupportMoves) {
   SceneObject& floor = Block("Floor", {0, 0, 0}, {6, 1, 6});
   SceneObject& ball = Ball("Ball", {0, 2, 0});
