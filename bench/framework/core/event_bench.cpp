@@ -50,7 +50,8 @@ void Run(benchmark::State& state, Bus& bus) {
   EventManager& events = *EventManager::OrvoInstance();
   slbench::CountAllocations(state, "allocs/send", [&] { events.Send<ReStartEvent>(); });
   state.counters["handlers"] = 3;
-  if (bus.cup.restarts != bus.lambdaCalls || bus.row.number != 0) state.SkipWithError("a handler was not called");
+  if (bus.cup.restarts != bus.lambdaCalls || bus.row.number != 0)
+    state.SkipWithError("a handler was not called");
 }
 
 void BM_EventSend(benchmark::State& state) {

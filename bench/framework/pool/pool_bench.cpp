@@ -5,6 +5,8 @@
 //                          `range(0)` others stay in use
 //   BM_TemplatePoolBurst   30 particles spawned, then all 30 returned (an outlet's second of
 //                          pouring, then the clean-up)
+//   BM_TemplatePoolDelayedReturn  a particle spawned with a return due at once, and the engine
+//                          frame whose timer pass returns it
 //   BM_ClassPoolCycle      ClassObjectPool<T>: one object taken and given back
 //   BM_ClassPoolManagerCycle  the same through ClassObjectPoolManager (a look-up by type)
 
@@ -16,6 +18,7 @@
 #include "bench/framework/bench_assets.h"
 #include "bench/support/counted.h"
 #include "framework/pool/class_object_pool.h"
+#include "framework/pool/object_label.h"
 #include "framework/pool/object_pool_manager.h"
 #include "framework/register_components.h"
 #include "platform/physics/register.h"
@@ -75,6 +78,21 @@ void BM_TemplatePoolBurst(benchmark::State& state) {
   state.counters["objects"] = kBurst;
 }
 BENCHMARK(BM_TemplatePoolBurst);
+
+// The liquid's way: each particle is spawned with a delayed return (a timer owned by its label)
+// and the timer pass of the next frame brings it back.
+void BM_TemplatePoolDelayedReturn(benchmark::State& state) {
+  Pools pools;
+  pools.Warm(1);
+  ObjectPool* pool = nullptr;
+  slbench::CountAllocations(state, "allocs/cycle", [&] {
+    Transform* t = pools.manager().Spawn(kDrop, {0, 1, 0}, Quaternion::Identity(), 0.0f);
+    pool = t->sceneObject().GetComponent<ObjectLabel>()->belongObjectPool.Get();
+    pools.engine.Frame(0.02f);
+  });
+  if (!pool || pool->GetSpawningCount() != 0) state.SkipWithError("a particle did not come back");
+}
+BENCHMARK(BM_TemplatePoolDelayedReturn);
 
 struct Record {
   float values[8] = {};

@@ -36,10 +36,14 @@ void CachedLoad(benchmark::State& state, const char* path, bool expectFound) {
   if (platform::Resources::loadCount() != loads) state.SkipWithError("a cached load read the files again");
 }
 
-void BM_CachedTemplateLoad(benchmark::State& state) { CachedLoad<platform::Template>(state, "Liquid/Drop", true); }
+void BM_CachedTemplateLoad(benchmark::State& state) {
+  CachedLoad<platform::Template>(state, "Liquid/Drop", true);
+}
 BENCHMARK(BM_CachedTemplateLoad);
 
-void BM_CachedTextLoad(benchmark::State& state) { CachedLoad<platform::TextAsset>(state, "Texts/Note", true); }
+void BM_CachedTextLoad(benchmark::State& state) {
+  CachedLoad<platform::TextAsset>(state, "Texts/Note", true);
+}
 BENCHMARK(BM_CachedTextLoad);
 
 void BM_CachedLoadWrongType(benchmark::State& state) {
