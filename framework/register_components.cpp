@@ -20,6 +20,7 @@
 #include "framework/ui/ui_manager.h"
 #include "framework/ui/ui_panel_ignore_component.h"
 #include "framework/util/collision_extend.h"
+#include "framework/util/slide_gesture.h"
 #include "platform/audio/audio.h"
 #include "platform/scene/component_registry.h"
 
@@ -36,6 +37,7 @@ void RegisterFrameworkComponents() {
   ComponentRegistry::Register<DontDestroyBehaviour>();
   ComponentRegistry::Register<TimeOrvo>();
   ComponentRegistry::Register<CollisionExtend>();
+  ComponentRegistry::Register<SlideGesture>();
   ComponentRegistry::Register<BGMManager>();
   ComponentRegistry::Register<SEManager>();
   ComponentRegistry::Register<BGMAssistant>();

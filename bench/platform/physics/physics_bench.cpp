@@ -10,31 +10,14 @@
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <vector>
 
+#include "bench/support/alloc_count.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/scene/engine.h"
 
 using namespace platform;
-
-// Every allocation of the program is counted, to report allocations per step.
-namespace {
-std::atomic<long> g_allocations{0};
-}  // namespace
-
-// GCC takes free() on memory from a replaced operator new for a mismatch; here it is the pair.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -75,14 +58,14 @@ struct Scene {
 // Runs the timed loop and reports the allocations made per step in it.
 template <class Body>
 void Timed(benchmark::State& state, Body body) {
-  const long before = g_allocations.load();
+  const long before = slbench::AllocationCount();
   long steps = 0;
   for (auto _ : state) {
     body();
     ++steps;
   }
   state.counters["particles"] = kParticles;
-  state.counters["allocs/step"] = steps ? double(g_allocations.load() - before) / double(steps) : 0;
+  state.counters["allocs/step"] = steps ? double(slbench::AllocationCount() - before) / double(steps) : 0;
 }
 
 void BM_ParticlesFalling(benchmark::State& state) {
