@@ -74,7 +74,8 @@ void RedDotManager::UnRegisterRedDot(RedDotItem& item) {
 }
 
 bool RedDotManager::Check(std::span<const RedDotType> redDotTypes, RedDotArgs objs) {
-  return std::any_of(redDotTypes.begin(), redDotTypes.end(), [&](RedDotType type) { return Check(type, objs); });
+  return std::any_of(redDotTypes.begin(), redDotTypes.end(),
+                     [&](RedDotType type) { return Check(type, objs); });
 }
 
 bool RedDotManager::Check(RedDotType redDotType, RedDotArgs objs) {

@@ -38,8 +38,10 @@ void ShakeButton::_StopShakeTween() {
 }
 
 void ShakeButton::_RestartShakeTween() {
-  if (_seq) _seq->Restart();
-  else _DoShake(true);
+  if (_seq)
+    _seq->Restart();
+  else
+    _DoShake(true);
 }
 
 void ShakeButton::OnActivate() {

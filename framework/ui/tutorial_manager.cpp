@@ -33,8 +33,8 @@ void TutorialManager::Init() {
   int stored = platform::Store::GetInt(kScheduleKey, 0);
   if (!tutorialList.contains(stored)) {
     // A number no step has (an edited or foreign record): start from the beginning.
-    platform::log::Warning("TutorialManager: \"" + std::string(kScheduleKey) + "\" holds " + std::to_string(stored) +
-                           ", which is no tutorial step; starting at Ready");
+    platform::log::Warning("TutorialManager: \"" + std::string(kScheduleKey) + "\" holds " +
+                           std::to_string(stored) + ", which is no tutorial step; starting at Ready");
     stored = 0;
   }
   StartTutorial(static_cast<TutorialName>(stored));

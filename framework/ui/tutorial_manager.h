@@ -65,7 +65,8 @@ class TutorialManager : public MonoSingleton<TutorialManager> {
   // Runs the step's complete actions, enters the next step (or `targetTutorialName` when it is
   // not Ready), then stores the completed step's number at "TutorialSchedule" and 1 at its own
   // key. The new step's enter actions run before the progress is stored.
-  void CompleteTutorial(TutorialName completeTutorialName, TutorialName targetTutorialName = TutorialName::Ready);
+  void CompleteTutorial(TutorialName completeTutorialName,
+                        TutorialName targetTutorialName = TutorialName::Ready);
   // True once the step was completed (its key is in the store).
   bool GetTutorialIsComplete(TutorialName tutorialName) const;
 

@@ -27,8 +27,8 @@ class UIJumpTween : public platform::Component {
   float loopbase = 3;   // seconds from one jump's start to the next
   float scaleX = 0.8f;  // scale at the top of a hop
   float scaleY = 1.15f;
-  float hight = 80;     // height of a hop, layout units
-  bool active = true;   // jumps begin only while set; a running jump always finishes
+  float hight = 80;    // height of a hop, layout units
+  bool active = true;  // jumps begin only while set; a running jump always finishes
 
   void OnCreate() override;
   void OnStart() override;

@@ -36,15 +36,16 @@ platform::Vector2 Vector3Extend::ScreenToGUIPosition(platform::Vector2 screenPoi
     UIManager* ui = UIManager::OrvoInstance();
     canvas = ui ? platform::RectTransform::Of(ui->transform()) : nullptr;
   }
-  const platform::Vector2 screen = platform::Engine::HasCurrent() ? platform::Engine::Current().screenSize()
-                                                                  : platform::Vector2{};
+  const platform::Vector2 screen =
+      platform::Engine::HasCurrent() ? platform::Engine::Current().screenSize() : platform::Vector2{};
   if (!canvas || screen.x <= 0 || screen.y <= 0) {
     platform::log::Warning("Vector3Extend.ScreenToGUIPosition: no canvas rect or screen to convert to");
     return {};
   }
   const platform::Vector2 size = canvas->size();
   // Screen pixels count y down from the top; the layout counts it up from the centre.
-  return {(screenPoint.x - screen.x / 2) / screen.x * size.x, (screen.y / 2 - screenPoint.y) / screen.y * size.y};
+  return {(screenPoint.x - screen.x / 2) / screen.x * size.x,
+          (screen.y / 2 - screenPoint.y) / screen.y * size.y};
 }
 
 float Vector3Extend::GetAngleSigned(Vector3 from, Vector3 to, Vector3 axis) {

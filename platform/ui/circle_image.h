@@ -19,10 +19,10 @@ namespace platform {
 class CircleImage : public Image {
   SL_COMPONENT(CircleImage)
  public:
-  float thickness = 5;     // ring width, canvas units (with `fill` off)
-  bool fill = true;        // a whole disc; off: a ring of `thickness`
-  float fillPercent = 1;   // part of the turn drawn, 0..1
-  int segments = 128;      // edges of a whole turn
+  float thickness = 5;    // ring width, canvas units (with `fill` off)
+  bool fill = true;       // a whole disc; off: a ring of `thickness`
+  float fillPercent = 1;  // part of the turn drawn, 0..1
+  int segments = 128;     // edges of a whole turn
 
   // The outer radius R, canvas units.
   float radius() const;

@@ -39,7 +39,8 @@ class PngPixels {
   }
   // Red, green and blue (0..255) at a pixel, origin top left.
   std::array<int, 3> At(int x, int y) const {
-    const uint8_t* p = _pixels.data() + (static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4;
+    const uint8_t* p =
+        _pixels.data() + (static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4;
     return {p[0], p[1], p[2]};
   }
   const std::string& error() const { return _error; }

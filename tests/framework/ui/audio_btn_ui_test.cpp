@@ -42,7 +42,9 @@ class AudioBtnUITest : public sltest::AudioTest {
     const auto& sprite = button.GetComponent<platform::Image>()->sprite;
     return sprite ? sprite->resourcePath() : "";
   }
-  static void Click(platform::SceneObject& button) { button.GetComponent<platform::Button>()->onClick.Invoke(); }
+  static void Click(platform::SceneObject& button) {
+    button.GetComponent<platform::Button>()->onClick.Invoke();
+  }
 
   platform::KeyValueStore store;  // in memory, kept across runs
 };

@@ -46,7 +46,8 @@ class HoleMaskPanelTest : public ::testing::Test {
 
   HoleMaskPanel& Mask(int width = 2000) {
     std::string text(kHoleMask);
-    for (size_t at; (at = text.find("WIDTH")) != std::string::npos;) text.replace(at, 5, std::to_string(width));
+    for (size_t at; (at = text.find("WIDTH")) != std::string::npos;)
+      text.replace(at, 5, std::to_string(width));
     auto parsed = platform::Template::Parse(text, "HoleMaskPanel.json");
     EXPECT_TRUE(parsed) << logs.Dump();
     platform::Instantiate(*parsed, &ui.transform());
@@ -54,7 +55,10 @@ class HoleMaskPanelTest : public ::testing::Test {
     return *HoleMaskPanel::Instance();
   }
   platform::CircleImage& Ring() {
-    return *ui.transform().Find("HoleMaskPanel/HoleMask")->sceneObject().GetComponent<platform::CircleImage>();
+    return *ui.transform()
+                .Find("HoleMaskPanel/HoleMask")
+                ->sceneObject()
+                .GetComponent<platform::CircleImage>();
   }
   float HoleRadius() { return Ring().radius() - Ring().thickness; }
 
@@ -87,7 +91,7 @@ TEST_F(HoleMaskPanelTest, ANewAnimationStartsFromTheWidthNowAndTheCompletionRuns
   HoleMaskPanel& mask = Mask();
   int completions = 0;
   mask.DoScaleFromTo({0, 0}, 1, 0, 1.0f).OnComplete([&] { ++completions; });
-  engine.Frame(0.25f);  // 750 wide
+  engine.Frame(0.25f);                   // 750 wide
   mask.DoScaleTo({50, 50}, 0.5f, 0.5f);  // 250 more to lose in half a second
   engine.Frame(0.25f);
   EXPECT_NEAR(Ring().thickness, 625, 1e-3f);
@@ -147,10 +151,10 @@ TEST_F(HoleMaskPanelTest, TheHoleShowsAndPassesTouchesToWhatLiesBeneathAndTheRin
     if (dark) EXPECT_TRUE(p[0] < 50 && p[1] < 50) << p[0] << " " << p[1] << " " << p[2];
     if (!red && !dark) EXPECT_TRUE(p[0] > 200 && p[1] > 200) << p[0] << " " << p[1] << " " << p[2];
   };
-  expectColour(225, 367, true, false);   // the target, in the middle of the hole
+  expectColour(225, 367, true, false);        // the target, in the middle of the hole
   expectColour(225 + 80, 367, false, false);  // the backdrop, inside the hole beside the target
   expectColour(225 + 120, 367, false, true);  // the ring, just outside the hole
-  expectColour(700, 1300, false, true);  // a far corner of the screen
+  expectColour(700, 1300, false, true);       // a far corner of the screen
   expectColour(20, 20, false, true);
 }
 

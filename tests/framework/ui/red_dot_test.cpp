@@ -128,7 +128,7 @@ TEST_F(RedDotTest, InactiveBadgesFollowNotificationsAndDestroyedOnesAreSkipped) 
   MailManager::OrvoInstance()->SetPlayerRedDot(false);
   RedDotManager::OrvoInstance()->NotifyAll(RedDotType::Email_UnReadSystem);
   RedDotManager::OrvoInstance()->NotifyAll(RedDotType::Email_UnReadPlayer);
-  EXPECT_TRUE(gone->activeSelf());  // the destroyed badge is not touched
+  EXPECT_TRUE(gone->activeSelf());     // the destroyed badge is not touched
   EXPECT_FALSE(asleep->activeSelf());  // the inactive one is
 }
 

@@ -50,7 +50,8 @@ TEST_F(TutorialManagerTest, CompletingAStepRunsItsActionsEntersTheNextAndThenSto
   t.RegisterEnterAction(TutorialName::Stage2, [&] { seen.push_back("second enter Stage2"); });
 
   t.CompleteTutorial(TutorialName::Stage1);
-  EXPECT_EQ(seen, (std::vector<std::string>{"complete Stage1", "enter Stage2, stored -1", "second enter Stage2"}));
+  EXPECT_EQ(seen,
+            (std::vector<std::string>{"complete Stage1", "enter Stage2, stored -1", "second enter Stage2"}));
   EXPECT_EQ(t.currentTutorialName, TutorialName::Stage2);
   EXPECT_EQ(Store::GetInt("TutorialSchedule", -1), 1);
   EXPECT_EQ(Store::GetInt("TutorialSchedule_Stage1", -1), 1);

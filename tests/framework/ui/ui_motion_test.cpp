@@ -43,18 +43,17 @@ TEST_F(UIMotionTest, JumpTweenHopsTwiceAtTwoSecondsAndEveryThreeSecondsAfter) {
   UIJumpTween& jump = rect.sceneObject().AddComponent<UIJumpTween>();
   struct Sample {
     double time;
-    float y;          // anchored y
+    float y;  // anchored y
     Vector3 scale;
     float tolerance;  // of both
   };
   const Sample kSamples[] = {
-      {1.96, 10, {1, 1, 1}, 0},            // waiting for the first jump
-      {2.3, 90, {0.8f, 1.15f, 1}, 0.5f},   // top of the first hop
-      {2.5, 10, {1, 1, 1}, 2.0f},          // landed in between
-      {2.8, 90, {0.8f, 1.15f, 1}, 0.5f},   // top of the second hop
-      {3.0, 10, {1, 1, 1}, 0.1f},          // back in place; the scale still settles
-      {3.2, 10, {1, 1, 1}, 1e-5f},
-      {4.96, 10, {1, 1, 1}, 1e-5f},        // resting until the next jump
+      {1.96, 10, {1, 1, 1}, 0},           // waiting for the first jump
+      {2.3, 90, {0.8f, 1.15f, 1}, 0.5f},  // top of the first hop
+      {2.5, 10, {1, 1, 1}, 2.0f},         // landed in between
+      {2.8, 90, {0.8f, 1.15f, 1}, 0.5f},  // top of the second hop
+      {3.0, 10, {1, 1, 1}, 0.1f},         // back in place; the scale still settles
+      {3.2, 10, {1, 1, 1}, 1e-5f},       {4.96, 10, {1, 1, 1}, 1e-5f},  // resting until the next jump
       {5.3, 90, {0.8f, 1.15f, 1}, 0.5f},
   };
   for (const Sample& s : kSamples) {
@@ -80,7 +79,7 @@ struct ShakeSample {
 };
 constexpr ShakeSample kCycle[] = {
     {0.3, 0, 1.1f},   {0.35, -7, 1.1f}, {0.45, 7, 1.1f}, {0.55, -7, 1.1f}, {0.65, 7, 1.1f},
-    {0.75, -7, 1.1f}, {0.85, 7, 1.1f},  {0.9, 0, 1.1f},  {1.0, 0, 1},       {1.9, 0, 1},
+    {0.75, -7, 1.1f}, {0.85, 7, 1.1f},  {0.9, 0, 1.1f},  {1.0, 0, 1},      {1.9, 0, 1},
 };
 
 class ShakeButtonTest : public UIMotionTest {

@@ -18,7 +18,8 @@ inline Coverage Measure(const platform::UiMesh& mesh) {
   Coverage c;
   platform::Vector2 weighted;
   for (size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
-    platform::Vector2 a = mesh.vertices[mesh.indices[i]].position, b = mesh.vertices[mesh.indices[i + 1]].position,
+    platform::Vector2 a = mesh.vertices[mesh.indices[i]].position,
+                      b = mesh.vertices[mesh.indices[i + 1]].position,
                       d = mesh.vertices[mesh.indices[i + 2]].position;
     float area = std::fabs((b.x - a.x) * (d.y - a.y) - (b.y - a.y) * (d.x - a.x)) / 2;
     c.area += area;
