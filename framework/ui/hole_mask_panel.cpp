@@ -42,7 +42,7 @@ HoleMaskPanel& HoleMaskPanel::DoScaleTo(platform::Vector2 anchorPos, float toSca
   return *this;
 }
 
-void HoleMaskPanel::OnComplete(std::function<void()> action) { _onComplete = std::move(action); }
+void HoleMaskPanel::OnComplete(Action action) { _onComplete = std::move(action); }
 
 void HoleMaskPanel::OnFrame() {
   if (!_isInScaleTween || _duration <= 0 || !_circleImage) return;
@@ -53,7 +53,7 @@ void HoleMaskPanel::OnFrame() {
     _circleImage->thickness = _targetThickness;
     _isInScaleTween = false;
     if (_onComplete) {
-      const std::function<void()> action = _onComplete;  // it may replace itself while it runs
+      const Action action = _onComplete;  // it may replace itself while it runs
       action();
     }
   }

@@ -10,8 +10,7 @@
 //
 //   HoleMaskPanel::Instance()->DoScaleFromTo(anchor, 1, 0.8f, 0.5f).OnComplete([] { ... });
 
-#include <functional>
-
+#include "platform/core/delegate.h"
 #include "platform/math/vector.h"
 #include "platform/scene/component.h"
 #include "platform/scene/object.h"
@@ -27,6 +26,8 @@ class HoleMaskPanel : public platform::Component {
   SL_COMPONENT(HoleMaskPanel)
 
  public:
+  using Action = platform::Callback<void()>;
+
   // The hole mask created last, or nullptr once it is gone.
   static HoleMaskPanel* Instance() { return _instance.Get(); }
 
@@ -37,7 +38,7 @@ class HoleMaskPanel : public platform::Component {
   // during an animation replaces it. A duration of 0 or less never moves nor completes.
   HoleMaskPanel& DoScaleTo(platform::Vector2 anchorPos, float toScale, float duration);
   // Replaces the action run at the end of every later animation (it is kept after it runs).
-  void OnComplete(std::function<void()> action);
+  void OnComplete(Action action);
 
   // Takes "HoleMask"'s rect and ring and becomes the Instance.
   void OnCreate() override;
@@ -50,7 +51,7 @@ class HoleMaskPanel : public platform::Component {
   platform::Ref<platform::RectTransform> _holeMaskRect;
   platform::Ref<platform::CircleImage> _circleImage;
   float _fullThickness = 0;  // ring width that closes the hole, canvas units
-  std::function<void()> _onComplete;
+  Action _onComplete;
   bool _isInScaleTween = false;
   float _targetThickness = 0;
   float _duration = 0;  // seconds of animation left
