@@ -29,6 +29,7 @@ GLASS_INNER = 2.0       # inner width
 GLASS_WALL = 0.08       # side wall thickness
 GLASS_BASE = 0.12       # bottom thickness
 GLASS_HEIGHT = 2.1      # bottom to rim
+ABSORB_DEPTH = 0.12     # how far the absorbing bottom reaches below the glass's bottom
 
 # layout number -> cup bottom centre, walls as (x1, y1, x2, y2)
 LAYOUTS = {
@@ -166,10 +167,12 @@ def cup_node(x, y, prefix):
     side = lambda name, sx: {
         "name": name,
         "layer": "Cup",
-        "transform": {"position": [r(sx), r(GLASS_HEIGHT / 2), 0]},
+        # Down to the bottom of the absorbing box, so that droplets rolling on the floor outside
+        # meet glass, not the box.
+        "transform": {"position": [r(sx), r((GLASS_HEIGHT - ABSORB_DEPTH) / 2), 0]},
         "components": [
-            {"type": "BoxCollider", "size": [GLASS_WALL, GLASS_HEIGHT, 1], "friction": WALL_FRICTION},
-            {"type": "BoxCollider2D", "size": [GLASS_WALL, GLASS_HEIGHT]},
+            {"type": "BoxCollider", "size": [GLASS_WALL, r(GLASS_HEIGHT + ABSORB_DEPTH), 1], "friction": WALL_FRICTION},
+            {"type": "BoxCollider2D", "size": [GLASS_WALL, r(GLASS_HEIGHT + ABSORB_DEPTH)]},
         ],
     }
     return {
@@ -180,8 +183,10 @@ def cup_node(x, y, prefix):
             {"type": "Cup", "maxNumber": CUP_CAPACITY, "text": prefix + "Cup/Percent",
              "liquidVolume": prefix + "Cup/Liquid", "triggerArea": prefix + "Cup/TriggerArea"},
             # The bottom absorbs: it reaches down below the glass so that a fast ghost cannot
-            # pass it within one physics step.
-            {"type": "BoxCollider", "center": [0, 0, 0], "size": [r(outer), 0.24, 1], "friction": WALL_FRICTION},
+            # pass it within one physics step, and it lies between the side walls so that only
+            # what is inside the glass reaches it.
+            {"type": "BoxCollider", "center": [0, 0, 0], "size": [GLASS_INNER, 2 * ABSORB_DEPTH, 1],
+             "friction": WALL_FRICTION},
             {"type": "BoxCollider2D", "offset": [0, r(GLASS_BASE / 2)], "size": [r(outer), GLASS_BASE]},
         ],
         "children": [
