@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "game/level/level_manager.h"
 #include "game/reward/result_panel_steps.h"
 
 void FailPanel::ButtonRegister() {
@@ -47,4 +48,6 @@ void FailPanel::Close() {
 
 void FailPanel::Hide() {
   FailPanelProperty::Hide();
+  // Every hide, however it comes about, closes the attempt.
+  if (LevelManager* levels = LevelManager::OrvoInstance()) levels->LevelFailed();
 }

@@ -3,6 +3,7 @@
 #include "framework/core/mono_manager.h"
 #include "framework/pool/object_pool_manager.h"
 #include "framework/ui/ui_manager.h"
+#include "game/level/level_manager.h"
 #include "game/reward/coin_panel.h"
 #include "game/reward/coin_tween_panel.h"
 #include "game/reward/game_manager.h"
@@ -42,7 +43,23 @@ void GameApp::StartGame() {
 }
 
 void GodManager::OnFrame() {
-  if (platform::Input::GetKeyDown(platform::Key::kC)) {
+  using platform::Input;
+  using platform::Key;
+  // Each key on its own, in this order, so that all four can act in one frame.
+  if (Input::GetKeyDown(Key::kN)) {
+    if (LevelManager* levels = LevelManager::OrvoInstance())
+      if (LevelManager* next = levels->LevelCompleted()) next->ShowLevel();
+  }
+  if (Input::GetKeyDown(Key::kL)) {
+    if (LevelManager* levels = LevelManager::OrvoInstance()) {
+      levels->SetLevelNumber(levels->levelNumber() - 1);
+      levels->ShowLevel();
+    }
+  }
+  if (Input::GetKeyDown(Key::kR)) {
+    if (LevelManager* levels = LevelManager::OrvoInstance()) levels->ShowLevel();
+  }
+  if (Input::GetKeyDown(Key::kC)) {
     if (GameManager* gm = GameManager::OrvoInstance()) gm->coinNumber.Value(gm->coinNumber.Value() + kCoinGift);
   }
 }

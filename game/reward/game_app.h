@@ -22,7 +22,9 @@ class GameApp : public platform::Component {
   void StartGame();
 };
 
-// Developer keys, tested once per frame each on its own: C adds 1000 coins.
+// Developer keys, tested once per frame each on its own, in this order: N completes the level and
+// builds the next, L goes back one level and builds it, R rebuilds the current level, C adds 1000
+// coins.
 class GodManager : public OrvoFramework::MonoSingleton<GodManager> {
   SL_COMPONENT(GodManager)
 

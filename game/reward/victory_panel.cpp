@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "game/level/level_manager.h"
 #include "game/reward/result_panel_steps.h"
 #include "platform/tween/tweens.h"
 
@@ -53,4 +54,6 @@ void VictoryPanel::Close() {
 
 void VictoryPanel::Hide() {
   VictoryPanelProperty::Hide();
+  // Every hide, however it comes about, closes the attempt.
+  if (LevelManager* levels = LevelManager::OrvoInstance()) levels->LevelCompleted();
 }

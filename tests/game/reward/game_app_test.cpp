@@ -10,8 +10,11 @@
 #include "framework/pool/object_pool_manager.h"
 #include "framework/register_components.h"
 #include "framework/ui/ui_manager.h"
+#include "game/level/level_behaviour.h"
+#include "game/level/level_manager.h"
 #include "game/reward/game_manager.h"
 #include "game/register_components.h"
+#include "platform/physics/register.h"
 #include "platform/render/render_system.h"
 #include "platform/scene/engine.h"
 #include "platform/store/store.h"
@@ -38,6 +41,7 @@ class GameAppTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     platform::render::RegisterRenderComponents();
+    platform::RegisterPhysicsComponents();  // the level templates
     platform::RegisterUiComponents();
     OrvoFramework::RegisterFrameworkComponents();
     RegisterGameComponents();
@@ -121,6 +125,34 @@ TEST_F(GameAppTest, KeyCAddsAThousandCoinsOncePerPress) {
   engine.Frame(0.02f);
   EXPECT_EQ(changes, (std::vector<std::pair<int, int>>{{250, 1250}}));
   EXPECT_EQ(store.GetInt("MoneyNumber"), 1250);  // the saving listener ran before the recorder
+}
+
+TEST_F(GameAppTest, NLRAndCInOneFrameRunInThatOrder) {
+  AddCanvas();
+  engine.CreateObject("LevelParent");
+  store.SetInt("Level", 3);
+  store.SetInt("MoneyNumber", 10);
+  engine.CreateObject("App").AddComponent<GameApp>();
+  engine.Frame(0.02f);
+  capture.events.clear();
+  for (platform::Key key : {platform::Key::kC, platform::Key::kR, platform::Key::kL, platform::Key::kN})
+    engine.input().QueueKey(key, true);
+  engine.Frame(0.02f);
+
+  // N completes level 3 and builds 4, L steps back to 3 and builds it, R builds 3 again, C pays.
+  std::vector<std::string> writes;
+  for (const auto& e : capture.events)
+    if (e.type == "store") writes.push_back(e.fields.at("key").get<std::string>() + "=" + e.fields.at("value").dump());
+  EXPECT_EQ(writes, (std::vector<std::string>{"Level=4", "Level=3", "MoneyNumber=1010"}));
+  LevelManager* levels = LevelManager::OrvoInstance();
+  ASSERT_NE(levels, nullptr);
+  EXPECT_EQ(levels->levelNumber(), 3);
+  EXPECT_TRUE(levels->Playing);
+  // One level object stays: each build replaced the one before.
+  platform::Transform& parent = engine.FindObject("LevelParent")->transform();
+  EXPECT_EQ(parent.childCount(), 1u);
+  EXPECT_EQ(parent.GetChild(0).sceneObject().GetComponent<LevelBehaviour>(), levels->currentLevel.Get());
+  EXPECT_EQ(logs.Count(platform::LogLevel::kError), 0u) << logs.Dump();
 }
 
 }  // namespace game_app_test

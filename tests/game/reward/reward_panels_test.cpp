@@ -8,6 +8,7 @@
 
 #include "framework/register_components.h"
 #include "framework/ui/ui_manager.h"
+#include "game/level/level_manager.h"
 #include "game/register_components.h"
 #include "game/reward/coin_panel.h"
 #include "game/reward/coin_tween_panel.h"
@@ -167,6 +168,10 @@ TEST_F(RewardPanelsTest, ContinuePaysFourHundredOnceInFiveStepsAndThePanelCloses
   EXPECT_EQ(store.GetInt("MoneyNumber"), 450);
   EXPECT_FALSE(victory->isShowing());
   EXPECT_EQ(hides, 1);
+  // Every hide completes the level, a hide through the manager as well.
+  EXPECT_EQ(store.GetInt("Level"), 2);
+  manager().HidePanel<VictoryPanel>();
+  EXPECT_EQ(store.GetInt("Level"), 3);
 
   // Shown again: transparent background, banner and button at zero size, button pressable.
   manager().ShowPanel<VictoryPanel>();
@@ -190,8 +195,11 @@ TEST_F(RewardPanelsTest, TheRewardRaysTurnSixtyDegreesASecondShownOrHidden) {
   EXPECT_NEAR(angle(), 204, 0.5f);
 }
 
-TEST_F(RewardPanelsTest, RestartPaysOneHundredOnceInFiveStepsOfTwenty) {
+TEST_F(RewardPanelsTest, RestartPaysOneHundredOnceInFiveStepsOfTwentyAndKeepsTheLevel) {
+  store.SetInt("Level", 5);
   OpenCounters();
+  LevelManager& levels = *LevelManager::OrvoInstance();
+  levels.PlayStart();
   FailPanel* fail = manager().ShowPanel<FailPanel>();
   ASSERT_NE(fail, nullptr);
   sltest::RunFrames(engine, 0.5f, kDt);
@@ -203,6 +211,13 @@ TEST_F(RewardPanelsTest, RestartPaysOneHundredOnceInFiveStepsOfTwenty) {
   sltest::RunFrames(engine, 1.6f, kDt);
   EXPECT_EQ(values, (std::vector<int>{20, 40, 60, 80, 100}));
   EXPECT_FALSE(fail->isShowing());
+  // The hide failed the attempt: play stopped, the level stays; so does every later hide.
+  EXPECT_FALSE(levels.Playing);
+  levels.PlayStart();
+  manager().HidePanel<FailPanel>();
+  EXPECT_FALSE(levels.Playing);
+  EXPECT_EQ(levels.levelNumber(), 5);
+  EXPECT_EQ(store.GetInt("Level"), 5);
 }
 
 TEST_F(RewardPanelsTest, WithoutTheCoinLayersAPressOnlyDisablesTheButton) {
@@ -213,6 +228,7 @@ TEST_F(RewardPanelsTest, WithoutTheCoinLayersAPressOnlyDisablesTheButton) {
   EXPECT_TRUE(victory->isShowing());
   EXPECT_FALSE(Child(*victory, "ContinueButton").sceneObject().GetComponent<platform::Button>()->interactable);
   EXPECT_EQ(wallet().coinNumber.Value(), 0);
+  EXPECT_FALSE(store.HasKey("Level"));  // the attempt is not closed
 }
 
 }  // namespace
