@@ -14,7 +14,55 @@ Uint8 ToByte(float v) { return static_cast<Uint8>(std::lround(math::Clamp01(v) *
 
 SDL_BlendMode ToSdl(Blend blend) { return blend == Blend::kAdd ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND; }
 
+bool IsWhole(float v) { return std::fabs(v - std::round(v)) < 1e-3f; }
+
+// dst + src - dst * src / 255 (rounded), the union of two coverages.
+inline uint8_t Over(int dst, int src) {
+  const int t = dst * src + 128;
+  return uint8_t(dst + src - ((t + (t >> 8)) >> 8));
+}
+
 }  // namespace
+
+std::optional<AxisQuad> AsAxisQuad(std::span<const Vertex> v, std::span<const int> indices) {
+  if (v.size() != 4 || indices.size() != 6) return std::nullopt;
+  for (int i : indices)
+    if (i < 0 || i > 3) return std::nullopt;
+  const float xa = v[0].x, ya = v[0].y;
+  float xb = xa, yb = ya;
+  for (const Vertex& p : v) {
+    if (p.x != xa) xb = p.x;
+    if (p.y != ya) yb = p.y;
+    if (p.color != v[0].color) return std::nullopt;
+  }
+  if (xb == xa || yb == ya) return std::nullopt;
+  // Each corner exactly once; u fixed by x and v by y.
+  int corner[4] = {-1, -1, -1, -1};  // by (x is xb) + 2 (y is yb)
+  for (int i = 0; i < 4; ++i) {
+    const Vertex& p = v[size_t(i)];
+    if ((p.x != xa && p.x != xb) || (p.y != ya && p.y != yb)) return std::nullopt;
+    const int k = (p.x == xb ? 1 : 0) + (p.y == yb ? 2 : 0);
+    if (corner[k] >= 0) return std::nullopt;
+    corner[k] = i;
+  }
+  const Vertex &c0 = v[size_t(corner[0])], &c1 = v[size_t(corner[1])], &c2 = v[size_t(corner[2])],
+               &c3 = v[size_t(corner[3])];
+  if (c0.u != c2.u || c1.u != c3.u || c0.v != c1.v || c2.v != c3.v) return std::nullopt;
+  // Two triangles of four corners cover the rectangle when the corners they leave out are opposite.
+  int left[2];
+  for (int t = 0; t < 2; ++t) {
+    int seen = 0;
+    for (int k = 0; k < 3; ++k) seen |= 1 << indices[size_t(t * 3 + k)];
+    if (__builtin_popcount(unsigned(seen)) != 3) return std::nullopt;
+    left[t] = __builtin_ctz(unsigned(~seen & 15));
+  }
+  auto cornerOf = [&](int vertex) { return int(std::find(corner, corner + 4, vertex) - corner); };
+  if ((cornerOf(left[0]) ^ cornerOf(left[1])) != 3) return std::nullopt;
+  const bool flipX = xb < xa, flipY = yb < ya;
+  const Vertex& lo = flipX ? (flipY ? c3 : c1) : (flipY ? c2 : c0);  // the corner at min x, min y
+  const Vertex& hi = flipX ? (flipY ? c0 : c2) : (flipY ? c1 : c3);
+  return AxisQuad{lo.x, lo.y, hi.x, hi.y, lo.u, lo.v, hi.u, hi.v, v[0].color};
+}
 
 // ---- SDL --------------------------------------------------------------------------------------
 
@@ -28,19 +76,56 @@ void SdlCanvas::End() {
   _renderer = nullptr;
 }
 
-void SdlCanvas::DrawTriangles(const Texture* texture, std::span<const Vertex> vertices, std::span<const int> indices,
-                              Blend blend) {
+void SdlCanvas::DrawTriangles(const Texture* texture, std::span<const Vertex> vertices,
+                              std::span<const int> indices, Blend blend) {
   if (!_renderer || vertices.empty() || indices.empty()) return;
   SDL_Texture* sdlTexture = texture ? UploadedTexture(_renderer, *texture) : nullptr;
   if (texture && !sdlTexture) return;
+  if (sdlTexture && CopyRectangle(sdlTexture, vertices, indices, blend)) return;
   _sdl.resize(vertices.size());
   for (size_t i = 0; i < vertices.size(); ++i) {
     const Vertex& v = vertices[i];
-    _sdl[i] = SDL_Vertex{{v.x, v.y}, {ToByte(v.color.r), ToByte(v.color.g), ToByte(v.color.b), ToByte(v.color.a)}, {v.u, v.v}};
+    _sdl[i] = SDL_Vertex{
+        {v.x, v.y}, {ToByte(v.color.r), ToByte(v.color.g), ToByte(v.color.b), ToByte(v.color.a)}, {v.u, v.v}};
   }
-  if (sdlTexture) SDL_SetTextureBlendMode(sdlTexture, ToSdl(blend));
-  else SDL_SetRenderDrawBlendMode(_renderer, ToSdl(blend));
-  SDL_RenderGeometry(_renderer, sdlTexture, _sdl.data(), int(_sdl.size()), indices.data(), int(indices.size()));
+  if (sdlTexture)
+    SDL_SetTextureBlendMode(sdlTexture, ToSdl(blend));
+  else
+    SDL_SetRenderDrawBlendMode(_renderer, ToSdl(blend));
+  SDL_RenderGeometry(_renderer, sdlTexture, _sdl.data(), int(_sdl.size()), indices.data(),
+                     int(indices.size()));
+}
+
+// A texture drawn pixel for pixel onto whole target pixels is a copy, which SDL's software
+// renderer does several times faster than the same two triangles (the liquid displays' surface
+// at screen resolution is such a copy).
+bool SdlCanvas::CopyRectangle(SDL_Texture* texture, std::span<const Vertex> vertices,
+                              std::span<const int> indices, Blend blend) {
+  const std::optional<AxisQuad> q = AsAxisQuad(vertices, indices);
+  if (!q) return false;
+  int texW = 0, texH = 0;
+  SDL_QueryTexture(texture, nullptr, nullptr, &texW, &texH);
+  const float su0 = std::min(q->u0, q->u1) * float(texW), su1 = std::max(q->u0, q->u1) * float(texW);
+  const float sv0 = std::min(q->v0, q->v1) * float(texH), sv1 = std::max(q->v0, q->v1) * float(texH);
+  const float w = q->x1 - q->x0, h = q->y1 - q->y0;
+  for (float f : {q->x0, q->y0, w, h, su0, sv0, su1 - su0, sv1 - sv0})
+    if (!IsWhole(f)) return false;
+  if (std::fabs(w - (su1 - su0)) > 1e-3f || std::fabs(h - (sv1 - sv0)) > 1e-3f) return false;
+  const SDL_Rect src{int(std::round(su0)), int(std::round(sv0)), int(std::round(w)), int(std::round(h))};
+  const SDL_Rect dst{int(std::round(q->x0)), int(std::round(q->y0)), src.w, src.h};
+  const int flip = (q->u1 < q->u0 ? SDL_FLIP_HORIZONTAL : 0) | (q->v1 < q->v0 ? SDL_FLIP_VERTICAL : 0);
+  const Color c = q->color;
+  SDL_SetTextureBlendMode(texture, ToSdl(blend));
+  SDL_SetTextureColorMod(texture, ToByte(c.r), ToByte(c.g), ToByte(c.b));
+  SDL_SetTextureAlphaMod(texture, ToByte(c.a));
+  if (flip)
+    SDL_RenderCopyEx(_renderer, texture, &src, &dst, 0, nullptr, SDL_RendererFlip(flip));
+  else
+    SDL_RenderCopy(_renderer, texture, &src, &dst);
+  // The modulation is recorded with the copy; triangles take their colours from the vertices.
+  SDL_SetTextureColorMod(texture, 255, 255, 255);
+  SDL_SetTextureAlphaMod(texture, 255);
+  return true;
 }
 
 // ---- coverage ---------------------------------------------------------------------------------
@@ -61,6 +146,10 @@ void CoverageCanvas::DrawTriangles(const Texture* texture, std::span<const Verte
   if (!_target || (texture && !plane)) return;
   const TexturePixels* tp = texture ? &texture->pixels() : nullptr;
   const int texW = tp ? tp->storageWidth() : 1, texH = tp ? tp->storageHeight() : 1;
+  if (const std::optional<AxisQuad> q = AsAxisQuad(vertices, indices)) {
+    Rectangle(*q, plane, texW, texH, blend);
+    return;
+  }
   for (size_t i = 0; i + 2 < indices.size(); i += 3) {
     const auto at = [&](int k) -> const Vertex& { return vertices[size_t(k)]; };
     int a = indices[i], b = indices[i + 1], c = indices[i + 2];
@@ -70,13 +159,56 @@ void CoverageCanvas::DrawTriangles(const Texture* texture, std::span<const Verte
   }
 }
 
+// The pixels of an axis-aligned rectangle are those whose centres lie in [x0, x1) x [y0, y1), as
+// the two triangles of Triangle() would cover them. Each pixel takes the texel under its centre.
+void CoverageCanvas::Rectangle(const AxisQuad& q, const uint8_t* plane, int texW, int texH, Blend blend) {
+  const float s = _target->scale;
+  const float X0 = q.x0 * s, X1 = q.x1 * s, Y0 = q.y0 * s, Y1 = q.y1 * s;
+  const int x0 = std::max(_clip.x, int(std::ceil(X0 - 0.5f))),
+            x1 = std::min(_clip.x + _clip.w, int(std::ceil(X1 - 0.5f)));
+  const int y0 = std::max(_clip.y, int(std::ceil(Y0 - 0.5f))),
+            y1 = std::min(_clip.y + _clip.h, int(std::ceil(Y1 - 0.5f)));
+  if (x0 >= x1 || y0 >= y1) return;
+  const int n = x1 - x0;
+  const int scale = std::clamp(int(q.color.a * 256.0f), 0, 256);
+  const float dudx = (q.u1 - q.u0) / (X1 - X0), dvdy = (q.v1 - q.v0) / (Y1 - Y0);
+  _columns.resize(size_t(n));
+  _row.resize(size_t(n));
+  for (int i = 0; i < n; ++i) {
+    const float u = q.u0 + dudx * (float(x0 + i) + 0.5f - X0);
+    _columns[size_t(i)] = std::clamp(int(std::floor(u * float(texW))), 0, texW - 1);
+  }
+  if (!plane) std::fill(_row.begin(), _row.end(), uint8_t(scale - (scale >> 8)));
+  const int W = _target->coverageWidth;
+  for (int y = y0; y < y1; ++y) {
+    uint8_t* out = _target->coverage.data() + size_t(y) * size_t(W) + size_t(x0);
+    uint8_t* src = _row.data();
+    if (plane) {
+      const float v = q.v0 + dvdy * (float(y) + 0.5f - Y0);
+      const uint8_t* texels =
+          plane + size_t(std::clamp(int(std::floor(v * float(texH))), 0, texH - 1)) * size_t(texW);
+      const int* columns = _columns.data();
+      if (scale == 256)
+        for (int i = 0; i < n; ++i) src[i] = texels[columns[i]];
+      else
+        for (int i = 0; i < n; ++i) src[i] = uint8_t((int(texels[columns[i]]) * scale) >> 8);
+    }
+    // Kept apart from the gather above so that the compiler can do many pixels at once.
+    if (blend == Blend::kAdd)
+      for (int i = 0; i < n; ++i) out[i] = uint8_t(std::min(255, int(out[i]) + int(src[i])));
+    else
+      for (int i = 0; i < n; ++i) out[i] = Over(out[i], src[i]);
+  }
+  _drawn = _drawn.Union({x0, y0, n, y1 - y0});
+}
+
 // Scan conversion with pixel centres: a pixel belongs to a triangle when its centre lies inside,
 // on a left edge or on a lower horizontal edge, so that triangles sharing an edge never both
 // cover a pixel (which would show as a bright seam once coverage is accumulated). Edge equations
 // are built from the endpoints in a fixed order, so both sides of a shared edge compute the same
 // boundary bit for bit. Texture, u, v and alpha are affine over the triangle.
-void CoverageCanvas::Triangle(const Vertex& va, const Vertex& vb, const Vertex& vc, const uint8_t* plane, int texW,
-                              int texH, Blend blend) {
+void CoverageCanvas::Triangle(const Vertex& va, const Vertex& vb, const Vertex& vc, const uint8_t* plane,
+                              int texW, int texH, Blend blend) {
   const float s = _target->scale;
   const float px[3] = {va.x * s, vb.x * s, vc.x * s};
   const float py[3] = {va.y * s, vb.y * s, vc.y * s};
@@ -114,7 +246,8 @@ void CoverageCanvas::Triangle(const Vertex& va, const Vertex& vb, const Vertex& 
   const float minX = std::min({px[0], px[1], px[2]}), maxX = std::max({px[0], px[1], px[2]});
   int rowStart = std::max(_clip.y, int(std::ceil(minY - 0.5f)));
   int rowEnd = std::min(_clip.y + _clip.h, int(std::ceil(maxY - 0.5f)));
-  const int clipX0 = std::max(_clip.x, int(std::floor(minX))), clipX1 = std::min(_clip.x + _clip.w, int(std::ceil(maxX)) + 1);
+  const int clipX0 = std::max(_clip.x, int(std::floor(minX))),
+            clipX1 = std::min(_clip.x + _clip.w, int(std::ceil(maxX)) + 1);
   if (rowStart >= rowEnd || clipX0 >= clipX1) return;
 
   const int W = _target->coverageWidth;
@@ -132,9 +265,12 @@ void CoverageCanvas::Triangle(const Vertex& va, const Vertex& vb, const Vertex& 
     bool empty = false;
     for (const Edge& e : edges) {
       const float k = e.b * yc + e.c;
-      if (e.a > 0) lo = std::max(lo, -k / e.a);
-      else if (e.a < 0) hi = std::min(hi, -k / e.a);
-      else if (k < 0 || (k == 0 && e.b <= 0)) empty = true;
+      if (e.a > 0)
+        lo = std::max(lo, -k / e.a);
+      else if (e.a < 0)
+        hi = std::min(hi, -k / e.a);
+      else if (k < 0 || (k == 0 && e.b <= 0))
+        empty = true;
     }
     if (empty) continue;
     int x0 = std::max(clipX0, int(std::ceil(lo - 0.5f)));
@@ -155,9 +291,7 @@ void CoverageCanvas::Triangle(const Vertex& va, const Vertex& vb, const Vertex& 
       const int scale = std::clamp(A >> 16, 0, 256);
       for (int x = x0; x < x1; ++x, U += dU, V += dV) {
         const int src = (int(plane[(V >> 16) * texW + (U >> 16)]) * scale) >> 8;
-        const int dst = out[x];
-        const int t = dst * src + 128;  // dst * src / 255, rounded
-        out[x] = uint8_t(dst + src - ((t + (t >> 8)) >> 8));
+        out[x] = Over(out[x], src);
       }
     } else {
       for (int x = x0; x < x1; ++x, U += dU, V += dV, A += dA) {
@@ -172,8 +306,7 @@ void CoverageCanvas::Triangle(const Vertex& va, const Vertex& vb, const Vertex& 
         if (blend == Blend::kAdd) {
           out[x] = uint8_t(std::min(255, dst + src));
         } else {
-          const int t = dst * src + 128;
-          out[x] = uint8_t(dst + src - ((t + (t >> 8)) >> 8));
+          out[x] = Over(dst, src);
         }
       }
     }

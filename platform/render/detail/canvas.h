@@ -5,6 +5,7 @@
 
 #include <SDL2/SDL.h>
 
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -22,12 +23,23 @@ struct Vertex {
 
 enum class Blend { kAlpha, kAdd };
 
+// A quad that is an axis-aligned rectangle in target pixels with u along x, v along y and one
+// colour: a sprite or a display quad under an orthographic camera that does not rotate it. Both
+// canvases draw it without stepping along triangle edges.
+struct AxisQuad {
+  float x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // x0 < x1, y0 < y1
+  float u0 = 0, v0 = 0, u1 = 0, v1 = 0;  // texture coordinates at (x0, y0) and (x1, y1)
+  Color color;
+};
+// The quad that four vertices and two triangles make, when it is such a rectangle.
+std::optional<AxisQuad> AsAxisQuad(std::span<const Vertex> vertices, std::span<const int> indices);
+
 class Canvas {
  public:
   virtual ~Canvas() = default;
   // Draws indexed triangles; `texture` null draws vertex colours only.
-  virtual void DrawTriangles(const Texture* texture, std::span<const Vertex> vertices, std::span<const int> indices,
-                             Blend blend) = 0;
+  virtual void DrawTriangles(const Texture* texture, std::span<const Vertex> vertices,
+                             std::span<const int> indices, Blend blend) = 0;
   // False where only alpha counts (coverage): colour-only passes such as emission are skipped.
   virtual bool keepsColor() const = 0;
 
@@ -47,6 +59,8 @@ class SdlCanvas final : public Canvas {
   bool keepsColor() const override { return true; }
 
  private:
+  bool CopyRectangle(SDL_Texture* texture, std::span<const Vertex> vertices, std::span<const int> indices,
+                     Blend blend);
   SDL_Renderer* _renderer = nullptr;
   std::vector<SDL_Vertex> _sdl;
 };
@@ -67,8 +81,11 @@ class CoverageCanvas final : public Canvas {
   // `plane`: the texture's alpha (texW x texH), or nullptr for none.
   void Triangle(const Vertex& a, const Vertex& b, const Vertex& c, const uint8_t* plane, int texW, int texH,
                 Blend blend);
+  void Rectangle(const AxisQuad& q, const uint8_t* plane, int texW, int texH, Blend blend);
   TexturePixels* _target = nullptr;
-  PixelRect _clip;  // storage pixels
+  std::vector<int> _columns;  // texel column of each pixel column of a rectangle
+  std::vector<uint8_t> _row;  // one row of a rectangle's source coverage
+  PixelRect _clip;            // storage pixels
   PixelRect _drawn;
 };
 
