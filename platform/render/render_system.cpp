@@ -48,7 +48,8 @@ Scratch& GetScratch() {
 
 Uint8 ToByte(float v) { return static_cast<Uint8>(std::lround(math::Clamp01(v) * 255.0f)); }
 
-void CollectRenderers(const Engine& engine, uint32_t mask, const CameraProjection& view, std::vector<Item>& out) {
+void CollectRenderers(const Engine& engine, uint32_t mask, const CameraProjection& view,
+                      std::vector<Item>& out) {
   out.clear();
   for (Renderer* r : Renderer::ActiveRenderers()) {
     const SceneObject& o = r->sceneObject();
@@ -93,11 +94,15 @@ void DrawThroughSdl(Camera& camera, SDL_Renderer* renderer, int width, int heigh
   s.sdl.End();
 }
 
+// Coverage is cleared and drawn where the particles are, tile by tile: a display whose texture
+// is empty and whose camera sees nothing does no work at all and keeps its version, so that
+// nothing is thresholded, uploaded or shown for it either.
 void DrawIntoCoverage(Camera& camera, RenderTexture& target) {
   Scratch& s = GetScratch();
   detail::TexturePixels& p = target.pixels();
   const CameraProjection view = camera.Projection(Vector2(float(target.width()), float(target.height())));
   const detail::PixelRect vp = ViewportPixels(view).Intersect({0, 0, target.width(), target.height()});
+  bool changed = false;
   if (camera.clearFlags == CameraClearFlags::kSolidColor) {
     const detail::PixelRect whole{0, 0, p.coverageWidth, p.coverageHeight};
     const detail::PixelRect region =
@@ -105,20 +110,26 @@ void DrawIntoCoverage(Camera& camera, RenderTexture& target) {
                           int(std::ceil(vp.w * p.scale)), int(std::ceil(vp.h * p.scale))}
             .Intersect(whole);
     const uint8_t fill = ToByte(camera.backgroundColor.a);
-    // A clear background only needs clearing where something was drawn before.
-    const detail::PixelRect dirty = fill == 0 ? region.Intersect(p.content) : region;
-    for (int y = dirty.y; y < dirty.y + dirty.h; ++y)
-      std::fill_n(p.coverage.begin() + std::ptrdiff_t(size_t(y) * size_t(p.coverageWidth) + size_t(dirty.x)),
-                  dirty.w, fill);
-    const detail::PixelRect kept = p.content.Intersect(region);
-    if (fill != 0) p.content = p.content.Union(region);
-    else if (kept.x == p.content.x && kept.y == p.content.y && kept.w == p.content.w && kept.h == p.content.h)
-      p.content = {};  // everything that was drawn lay inside the cleared viewport
+    auto fillRect = [&](detail::PixelRect r) {
+      for (int y = r.y; y < r.y + r.h; ++y)
+        std::fill_n(p.coverage.begin() + std::ptrdiff_t(size_t(y) * size_t(p.coverageWidth) + size_t(r.x)),
+                    r.w, fill);
+      changed |= !r.empty();
+    };
+    if (fill == 0) {
+      // A clear background only needs clearing where something was drawn before.
+      for (const detail::PixelRect& r : p.tiles.Rects()) fillRect(r.Intersect(region));
+      p.tiles.Unmark(region);
+    } else {
+      fillRect(region);
+      p.tiles.Mark(region);
+    }
   }
   CollectRenderers(camera.sceneObject().engine(), camera.cullingMask, view, s.items);
   s.coverage.Begin(p, vp);
   DrawItems(s.coverage, view, s.items);
-  p.content = p.content.Union(s.coverage.drawn());
+  if (!changed && s.coverage.drawn().empty()) return;
+  p.content = p.tiles.Bounds();
   target.MarkChanged();
 }
 
@@ -163,8 +174,10 @@ void DrawFrame(SDL_Renderer* renderer, int width, int height) {
   for (size_t i = 0; i < s.cameras.size(); ++i) {
     Camera& camera = *s.cameras[i];
     if (RenderTexture* target = camera.targetTexture.Get()) {
-      if (target->format() == RenderTextureFormat::kCoverage) DrawIntoCoverage(camera, *target);
-      else DrawIntoArgb(camera, *target);
+      if (target->format() == RenderTextureFormat::kCoverage)
+        DrawIntoCoverage(camera, *target);
+      else
+        DrawIntoArgb(camera, *target);
     } else {
       DrawThroughSdl(camera, renderer, width, height);
     }

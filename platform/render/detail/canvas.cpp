@@ -69,6 +69,10 @@ std::optional<AxisQuad> AsAxisQuad(std::span<const Vertex> v, std::span<const in
 void SdlCanvas::Begin(SDL_Renderer* renderer, SDL_Rect clip) {
   _renderer = renderer;
   SDL_RenderSetClipRect(_renderer, &clip);
+  SDL_RendererInfo info{};
+  _snap = renderer && SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE)
+              ? 0.5f
+              : 0.0f;
 }
 
 void SdlCanvas::End() {
@@ -85,8 +89,9 @@ void SdlCanvas::DrawTriangles(const Texture* texture, std::span<const Vertex> ve
   _sdl.resize(vertices.size());
   for (size_t i = 0; i < vertices.size(); ++i) {
     const Vertex& v = vertices[i];
-    _sdl[i] = SDL_Vertex{
-        {v.x, v.y}, {ToByte(v.color.r), ToByte(v.color.g), ToByte(v.color.b), ToByte(v.color.a)}, {v.u, v.v}};
+    _sdl[i] = SDL_Vertex{{v.x + _snap, v.y + _snap},
+                         {ToByte(v.color.r), ToByte(v.color.g), ToByte(v.color.b), ToByte(v.color.a)},
+                         {v.u, v.v}};
   }
   if (sdlTexture)
     SDL_SetTextureBlendMode(sdlTexture, ToSdl(blend));
@@ -159,6 +164,11 @@ void CoverageCanvas::DrawTriangles(const Texture* texture, std::span<const Verte
   }
 }
 
+void CoverageCanvas::Drawn(PixelRect rect) {
+  _drawn = _drawn.Union(rect);
+  _target->tiles.Mark(rect);
+}
+
 // The pixels of an axis-aligned rectangle are those whose centres lie in [x0, x1) x [y0, y1), as
 // the two triangles of Triangle() would cover them. Each pixel takes the texel under its centre.
 void CoverageCanvas::Rectangle(const AxisQuad& q, const uint8_t* plane, int texW, int texH, Blend blend) {
@@ -199,7 +209,7 @@ void CoverageCanvas::Rectangle(const AxisQuad& q, const uint8_t* plane, int texW
     else
       for (int i = 0; i < n; ++i) out[i] = Over(out[i], src[i]);
   }
-  _drawn = _drawn.Union({x0, y0, n, y1 - y0});
+  Drawn({x0, y0, n, y1 - y0});
 }
 
 // Scan conversion with pixel centres: a pixel belongs to a triangle when its centre lies inside,
@@ -315,7 +325,7 @@ void CoverageCanvas::Triangle(const Vertex& va, const Vertex& vb, const Vertex& 
     drawnY0 = std::min(drawnY0, row);
     drawnY1 = std::max(drawnY1, row + 1);
   }
-  if (drawnX0 < drawnX1) _drawn = _drawn.Union({drawnX0, drawnY0, drawnX1 - drawnX0, drawnY1 - drawnY0});
+  if (drawnX0 < drawnX1) Drawn({drawnX0, drawnY0, drawnX1 - drawnX0, drawnY1 - drawnY0});
 }
 
 }  // namespace platform::detail

@@ -62,6 +62,9 @@ class SdlCanvas final : public Canvas {
   bool CopyRectangle(SDL_Texture* texture, std::span<const Vertex> vertices, std::span<const int> indices,
                      Blend blend);
   SDL_Renderer* _renderer = nullptr;
+  // SDL's software renderer truncates vertex positions to whole pixels; shifting them by half a
+  // pixel makes that a rounding, so that edges land on the nearest pixel boundary.
+  float _snap = 0;
   std::vector<SDL_Vertex> _sdl;
 };
 
@@ -82,6 +85,8 @@ class CoverageCanvas final : public Canvas {
   void Triangle(const Vertex& a, const Vertex& b, const Vertex& c, const uint8_t* plane, int texW, int texH,
                 Blend blend);
   void Rectangle(const AxisQuad& q, const uint8_t* plane, int texW, int texH, Blend blend);
+  // Records storage pixels just drawn (in `_drawn` and the target's tiles).
+  void Drawn(PixelRect rect);
   TexturePixels* _target = nullptr;
   std::vector<int> _columns;  // texel column of each pixel column of a rectangle
   std::vector<uint8_t> _row;  // one row of a rectangle's source coverage
