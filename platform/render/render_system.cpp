@@ -166,11 +166,16 @@ void DrawFrame(SDL_Renderer* renderer, int width, int height) {
   Scratch& s = GetScratch();
   s.cameras.clear();
   Camera::GetAllCameras(s.cameras);
-  std::stable_sort(s.cameras.begin(), s.cameras.end(), [](const Camera* a, const Camera* b) {
+  // Stable, in place: a frame has a handful of cameras, and std::stable_sort would take a buffer
+  // from the heap every frame.
+  const auto before = [](const Camera* a, const Camera* b) {
     const bool ta = bool(a->targetTexture), tb = bool(b->targetTexture);
     if (ta != tb) return ta;
     return a->depth < b->depth;
-  });
+  };
+  for (size_t i = 1; i < s.cameras.size(); ++i)
+    for (size_t j = i; j > 0 && before(s.cameras[j], s.cameras[j - 1]); --j)
+      std::swap(s.cameras[j], s.cameras[j - 1]);
   for (size_t i = 0; i < s.cameras.size(); ++i) {
     Camera& camera = *s.cameras[i];
     if (RenderTexture* target = camera.targetTexture.Get()) {
