@@ -158,11 +158,15 @@ Delegate<void(FrameContext&)>& AfterCameras() {
 
 void DrawFrame(SDL_Renderer* renderer, int width, int height) {
   if (!renderer || width <= 0 || height <= 0) return;
-  // What no camera covers is black, not what the last frame left there.
   SDL_RenderSetClipRect(renderer, nullptr);
-  SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-  SDL_RenderClear(renderer);
-  if (!Engine::HasCurrent()) return;
+  const auto clearToBlack = [&] {
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    SDL_RenderClear(renderer);
+  };
+  if (!Engine::HasCurrent()) {
+    clearToBlack();
+    return;
+  }
   Scratch& s = GetScratch();
   s.cameras.clear();
   Camera::GetAllCameras(s.cameras);
@@ -176,6 +180,17 @@ void DrawFrame(SDL_Renderer* renderer, int width, int height) {
   for (size_t i = 1; i < s.cameras.size(); ++i)
     for (size_t j = i; j > 0 && before(s.cameras[j], s.cameras[j - 1]); --j)
       std::swap(s.cameras[j], s.cameras[j - 1]);
+  // What no camera covers is black, not what the last frame left there. When the first screen
+  // camera clears the whole output itself, clearing it before would be a second full-screen fill.
+  const auto firstOnScreen =
+      std::find_if(s.cameras.begin(), s.cameras.end(), [](const Camera* c) { return !c->targetTexture; });
+  bool covered = false;
+  if (firstOnScreen != s.cameras.end() && (*firstOnScreen)->clearFlags == CameraClearFlags::kSolidColor) {
+    const detail::PixelRect vp =
+        ViewportPixels((*firstOnScreen)->Projection(Vector2(float(width), float(height))));
+    covered = vp.x <= 0 && vp.y <= 0 && vp.x + vp.w >= width && vp.y + vp.h >= height;
+  }
+  if (!covered) clearToBlack();
   for (size_t i = 0; i < s.cameras.size(); ++i) {
     Camera& camera = *s.cameras[i];
     if (RenderTexture* target = camera.targetTexture.Get()) {

@@ -152,7 +152,7 @@ void CoverageCanvas::DrawTriangles(const Texture* texture, std::span<const Verte
   const TexturePixels* tp = texture ? &texture->pixels() : nullptr;
   const int texW = tp ? tp->storageWidth() : 1, texH = tp ? tp->storageHeight() : 1;
   if (const std::optional<AxisQuad> q = AsAxisQuad(vertices, indices)) {
-    Rectangle(*q, plane, texW, texH, blend);
+    Rectangle(*q, texture, plane, texW, texH, blend);
     return;
   }
   for (size_t i = 0; i + 2 < indices.size(); i += 3) {
@@ -170,46 +170,79 @@ void CoverageCanvas::Drawn(PixelRect rect) {
 }
 
 // The pixels of an axis-aligned rectangle are those whose centres lie in [x0, x1) x [y0, y1), as
-// the two triangles of Triangle() would cover them. Each pixel takes the texel under its centre.
-void CoverageCanvas::Rectangle(const AxisQuad& q, const uint8_t* plane, int texW, int texH, Blend blend) {
+// the two triangles of Triangle() would cover them. Each pixel takes the texel under its centre
+// (through a stamp: under its centre within an eighth of a pixel).
+void CoverageCanvas::Rectangle(const AxisQuad& q, const Texture* texture, const uint8_t* plane, int texW,
+                               int texH, Blend blend) {
   const float s = _target->scale;
   const float X0 = q.x0 * s, X1 = q.x1 * s, Y0 = q.y0 * s, Y1 = q.y1 * s;
-  const int x0 = std::max(_clip.x, int(std::ceil(X0 - 0.5f))),
-            x1 = std::min(_clip.x + _clip.w, int(std::ceil(X1 - 0.5f)));
-  const int y0 = std::max(_clip.y, int(std::ceil(Y0 - 0.5f))),
-            y1 = std::min(_clip.y + _clip.h, int(std::ceil(Y1 - 0.5f)));
+  // The whole rectangle, then the part inside the clip.
+  const int rx0 = int(std::ceil(X0 - 0.5f)), rx1 = int(std::ceil(X1 - 0.5f));
+  const int ry0 = int(std::ceil(Y0 - 0.5f)), ry1 = int(std::ceil(Y1 - 0.5f));
+  const int x0 = std::max(_clip.x, rx0), x1 = std::min(_clip.x + _clip.w, rx1);
+  const int y0 = std::max(_clip.y, ry0), y1 = std::min(_clip.y + _clip.h, ry1);
   if (x0 >= x1 || y0 >= y1) return;
   const int n = x1 - x0;
   const int scale = std::clamp(int(q.color.a * 256.0f), 0, 256);
-  const float dudx = (q.u1 - q.u0) / (X1 - X0), dvdy = (q.v1 - q.v0) / (Y1 - Y0);
-  _columns.resize(size_t(n));
+  const Stamp* stamp = plane ? &StampFor(*texture, plane, texW, texH, q, X1 - X0, Y1 - Y0,
+                                         float(rx0) + 0.5f - X0, float(ry0) + 0.5f - Y0, rx1 - rx0, ry1 - ry0)
+                             : nullptr;
   _row.resize(size_t(n));
-  for (int i = 0; i < n; ++i) {
-    const float u = q.u0 + dudx * (float(x0 + i) + 0.5f - X0);
-    _columns[size_t(i)] = std::clamp(int(std::floor(u * float(texW))), 0, texW - 1);
-  }
   if (!plane) std::fill(_row.begin(), _row.end(), uint8_t(scale - (scale >> 8)));
   const int W = _target->coverageWidth;
   for (int y = y0; y < y1; ++y) {
     uint8_t* out = _target->coverage.data() + size_t(y) * size_t(W) + size_t(x0);
-    uint8_t* src = _row.data();
-    if (plane) {
-      const float v = q.v0 + dvdy * (float(y) + 0.5f - Y0);
-      const uint8_t* texels =
-          plane + size_t(std::clamp(int(std::floor(v * float(texH))), 0, texH - 1)) * size_t(texW);
-      const int* columns = _columns.data();
-      if (scale == 256)
-        for (int i = 0; i < n; ++i) src[i] = texels[columns[i]];
-      else
-        for (int i = 0; i < n; ++i) src[i] = uint8_t((int(texels[columns[i]]) * scale) >> 8);
+    const uint8_t* src = _row.data();
+    if (stamp) {
+      src = stamp->texels.data() + size_t(y - ry0) * size_t(stamp->n) + size_t(x0 - rx0);
+      if (scale != 256) {
+        for (int i = 0; i < n; ++i) _row[size_t(i)] = uint8_t((int(src[i]) * scale) >> 8);
+        src = _row.data();
+      }
     }
-    // Kept apart from the gather above so that the compiler can do many pixels at once.
+    // Contiguous rows on both sides, so that the compiler can do many pixels at once.
     if (blend == Blend::kAdd)
       for (int i = 0; i < n; ++i) out[i] = uint8_t(std::min(255, int(out[i]) + int(src[i])));
     else
       for (int i = 0; i < n; ++i) out[i] = Over(out[i], src[i]);
   }
   Drawn({x0, y0, n, y1 - y0});
+}
+
+const CoverageCanvas::Stamp& CoverageCanvas::StampFor(const Texture& texture, const uint8_t* plane, int texW,
+                                                      int texH, const AxisQuad& q, float width, float height,
+                                                      float offsetX, float offsetY, int n, int m) {
+  const int w64 = int(std::lround(width * 64)), h64 = int(std::lround(height * 64));
+  const int phaseX = int(std::lround(offsetX * 4)), phaseY = int(std::lround(offsetY * 4));
+  const uint64_t id = texture.instanceId(), version = texture.version();
+  Stamp* oldest = &_stamps[0];
+  for (Stamp& st : _stamps) {
+    if (st.texture == id && st.version == version && st.u0 == q.u0 && st.v0 == q.v0 && st.u1 == q.u1 &&
+        st.v1 == q.v1 && st.width == w64 && st.height == h64 && st.phaseX == phaseX && st.phaseY == phaseY &&
+        st.n == n && st.m == m) {
+      st.used = ++_stampClock;
+      return st;
+    }
+    if (st.used < oldest->used) oldest = &st;
+  }
+  Stamp& st = *oldest;
+  st = Stamp{id,  version, q.u0,   q.v0, q.u1, q.v1,          w64,
+             h64, phaseX,  phaseY, n,    m,    ++_stampClock, std::move(st.texels)};
+  st.texels.resize(size_t(n) * size_t(m));
+  // Texel coordinates at the pixel centres, from the rounded size and offset.
+  const float du = (q.u1 - q.u0) / (float(w64) / 64), dv = (q.v1 - q.v0) / (float(h64) / 64);
+  const float fx = float(phaseX) / 4, fy = float(phaseY) / 4;
+  _columns.resize(size_t(n));
+  int* columns = _columns.data();
+  for (int i = 0; i < n; ++i)
+    columns[i] = std::clamp(int(std::floor((q.u0 + du * (float(i) + fx)) * float(texW))), 0, texW - 1);
+  for (int j = 0; j < m; ++j) {
+    const int row = std::clamp(int(std::floor((q.v0 + dv * (float(j) + fy)) * float(texH))), 0, texH - 1);
+    const uint8_t* texels = plane + size_t(row) * size_t(texW);
+    uint8_t* out = st.texels.data() + size_t(j) * size_t(n);
+    for (int i = 0; i < n; ++i) out[i] = texels[columns[i]];
+  }
+  return st;
 }
 
 // Scan conversion with pixel centres: a pixel belongs to a triangle when its centre lies inside,

@@ -84,13 +84,32 @@ class CoverageCanvas final : public Canvas {
   // `plane`: the texture's alpha (texW x texH), or nullptr for none.
   void Triangle(const Vertex& a, const Vertex& b, const Vertex& c, const uint8_t* plane, int texW, int texH,
                 Blend blend);
-  void Rectangle(const AxisQuad& q, const uint8_t* plane, int texW, int texH, Blend blend);
+  void Rectangle(const AxisQuad& q, const Texture* texture, const uint8_t* plane, int texW, int texH,
+                 Blend blend);
   // Records storage pixels just drawn (in `_drawn` and the target's tiles).
   void Drawn(PixelRect rect);
   TexturePixels* _target = nullptr;
-  std::vector<int> _columns;  // texel column of each pixel column of a rectangle
   std::vector<uint8_t> _row;  // one row of a rectangle's source coverage
-  PixelRect _clip;            // storage pixels
+  std::vector<int> _columns;  // texel column of each pixel column of a stamp
+  // A texture resampled to the pixels of a rectangle: particles are drawn a thousand times a frame
+  // at one size, so each takes its texels from one of a few of these instead of sampling anew.
+  // The texture is sampled with the rectangle's offset from the pixel grid rounded to a quarter
+  // pixel, and its size to 1/64 pixel.
+  struct Stamp {
+    uint64_t texture = 0, version = 0;  // instance id and version of the texture
+    float u0 = 0, v0 = 0, u1 = 0, v1 = 0;
+    int width = 0, height = 0;   // rectangle size, 1/64 pixels
+    int phaseX = 0, phaseY = 0;  // first pixel centre from the rectangle's edge, quarter pixels
+    int n = 0, m = 0;            // pixels
+    uint64_t used = 0;
+    std::vector<uint8_t> texels;  // n x m
+  };
+  static constexpr size_t kStamps = 96;
+  Stamp _stamps[kStamps];
+  uint64_t _stampClock = 0;
+  const Stamp& StampFor(const Texture& texture, const uint8_t* plane, int texW, int texH, const AxisQuad& q,
+                        float width, float height, float offsetX, float offsetY, int n, int m);
+  PixelRect _clip;  // storage pixels
   PixelRect _drawn;
 };
 

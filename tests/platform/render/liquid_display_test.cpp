@@ -244,19 +244,30 @@ TEST_F(LiquidDisplayTest, RectangleCoversWhatItsTwoTrianglesCover) {
   p.transform().SetEulerAngles({0, 0, 90});
   const std::vector<uint8_t> turned = coverage();
   ASSERT_EQ(upright.size(), turned.size());
-  long covered[2] = {0, 0}, total[2] = {0, 0};
+  const int width = target->pixels().coverageWidth;
+  long covered[2] = {0, 0};
+  double total[2] = {0, 0}, sumX[2] = {0, 0}, sumY[2] = {0, 0};
   int worst = 0;
   for (size_t i = 0; i < upright.size(); ++i) {
-    covered[0] += upright[i] > 0;
-    covered[1] += turned[i] > 0;
-    total[0] += upright[i];
-    total[1] += turned[i];
-    worst = std::max(worst, std::abs(int(upright[i]) - int(turned[i])));
+    const uint8_t c[2] = {upright[i], turned[i]};
+    for (int k = 0; k < 2; ++k) {
+      covered[k] += c[k] > 0;
+      total[k] += c[k];
+      sumX[k] += c[k] * double(i % size_t(width));
+      sumY[k] += c[k] * double(i / size_t(width));
+    }
+    worst = std::max(worst, std::abs(int(c[0]) - int(c[1])));
   }
   EXPECT_GT(covered[0], 1000);
   EXPECT_NEAR(covered[0], covered[1], 0.01 * covered[0]);
   EXPECT_NEAR(total[0], total[1], 0.01 * total[0]);
-  EXPECT_LE(worst, 16);  // neighbouring texels of the disc at most
+  // Centred on the same point within a fifth of a pixel (a rectangle samples its texture at most
+  // an eighth of a pixel away from its pixel centres).
+  EXPECT_NEAR(sumX[0] / total[0], sumX[1] / total[1], 0.2);
+  EXPECT_NEAR(sumY[0] / total[0], sumY[1] / total[1], 0.2);
+  // Pixel for pixel, a neighbouring texel of the disc at most (up to 12 apart along an axis, 17
+  // diagonally).
+  EXPECT_LE(worst, 18);
 }
 
 }  // namespace
