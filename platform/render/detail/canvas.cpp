@@ -184,11 +184,21 @@ void CoverageCanvas::Rectangle(const AxisQuad& q, const Texture* texture, const 
   if (x0 >= x1 || y0 >= y1) return;
   const int n = x1 - x0;
   const int scale = std::clamp(int(q.color.a * 256.0f), 0, 256);
-  const Stamp* stamp = plane ? &StampFor(*texture, plane, texW, texH, q, X1 - X0, Y1 - Y0,
-                                         float(rx0) + 0.5f - X0, float(ry0) + 0.5f - Y0, rx1 - rx0, ry1 - ry0)
-                             : nullptr;
+  // Particles take their texels from a stamp; a large rectangle samples its texture row by row.
+  const bool stamped = plane && size_t(rx1 - rx0) * size_t(ry1 - ry0) <= kMaxStampPixels;
+  const Stamp* stamp = stamped
+                           ? &StampFor(*texture, plane, texW, texH, q, X1 - X0, Y1 - Y0,
+                                       float(rx0) + 0.5f - X0, float(ry0) + 0.5f - Y0, rx1 - rx0, ry1 - ry0)
+                           : nullptr;
+  const float dudx = (q.u1 - q.u0) / (X1 - X0), dvdy = (q.v1 - q.v0) / (Y1 - Y0);
   _row.resize(size_t(n));
   if (!plane) std::fill(_row.begin(), _row.end(), uint8_t(scale - (scale >> 8)));
+  if (plane && !stamp) {
+    _columns.resize(size_t(n));
+    for (int i = 0; i < n; ++i)
+      _columns[size_t(i)] =
+          std::clamp(int(std::floor((q.u0 + dudx * (float(x0 + i) + 0.5f - X0)) * float(texW))), 0, texW - 1);
+  }
   const int W = _target->coverageWidth;
   for (int y = y0; y < y1; ++y) {
     uint8_t* out = _target->coverage.data() + size_t(y) * size_t(W) + size_t(x0);
@@ -199,6 +209,11 @@ void CoverageCanvas::Rectangle(const AxisQuad& q, const Texture* texture, const 
         for (int i = 0; i < n; ++i) _row[size_t(i)] = uint8_t((int(src[i]) * scale) >> 8);
         src = _row.data();
       }
+    } else if (plane) {
+      const int row =
+          std::clamp(int(std::floor((q.v0 + dvdy * (float(y) + 0.5f - Y0)) * float(texH))), 0, texH - 1);
+      const uint8_t* texels = plane + size_t(row) * size_t(texW);
+      for (int i = 0; i < n; ++i) _row[size_t(i)] = uint8_t((int(texels[_columns[size_t(i)]]) * scale) >> 8);
     }
     // Contiguous rows on both sides, so that the compiler can do many pixels at once.
     if (blend == Blend::kAdd)

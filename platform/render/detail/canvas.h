@@ -104,7 +104,9 @@ class CoverageCanvas final : public Canvas {
     uint64_t used = 0;
     std::vector<uint8_t> texels;  // n x m
   };
+  // A few sizes at sixteen offsets each; particles up to 128 pixels across.
   static constexpr size_t kStamps = 96;
+  static constexpr size_t kMaxStampPixels = 128 * 128;
   Stamp _stamps[kStamps];
   uint64_t _stampClock = 0;
   const Stamp& StampFor(const Texture& texture, const uint8_t* plane, int texW, int texH, const AxisQuad& q,

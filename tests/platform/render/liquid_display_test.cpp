@@ -234,40 +234,45 @@ TEST_F(LiquidDisplayTest, EmptyDisplayDoesNoWorkAndDrawsNothing) {
 TEST_F(LiquidDisplayTest, RectangleCoversWhatItsTwoTrianglesCover) {
   MakeDisplay();
   // The disc is symmetric: turned a quarter it covers the same pixels with the same coverage, but
-  // the turned quad is drawn as two triangles and the upright one as a rectangle.
-  SpriteRenderer& p = AddParticle({0.313f, -0.271f, 0}, 1.3f);
-  auto coverage = [&] {
-    Render();
-    return target->pixels().coverage;
-  };
-  const std::vector<uint8_t> upright = coverage();
-  p.transform().SetEulerAngles({0, 0, 90});
-  const std::vector<uint8_t> turned = coverage();
-  ASSERT_EQ(upright.size(), turned.size());
-  const int width = target->pixels().coverageWidth;
-  long covered[2] = {0, 0};
-  double total[2] = {0, 0}, sumX[2] = {0, 0}, sumY[2] = {0, 0};
-  int worst = 0;
-  for (size_t i = 0; i < upright.size(); ++i) {
-    const uint8_t c[2] = {upright[i], turned[i]};
-    for (int k = 0; k < 2; ++k) {
-      covered[k] += c[k] > 0;
-      total[k] += c[k];
-      sumX[k] += c[k] * double(i % size_t(width));
-      sumY[k] += c[k] * double(i / size_t(width));
+  // the turned quad is drawn as two triangles and the upright one as a rectangle: from a stamp
+  // (a particle) or sampled row by row (a disc 160 pixels across).
+  for (const float diameter : {1.3f, 4.0f}) {
+    SCOPED_TRACE(testing::Message() << "diameter " << diameter);
+    SpriteRenderer& p = AddParticle({0.313f, -0.271f, 0}, diameter);
+    auto coverage = [&] {
+      Render();
+      return target->pixels().coverage;
+    };
+    const std::vector<uint8_t> upright = coverage();
+    p.transform().SetEulerAngles({0, 0, 90});
+    const std::vector<uint8_t> turned = coverage();
+    ASSERT_EQ(upright.size(), turned.size());
+    const int width = target->pixels().coverageWidth;
+    long covered[2] = {0, 0};
+    double total[2] = {0, 0}, sumX[2] = {0, 0}, sumY[2] = {0, 0};
+    int worst = 0;
+    for (size_t i = 0; i < upright.size(); ++i) {
+      const uint8_t c[2] = {upright[i], turned[i]};
+      for (int k = 0; k < 2; ++k) {
+        covered[k] += c[k] > 0;
+        total[k] += c[k];
+        sumX[k] += c[k] * double(i % size_t(width));
+        sumY[k] += c[k] * double(i / size_t(width));
+      }
+      worst = std::max(worst, std::abs(int(c[0]) - int(c[1])));
     }
-    worst = std::max(worst, std::abs(int(c[0]) - int(c[1])));
+    EXPECT_GT(covered[0], 1000);
+    EXPECT_NEAR(covered[0], covered[1], 0.01 * covered[0]);
+    EXPECT_NEAR(total[0], total[1], 0.01 * total[0]);
+    // Centred on the same point within a fifth of a pixel (a rectangle samples its texture at most
+    // an eighth of a pixel away from its pixel centres).
+    EXPECT_NEAR(sumX[0] / total[0], sumX[1] / total[1], 0.2);
+    EXPECT_NEAR(sumY[0] / total[0], sumY[1] / total[1], 0.2);
+    // Pixel for pixel, a neighbouring texel of the disc at most (up to 12 apart along an axis, 17
+    // diagonally).
+    EXPECT_LE(worst, 18);
+    p.sceneObject().SetActive(false);
   }
-  EXPECT_GT(covered[0], 1000);
-  EXPECT_NEAR(covered[0], covered[1], 0.01 * covered[0]);
-  EXPECT_NEAR(total[0], total[1], 0.01 * total[0]);
-  // Centred on the same point within a fifth of a pixel (a rectangle samples its texture at most
-  // an eighth of a pixel away from its pixel centres).
-  EXPECT_NEAR(sumX[0] / total[0], sumX[1] / total[1], 0.2);
-  EXPECT_NEAR(sumY[0] / total[0], sumY[1] / total[1], 0.2);
-  // Pixel for pixel, a neighbouring texel of the disc at most (up to 12 apart along an axis, 17
-  // diagonally).
-  EXPECT_LE(worst, 18);
 }
 
 }  // namespace
