@@ -11,6 +11,8 @@
 #include "platform/render/render_system.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
 #include <vector>
 
@@ -39,6 +41,10 @@ struct Scratch {
   std::vector<Item> items;
   detail::SdlCanvas sdl;
   detail::CoverageCanvas coverage;
+  // The drawable renderers of the frame by layer, sorted out once per frame (for `layersOf`), so
+  // that a camera that sees one layer (a liquid display) does not walk every renderer.
+  const Engine* layersOf = nullptr;
+  std::array<std::vector<Renderer*>, 32> layers;
 };
 
 Scratch& GetScratch() {
@@ -48,16 +54,25 @@ Scratch& GetScratch() {
 
 Uint8 ToByte(float v) { return static_cast<Uint8>(std::lround(math::Clamp01(v) * 255.0f)); }
 
-void CollectRenderers(const Engine& engine, uint32_t mask, const CameraProjection& view,
-                      std::vector<Item>& out) {
-  out.clear();
+void SortIntoLayers(const Engine& engine, Scratch& s) {
+  for (std::vector<Renderer*>& layer : s.layers) layer.clear();
   for (Renderer* r : Renderer::ActiveRenderers()) {
     const SceneObject& o = r->sceneObject();
     if (&o.engine() != &engine || o.isDestroyRequested() || r->isDestroyRequested()) continue;
     const int layer = o.layer();
-    if (layer < 0 || layer >= 32 || !(mask & (1u << layer))) continue;
-    out.push_back({r, r->sortingOrder, view.SortDistance(r->SortPoint()), r->serial()});
+    if (layer >= 0 && layer < 32) s.layers[size_t(layer)].push_back(r);
   }
+  s.layersOf = &engine;
+}
+
+void CollectRenderers(const Engine& engine, uint32_t mask, const CameraProjection& view,
+                      std::vector<Item>& out) {
+  out.clear();
+  Scratch& s = GetScratch();
+  if (s.layersOf != &engine) SortIntoLayers(engine, s);
+  for (uint32_t m = mask; m != 0; m &= m - 1)
+    for (Renderer* r : s.layers[size_t(std::countr_zero(m))])
+      out.push_back({r, r->sortingOrder, view.SortDistance(r->SortPoint()), r->serial()});
   std::sort(out.begin(), out.end(), [](const Item& a, const Item& b) {
     if (a.order != b.order) return a.order < b.order;
     if (a.distance != b.distance) return a.distance > b.distance;
@@ -168,6 +183,7 @@ void DrawFrame(SDL_Renderer* renderer, int width, int height) {
     return;
   }
   Scratch& s = GetScratch();
+  s.layersOf = nullptr;  // renderers may have come and gone since the last frame
   s.cameras.clear();
   Camera::GetAllCameras(s.cameras);
   // Stable, in place: a frame has a handful of cameras, and std::stable_sort would take a buffer
@@ -202,6 +218,7 @@ void DrawFrame(SDL_Renderer* renderer, int width, int height) {
       DrawThroughSdl(camera, renderer, width, height);
     }
   }
+  s.layersOf = nullptr;
   FrameContext context{renderer, width, height};
   AfterCameras().Invoke(context);
 }

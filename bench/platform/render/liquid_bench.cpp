@@ -6,9 +6,11 @@
 //
 //   BM_RenderedFrame        the whole frame: the screen camera and the nine displays
 //   BM_PouringDisplay       the screen camera and the pouring display alone
-//   BM_PouringOffscreen     the pouring display's camera alone: clearing and drawing coverage
+//   BM_PouringOffscreen     the screen camera and the pouring display's camera, its quad off:
+//                           clearing and drawing coverage, nothing thresholded or shown
 //   BM_EmptyDisplays        the frame with all nine displays empty
-//   BM_BareFrame            the frame without any display: what the others are compared with
+//   BM_BareFrame            the screen camera alone: subtracted from the others, it leaves the
+//                           displays' own cost
 //   BM_DiscsOnScreen        the same discs drawn straight onto the screen (no display at all)
 //
 // Each reports heap allocations per frame ("allocs/frame", operator new), the goal being 0.
@@ -137,7 +139,6 @@ BENCHMARK(BM_PouringDisplay)->Arg(200)->Arg(600)->Arg(1300)->Unit(benchmark::kMi
 
 void BM_PouringOffscreen(benchmark::State& state) {
   Dispenser scene(int(state.range(0)), 1);
-  scene.main->SetEnabled(false);
   scene.displays[0].quad->SetEnabled(false);
   RunFrames(state);
 }
