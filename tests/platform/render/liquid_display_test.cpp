@@ -177,7 +177,9 @@ TEST_P(LiquidAlignmentTest, LiquidLinesUpWithTheParticles) {
     ASSERT_GT(sum, 0);
     EXPECT_NEAR(sx / sum, want.x, tolerance);
     EXPECT_NEAR(sy / sum, want.y, tolerance);
-    if (&blob != &blobs[2]) EXPECT_NEAR(sum, 3.14159 * edgeRadius * edgeRadius, 0.1 * sum);
+    if (&blob != &blobs[2]) {
+      EXPECT_NEAR(sum, 3.14159 * edgeRadius * edgeRadius, 0.1 * sum);  // a lone disc's area
+    }
     // The edge sits where the cutoff says, on both sides.
     int left = 0, right = 0;
     for (int x = int(want.x); TintAt(x, int(want.y)) > 0.5f; ++x) ++right;
