@@ -76,8 +76,10 @@ void Renderer::Submit(detail::Canvas& canvas, const Texture* texture) {
   if (!texture && m) texture = m->mainTexture.Get();
   if (m && m->color != Color::White())
     for (detail::Vertex& v : canvas.vertices) v.color = Multiply(v.color, m->color);
-  // Alpha-tested: the texture only says where; the colour is the tint. A tint that is the same on
-  // every vertex is baked into the view, which then draws without modulation.
+  // Alpha-tested: the texture only says where; the colour is the tint. Over a coverage texture (a
+  // liquid display, one tint per texture) a tint that is the same on every vertex is baked into
+  // the view, which then draws without modulation. Sprites that share a texture keep sharing its
+  // one white view.
   const bool alphaTest = m && texture && m->IsKeywordEnabled(Material::kAlphaTest);
   const Texture* source = texture;
   const float cutoff = m ? math::Clamp01(m->GetFloat("_Cutoff")) : 0.5f;
@@ -85,7 +87,8 @@ void Renderer::Submit(detail::Canvas& canvas, const Texture* texture) {
   Color tint = Color::White();
   if (alphaTest) {
     tint = canvas.vertices.empty() ? Color::White() : canvas.vertices[0].color;
-    baked = std::all_of(canvas.vertices.begin(), canvas.vertices.end(),
+    baked = source->pixels().tiles.valid() &&
+            std::all_of(canvas.vertices.begin(), canvas.vertices.end(),
                         [&](const detail::Vertex& v) { return v.color == tint; });
     if (baked)
       for (detail::Vertex& v : canvas.vertices) v.color = Color::White();
