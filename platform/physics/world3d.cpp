@@ -16,6 +16,7 @@
 #include <BulletCollision/CollisionDispatch/btManifoldResult.h>
 
 #include "platform/physics/detail/bullet_world.h"
+#include "platform/physics/detail/solver_settings.h"
 #include "platform/physics/detail/world_shared.h"
 #include "platform/log/log.h"
 #include "platform/scene/scene_object.h"
@@ -29,9 +30,6 @@ namespace {
 constexpr float kTouchSlop = 0.002f;
 // Shapes are never thinner than this (units), whatever the scale.
 constexpr float kMinExtent = 1e-4f;
-// Below this speed (units or radians per second) for two seconds a body falls asleep.
-constexpr float kSleepLinear = 0.1f;
-constexpr float kSleepAngular = 0.1f;
 
 uint64_t PairKey(uint32_t a, uint32_t b) { return (uint64_t(a) << 32) | b; }
 
@@ -106,13 +104,14 @@ BodyState::BodyState(Rigidbody& rb) : owner(&rb) {
   btRigidBody::btRigidBodyConstructionInfo info(1, nullptr, &empty, btVector3(0, 0, 0));
   body = std::make_unique<btRigidBody>(info);
   body->setUserPointer(&tag);
-  body->setSleepingThresholds(kSleepLinear, kSleepAngular);
+  body->setSleepingThresholds(kSolverSettings.sleepLinear, kSolverSettings.sleepAngular);
   tag.body = this;
 }
 
 World3D::World3D(Engine& engine) : _engine(engine), _filter(std::make_unique<PairFilter>()) {
   _world.getPairCache()->setOverlapFilterCallback(_filter.get());
   _world.setForceUpdateAllAabbs(false);
+  ApplySolverSettings(kSolverSettings, _world.getSolverInfo());
   // Process-wide hooks of Bullet; they read only the shapes' own states.
   gCompoundChildShapePairCallback = &ChildPairWanted;
   gCompoundCompoundChildShapePairCallback = &ChildPairWanted;
@@ -143,8 +142,8 @@ World3D::~World3D() {
 btDefaultCollisionConstructionInfo World3D::PoolSizes() {
   // Pools that hold the pairs of a full dispenser, so that a steady frame does not allocate.
   btDefaultCollisionConstructionInfo info;
-  info.m_defaultMaxPersistentManifoldPoolSize = 16384;
-  info.m_defaultMaxCollisionAlgorithmPoolSize = 16384;
+  info.m_defaultMaxPersistentManifoldPoolSize = kPairPoolSize;
+  info.m_defaultMaxCollisionAlgorithmPoolSize = kPairPoolSize;
   return info;
 }
 

@@ -206,7 +206,9 @@ class World3D final : public EngineModule {
 
   // Room for this many Bullet objects (bodies, triggers, statics); joining beyond it is refused
   // with an error. The sweep-and-prune broad phase keeps pairs of small objects tight (the tree
-  // broad phase widens every box by 0.05, as wide as a particle) and covers this extent.
+  // broad phase widens every box by 0.05, as wide as a particle) and covers this extent. Its
+  // box tree for rays and sweeps is kept: continuous collision sweeps every fast body each
+  // step, and without the tree each sweep is cast against every object of the world.
   static constexpr unsigned kMaxObjects = 16384;
   static constexpr float kExtent = 10000;
   static btDefaultCollisionConstructionInfo PoolSizes();
@@ -216,7 +218,7 @@ class World3D final : public EngineModule {
   btDefaultCollisionConfiguration _configuration{PoolSizes()};
   btCollisionDispatcher _dispatcher{&_configuration};
   bt32BitAxisSweep3 _broadphase{btVector3(-kExtent, -kExtent, -kExtent), btVector3(kExtent, kExtent, kExtent),
-                                kMaxObjects, nullptr, true};
+                                kMaxObjects, nullptr, false};
   btSequentialImpulseConstraintSolver _solver;
   btDiscreteDynamicsWorld _world{&_dispatcher, &_broadphase, &_solver, &_configuration};
   std::unique_ptr<btOverlapFilterCallback> _filter;
