@@ -167,7 +167,7 @@ TEST_F(RunnerTest, PointerAndKeyCommandsTakeEffectInTheNextFrameAndATapSpansTwoF
   ASSERT_EQ(r.lines.size(), 3u);
   EXPECT_EQ(json::parse(r.lines[0]).at("error"), "tap ui Panel/Hidden: not active");
   EXPECT_EQ(json::parse(r.lines[1]).at("error"), "tap ui Panel/Nope: not found");
-  EXPECT_EQ(json::parse(r.lines[2]).at("error"), "tap world Cup: nothing resolves 'world' targets yet");
+  EXPECT_EQ(json::parse(r.lines[2]).at("error"), "tap world Cup: no such object");
   EXPECT_TRUE(samples.empty()) << "a failed tap runs no frame";
 }
 
