@@ -186,4 +186,15 @@ void RawBox2DPour::Centres(std::vector<Vector3>& out) const {
 
 int RawBox2DPour::Count() const { return _impl->out; }
 
+RawPours RunRawPours(const PourLayout& layout) {
+  RawPours r;
+  {
+    RawBulletPour world(layout, {});
+    r.bullet = RunPour(world, layout);
+  }
+  RawBox2DPour world(layout);
+  r.box2d = RunPour(world, layout);
+  return r;
+}
+
 }  // namespace slbench

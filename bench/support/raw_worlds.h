@@ -51,4 +51,11 @@ class RawBox2DPour final : public PourWorld {
   std::unique_ptr<Impl> _impl;
 };
 
+// The layout poured in raw Bullet (with the platform's solver settings) and in raw Box2D, one
+// after the other: what a benchmark compares its own pour with.
+struct RawPours {
+  PourReport bullet, box2d;
+};
+RawPours RunRawPours(const PourLayout& layout);
+
 }  // namespace slbench

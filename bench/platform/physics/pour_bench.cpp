@@ -128,22 +128,12 @@ BENCHMARK(BM_PourRawBox2D)->ArgName("r")->Arg(10)->Arg(6)->Iterations(1)->Unit(b
 void BM_PourPlatform(benchmark::State& state) {
   const PourLayout layout = PourLayout::Make(Radius(state));
   for (auto _ : state) {
-    PourReport bullet, box2d, platform;
-    {
-      RawBulletPour world(layout, {});
-      bullet = RunPour(world, layout);
-    }
-    {
-      RawBox2DPour world(layout);
-      box2d = RunPour(world, layout);
-    }
-    {
-      PlatformPour world(layout);
-      platform = RunPour(world, layout);
-    }
+    const RawPours raw = RunRawPours(layout);
+    PlatformPour world(layout);
+    const PourReport platform = RunPour(world, layout);
     Report(state, platform);
-    state.counters["x_bullet"] = platform.totalMs / bullet.totalMs;
-    state.counters["x_box2d"] = platform.totalMs / box2d.totalMs;
+    state.counters["x_bullet"] = platform.totalMs / raw.bullet.totalMs;
+    state.counters["x_box2d"] = platform.totalMs / raw.box2d.totalMs;
   }
 }
 BENCHMARK(BM_PourPlatform)->ArgName("r")->Arg(10)->Arg(6)->Iterations(1)->Unit(benchmark::kSecond);

@@ -5,7 +5,9 @@
 //
 // The dispenser piles up to 1300 particles (spheres of 0.06-0.1) on walls and drawn lines. With
 // Bullet's default 10 iterations such a pile sinks into itself and pushes spheres through
-// walls; bench/README.md has the measurements behind the values below.
+// walls; at 25 it still gives way all at once, at 30 a pile of 0.1 spheres holds but one of 0.06
+// (the particle template's) may not. Split impulse from 0.01 deep with a strong split recovery
+// (0.8) pushes overlaps apart without adding energy. bench/README.md has the measurements.
 
 namespace platform::detail {
 
@@ -31,7 +33,7 @@ inline constexpr SolverSettings kBulletDefaults{};
 
 // What the 3D world uses.
 inline constexpr SolverSettings kSolverSettings{
-    .iterations = 30,
+    .iterations = 40,
     .splitImpulse = true,
     .splitImpulsePenetrationThreshold = -0.01f,
     .erp = 0.2f,
