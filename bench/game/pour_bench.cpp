@@ -5,9 +5,11 @@
 // rendering). The same layout (support/pour_scene.h, the template's radius 0.06) is stepped in
 // raw Bullet with the platform's solver settings and in raw Box2D in the same benchmark.
 //
-// Counters: the game's <n>_med_ms / <n>_p99_ms at 200, 600 and 1300 particles out, allocs/step
-// while pouring, nn/diam and through for its droplets; x_bullet_<n> and x_box2d_<n>, the game's
-// median frame over the raw median step at the same count; x_bullet and x_box2d over all steps.
+// The three are stepped in lockstep (support/pour_scene.h, RunPours). Counters: the game's
+// <n>_med_ms / <n>_p99_ms at 200, 600 and 1300 particles out, allocs/step while pouring, nn/diam
+// and through for its droplets; the same for the raw pours prefixed bullet_ and box2d_;
+// x_bullet_<n> and x_box2d_<n>, the game's median frame over the raw median step at the same
+// count; x_bullet and x_box2d, mean over mean.
 //
 // The outlet pours every frame (generateInter 0.02: 150 particles a second) so that 1300 are out
 // well before the pool's automatic return after 30 s; at the game's 0.1 s no more than 900 are.
@@ -110,21 +112,12 @@ class GamePour final : public PourWorld {
 void BM_PourGame(benchmark::State& state) {
   const PourLayout layout = PourLayout::Make(kRadius);
   for (auto _ : state) {
-    const RawPours raw = RunRawPours(layout);
-    const PourReport& bullet = raw.bullet;
-    const PourReport& box2d = raw.box2d;
     GamePour world(layout);
-    const PourReport game = RunPour(world, layout, {.pour = false});
-    Report(state, game);
-    for (size_t i = 0; i < game.at.size(); ++i) {
-      const std::string n = std::to_string(game.at[i].particles);
-      state.counters["x_bullet_" + n] = game.at[i].medianMs / bullet.at[i].medianMs;
-      state.counters["x_box2d_" + n] = game.at[i].medianMs / box2d.at[i].medianMs;
-    }
-    state.counters["x_bullet"] = game.totalMs / game.steps / (bullet.totalMs / bullet.steps);
-    state.counters["x_box2d"] = game.totalMs / game.steps / (box2d.totalMs / box2d.steps);
-    Report(state, bullet, "bullet_");
-    Report(state, box2d, "box2d_");
+    const ComparedPours r = RunCompared(world, {.pour = false}, layout);
+    Report(state, r.subject);
+    Ratios(state, r);
+    Report(state, r.bullet, "bullet_");
+    Report(state, r.box2d, "box2d_");
   }
 }
 BENCHMARK(BM_PourGame)->Iterations(1)->Unit(benchmark::kSecond);

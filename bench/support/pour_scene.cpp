@@ -85,54 +85,96 @@ int ThroughWalls(const std::vector<Vector3>& centres, const PourLayout& layout) 
   return n;
 }
 
-PourReport RunPour(PourWorld& world, const PourLayout& layout, const PourRun& run) {
-  using Clock = std::chrono::steady_clock;
-  PourReport r;
-  std::array<std::vector<double>, kCounts.size()> windows;
-  for (auto& w : windows) w.reserve(size_t(run.window));
-  std::vector<Vector3> centres;
-  centres.reserve(size_t(layout.total) + 16);
-  int poured = 0, settled = -1;
+namespace {
+
+// One world's pour in progress.
+struct Pour {
+  PourWorld* world;
+  PourRun run;
+  PourReport report{};
+  std::array<std::vector<double>, kCounts.size()> windows{};
+  int poured = 0;
+  int settled = -1;  // steps since every window was full
   long allocs = 0, allocSteps = 0;
-  const Vector2 v = layout.pourVelocity;
+  bool done = false;
+};
 
-  for (int step = 0; step < kMaxSteps; ++step) {
-    const int count = world.Count();
-    const bool pouring = run.pour ? poured < layout.total : count < layout.total;
-    const long before = AllocationCount();
-    const auto t0 = Clock::now();
-    if (run.pour && pouring && step % layout.emitEvery == 0)
-      for (int k = 0; k < layout.perEmission && poured < layout.total; ++k, ++poured)
-        world.Pour(layout.EmitPoint(k), v);
-    world.Step();
-    const double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
-    if (pouring && count >= kCounts[0]) {
-      allocs += AllocationCount() - before;
-      ++allocSteps;
-    }
-    r.totalMs += ms;
-    ++r.steps;
-
-    bool windowsDone = true;
-    for (size_t i = 0; i < kCounts.size(); ++i) {
-      if (count >= kCounts[i] && windows[i].size() < size_t(run.window)) windows[i].push_back(ms);
-      windowsDone = windowsDone && windows[i].size() == size_t(run.window);
-    }
-    if (step % kCheckEvery == 0) {
-      world.Centres(centres);
-      r.through = std::max(r.through, ThroughWalls(centres, layout));
-    }
-    if (windowsDone && settled < 0) settled = 0;
-    if (settled >= 0 && ++settled > run.settle) break;
+void StepOnce(Pour& p, const PourLayout& layout, int step, std::vector<Vector3>& centres) {
+  using Clock = std::chrono::steady_clock;
+  PourWorld& world = *p.world;
+  PourReport& r = p.report;
+  const int count = world.Count();
+  const bool pouring = p.run.pour ? p.poured < layout.total : count < layout.total;
+  const long before = AllocationCount();
+  const auto t0 = Clock::now();
+  if (p.run.pour && pouring && step % layout.emitEvery == 0)
+    for (int k = 0; k < layout.perEmission && p.poured < layout.total; ++k, ++p.poured)
+      world.Pour(layout.EmitPoint(k), layout.pourVelocity);
+  world.Step();
+  const double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+  if (pouring && count >= kCounts[0]) {
+    p.allocs += AllocationCount() - before;
+    ++p.allocSteps;
   }
+  r.totalMs += ms;
+  ++r.steps;
+
+  bool windowsDone = true;
   for (size_t i = 0; i < kCounts.size(); ++i) {
-    r.at[i] = {kCounts[i], int(windows[i].size()), Percentile(windows[i], 0.5), Percentile(windows[i], 0.99)};
+    if (count >= kCounts[i] && p.windows[i].size() < size_t(p.run.window)) p.windows[i].push_back(ms);
+    windowsDone = windowsDone && p.windows[i].size() == size_t(p.run.window);
   }
-  r.allocsPerStep = allocSteps ? double(allocs) / double(allocSteps) : 0;
-  world.Centres(centres);
+  if (step % kCheckEvery == 0) {
+    world.Centres(centres);
+    r.through = std::max(r.through, ThroughWalls(centres, layout));
+  }
+  if (windowsDone && p.settled < 0) p.settled = 0;
+  if (p.settled >= 0 && ++p.settled > p.run.settle) p.done = true;
+}
+
+void Finish(Pour& p, const PourLayout& layout, std::vector<Vector3>& centres) {
+  PourReport& r = p.report;
+  for (size_t i = 0; i < kCounts.size(); ++i)
+    r.at[i] = {kCounts[i], int(p.windows[i].size()), Percentile(p.windows[i], 0.5), Percentile(p.windows[i], 0.99)};
+  r.allocsPerStep = p.allocSteps ? double(p.allocs) / double(p.allocSteps) : 0;
+  p.world->Centres(centres);
   r.through = std::max(r.through, ThroughWalls(centres, layout));
   r.neighbourRatio = NeighbourRatio(centres, layout.radius);
-  return r;
+}
+
+}  // namespace
+
+std::vector<PourReport> RunPours(std::span<const PourEntry> entries, const PourLayout& layout) {
+  std::vector<Pour> pours;
+  for (const PourEntry& e : entries) {
+    pours.push_back({e.world, e.run});
+    for (auto& w : pours.back().windows) w.reserve(size_t(e.run.window));
+  }
+  std::vector<Vector3> centres;
+  centres.reserve(size_t(layout.total) + 16);
+  bool running = true;
+  for (int step = 0; step < kMaxSteps && running; ++step) {
+    running = false;
+    // Each world in turn, the first one changing every step: none always runs after the same
+    // other (whose memory it would find in the caches).
+    for (size_t k = 0; k < pours.size(); ++k) {
+      Pour& p = pours[(k + size_t(step)) % pours.size()];
+      if (p.done) continue;
+      StepOnce(p, layout, step, centres);
+      running = running || !p.done;
+    }
+  }
+  std::vector<PourReport> reports;
+  for (Pour& p : pours) {
+    Finish(p, layout, centres);
+    reports.push_back(p.report);
+  }
+  return reports;
+}
+
+PourReport RunPour(PourWorld& world, const PourLayout& layout, const PourRun& run) {
+  const PourEntry entry{&world, run};
+  return RunPours({&entry, 1}, layout).front();
 }
 
 void Report(benchmark::State& state, const PourReport& r, const std::string& prefix) {

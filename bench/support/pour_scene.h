@@ -6,12 +6,15 @@
 //
 //   PourLayout   the boxes (walls, floor, the line), the outlet and the particles' material
 //   PourWorld    what a world must do for the driver: pour particles, step, report centres
-//   RunPour      the driver: pours on a fixed schedule, times each step, measures the pile
+//   RunPour      the driver: pours on a fixed schedule, times each step, measures the pile;
+//                RunPours steps several worlds in turn, so that the load of the machine at
+//                any moment weighs on all of them alike and their ratios hold
 //   PourReport   step cost (median, p99) at 200, 600 and 1300 particles, allocations per step
 //                while pouring, and the pile: median nearest-neighbour distance / diameter and
 //                the number of particles through a wall
 
 #include <array>
+#include <span>
 #include <functional>
 #include <string>
 #include <vector>
@@ -100,6 +103,14 @@ struct PourRun {
   bool pour = true;  // the driver pours; false when the world pours by itself
 };
 PourReport RunPour(PourWorld& world, const PourLayout& layout, const PourRun& run = {});
+
+// Several worlds poured in lockstep: step k of each world, then step k + 1 of each; one report
+// per entry, in order.
+struct PourEntry {
+  PourWorld* world;
+  PourRun run;
+};
+std::vector<PourReport> RunPours(std::span<const PourEntry> entries, const PourLayout& layout);
 
 // Median nearest-neighbour centre distance, divided by the diameter (1 = touching).
 double NeighbourRatio(const std::vector<Vector3>& centres, float radius);

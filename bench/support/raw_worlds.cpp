@@ -3,7 +3,10 @@
 #include <box2d/box2d.h>
 #include <btBulletDynamicsCommon.h>
 
+#include <benchmark/benchmark.h>
+
 #include <cmath>
+#include <string>
 #include <vector>
 
 namespace slbench {
@@ -186,15 +189,24 @@ void RawBox2DPour::Centres(std::vector<Vector3>& out) const {
 
 int RawBox2DPour::Count() const { return _impl->out; }
 
-RawPours RunRawPours(const PourLayout& layout) {
-  RawPours r;
-  {
-    RawBulletPour world(layout, {});
-    r.bullet = RunPour(world, layout);
-  }
-  RawBox2DPour world(layout);
-  r.box2d = RunPour(world, layout);
-  return r;
+ComparedPours RunCompared(PourWorld& subject, const PourRun& run, const PourLayout& layout) {
+  RawBulletPour bullet(layout, {});
+  RawBox2DPour box2d(layout);
+  const PourEntry entries[] = {{&subject, run}, {&bullet, {}}, {&box2d, {}}};
+  const std::vector<PourReport> r = RunPours(entries, layout);
+  return {r[0], r[1], r[2]};
+}
+
+void Ratios(benchmark::State& state, const ComparedPours& r) {
+  auto ratios = [&](const PourReport& raw, const std::string& name) {
+    const double mean = r.subject.totalMs / r.subject.steps, rawMean = raw.totalMs / raw.steps;
+    state.counters["x_" + name] = mean / rawMean;
+    for (size_t i = 0; i < r.subject.at.size(); ++i)
+      state.counters["x_" + name + "_" + std::to_string(r.subject.at[i].particles)] =
+          r.subject.at[i].medianMs / raw.at[i].medianMs;
+  };
+  ratios(r.bullet, "bullet");
+  ratios(r.box2d, "box2d");
 }
 
 }  // namespace slbench

@@ -51,11 +51,14 @@ class RawBox2DPour final : public PourWorld {
   std::unique_ptr<Impl> _impl;
 };
 
-// The layout poured in raw Bullet (with the platform's solver settings) and in raw Box2D, one
-// after the other: what a benchmark compares its own pour with.
-struct RawPours {
-  PourReport bullet, box2d;
+// `subject` poured in lockstep with the same layout in raw Bullet (the platform's solver
+// settings) and in raw Box2D: what a benchmark compares its own pour with.
+struct ComparedPours {
+  PourReport subject, bullet, box2d;
 };
-RawPours RunRawPours(const PourLayout& layout);
+ComparedPours RunCompared(PourWorld& subject, const PourRun& run, const PourLayout& layout);
+// Counters of the subject's cost over the raw ones: x_bullet / x_box2d, mean step over mean
+// step; x_bullet_<n> / x_box2d_<n>, median over median at n particles.
+void Ratios(benchmark::State& state, const ComparedPours& r);
 
 }  // namespace slbench

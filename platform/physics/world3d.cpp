@@ -694,16 +694,11 @@ void World3D::ScanContacts() {
     const int k = m->getNumContacts();
     for (int j = 0; j < k; ++j) {
       const btManifoldPoint& p = m->getContactPoint(j);
-      ColliderState* a = ColliderOf(m->getBody0(), p.m_index0);
-      ColliderState* b = ColliderOf(m->getBody1(), p.m_index1);
+      const ColliderState* a = ColliderOf(m->getBody0(), p.m_index0);
+      const ColliderState* b = ColliderOf(m->getBody1(), p.m_index1);
       if (!a || !b || a == b) continue;
-      Vector3 normal = FromBt(p.m_normalWorldOnB);  // from b towards a
-      const Vector3 point = FromBt((p.getPositionWorldOnA() + p.getPositionWorldOnB()) * btScalar(0.5));
-      if (a->serial > b->serial) {
-        std::swap(a, b);
-        normal = -normal;
-      }
-      _candidates.push_back({PairKey(a->serial, b->serial), p.getDistance(), a, b, point, normal});
+      const uint64_t key = a->serial < b->serial ? PairKey(a->serial, b->serial) : PairKey(b->serial, a->serial);
+      _candidates.push_back({key, p.getDistance(), i, j});
     }
   }
   std::sort(_candidates.begin(), _candidates.end(), [](const Candidate& x, const Candidate& y) {
@@ -717,9 +712,20 @@ void World3D::ScanContacts() {
     const bool was = std::binary_search(_touching.begin(), _touching.end(), c.key);
     if (was || c.distance <= kTouchSlop) {
       _nextTouching.push_back(c.key);
-      if (!was)
-        _events.push_back({Ref<Collider>(c.a->owner), Ref<Collider>(c.b->owner), c.point, c.normal,
-                           c.a->trigger || c.b->trigger, c.a->trigger});
+      if (!was) {
+        const btPersistentManifold* m = _dispatcher.getManifoldByIndexInternal(c.manifold);
+        const btManifoldPoint& p = m->getContactPoint(c.point);
+        ColliderState* a = ColliderOf(m->getBody0(), p.m_index0);
+        ColliderState* b = ColliderOf(m->getBody1(), p.m_index1);
+        Vector3 normal = FromBt(p.m_normalWorldOnB);  // from b towards a
+        const Vector3 point = FromBt((p.getPositionWorldOnA() + p.getPositionWorldOnB()) * btScalar(0.5));
+        if (a->serial > b->serial) {
+          std::swap(a, b);
+          normal = -normal;
+        }
+        _events.push_back({Ref<Collider>(a->owner), Ref<Collider>(b->owner), point, normal, a->trigger || b->trigger,
+                           a->trigger});
+      }
     }
     i = next;
   }

@@ -8,9 +8,9 @@
 //   BM_PourRawBulletTuned  the platform's solver settings (detail/solver_settings.h) in raw Bullet
 //   BM_PourRawBox2D        circles of the same radius in Box2D (8 velocity, 3 position iterations)
 //   BM_PourPlatform        rigid bodies and sphere colliders made like the particle template,
-//                          taken from a pool of inactive objects; also reports its step cost
-//                          as a ratio of the tuned raw Bullet step and the Box2D step, measured
-//                          in the same benchmark
+//                          taken from a pool of inactive objects; stepped in lockstep with the
+//                          tuned raw Bullet and the raw Box2D pour, whose costs it reports as
+//                          ratios (x_bullet, x_box2d, and per count x_bullet_<n>, x_box2d_<n>)
 //
 // The argument "r" is the particle radius in hundredths: 10 (0.1) and 6 (the template's 0.06).
 // Counters: <n>_med_ms / <n>_p99_ms per step at n = 200, 600, 1300 particles, allocs/step while
@@ -128,12 +128,10 @@ BENCHMARK(BM_PourRawBox2D)->ArgName("r")->Arg(10)->Arg(6)->Iterations(1)->Unit(b
 void BM_PourPlatform(benchmark::State& state) {
   const PourLayout layout = PourLayout::Make(Radius(state));
   for (auto _ : state) {
-    const RawPours raw = RunRawPours(layout);
     PlatformPour world(layout);
-    const PourReport platform = RunPour(world, layout);
-    Report(state, platform);
-    state.counters["x_bullet"] = platform.totalMs / raw.bullet.totalMs;
-    state.counters["x_box2d"] = platform.totalMs / raw.box2d.totalMs;
+    const ComparedPours r = RunCompared(world, {}, layout);
+    Report(state, r.subject);
+    Ratios(state, r);
   }
 }
 BENCHMARK(BM_PourPlatform)->ArgName("r")->Arg(10)->Arg(6)->Iterations(1)->Unit(benchmark::kSecond);

@@ -177,12 +177,13 @@ class World3D final : public EngineModule {
     bool trigger;           // one of them is a trigger ...
     bool aIsTrigger;        // ... a
   };
+  // A contact point of this step, small so that sorting them is cheap: the colliders, the
+  // point and the normal are read again from the manifold for the few that enter.
   struct Candidate {
     uint64_t key;
     float distance;
-    ColliderState* a;
-    ColliderState* b;
-    Vector3 point, normal;
+    int manifold;  // index in the dispatcher
+    int point;     // in the manifold
   };
 
   void Simulate(float dt);
