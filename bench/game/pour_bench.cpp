@@ -13,6 +13,8 @@
 //
 // The outlet pours every frame (generateInter 0.02: 150 particles a second) so that 1300 are out
 // well before the pool's automatic return after 30 s; at the game's 0.1 s no more than 900 are.
+// The pool holds 1300 idle particles before the pour (AddPoolObjectNumberTo at level load), so
+// the pour takes them instead of building each one from its template.
 
 #include <benchmark/benchmark.h>
 
@@ -21,6 +23,7 @@
 
 #include "bench/support/pour_scene.h"
 #include "bench/support/raw_worlds.h"
+#include "framework/pool/object_pool_manager.h"
 #include "framework/register_components.h"
 #include "game/dispenser/cup.h"
 #include "game/dispenser/water_ball.h"
@@ -89,6 +92,9 @@ class GamePour final : public PourWorld {
     _outlet->layer = _engine.settings().LayerIndex("Liquid_Fanta");
     _outlet->generateInter = kFrame;
     _engine.Frame(kFrame);  // everything starts
+    // The particles made at level load, as a pool reserves its capacity: the pour takes idle
+    // objects instead of building each from its template.
+    OrvoFramework::ObjectPoolManager::OrvoInstance()->AddPoolObjectNumberTo(WaterOutlet::kWaterBallPath, l.total);
     _cup->number = float(_cup->maxNumber);  // full: nothing is absorbed
     _outlet->Open();
   }

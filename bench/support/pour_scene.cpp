@@ -138,7 +138,8 @@ void Finish(Pour& p, const PourLayout& layout, std::vector<Vector3>& centres) {
     r.at[i] = {kCounts[i], int(p.windows[i].size()), Percentile(p.windows[i], 0.5), Percentile(p.windows[i], 0.99)};
   r.allocsPerStep = p.allocSteps ? double(p.allocs) / double(p.allocSteps) : 0;
   p.world->Centres(centres);
-  r.through = std::max(r.through, ThroughWalls(centres, layout));
+  r.throughAtEnd = ThroughWalls(centres, layout);
+  r.through = std::max(r.through, r.throughAtEnd);
   r.neighbourRatio = NeighbourRatio(centres, layout.radius);
 }
 
@@ -186,6 +187,7 @@ void Report(benchmark::State& state, const PourReport& r, const std::string& pre
   state.counters[prefix + "allocs/step"] = r.allocsPerStep;
   state.counters[prefix + "nn/diam"] = r.neighbourRatio;
   state.counters[prefix + "through"] = r.through;
+  state.counters[prefix + "through_end"] = r.throughAtEnd;
 }
 
 }  // namespace slbench

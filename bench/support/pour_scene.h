@@ -90,6 +90,7 @@ struct PourReport {
   double allocsPerStep = 0;       // while pouring, from 200 particles on
   double neighbourRatio = 0;      // median nearest-neighbour distance / diameter, after settling
   int through = 0;                // the most particles through a wall or the line at any check
+  int throughAtEnd = 0;           // ... at the last one, after settling
   int steps = 0;
   double totalMs = 0;             // all timed steps
 };

@@ -63,7 +63,50 @@ bool ChildPairWanted(const btCollisionShape* s0, const btCollisionShape* s1) {
   return (c0->world->CollideMask(1u << c0->layer) & (1u << c1->layer)) != 0;
 }
 
-// Materials: the average of the two colliders' friction and bounciness.
+// A sphere held in the z = 0 plane whose centre got inside a box that ends at that plane (a
+// drawn line is committed at z = -0.5, one deep, so its front face is the plane) is pushed out
+// by Bullet through the nearest face, the one at z = 0: along the axis the sphere cannot move
+// along, so it sinks through the box. Such a contact is turned towards the nearest face in the
+// plane. `sphereIsA`: the sphere is the manifold's first object.
+void PushOutInPlane(btManifoldPoint& cp, const btCollisionObjectWrapper* sphereW, const btCollisionObjectWrapper* boxW,
+                    bool sphereIsA) {
+  if (std::fabs(cp.m_normalWorldOnB.z()) < 0.5f) return;
+  const btRigidBody* body = btRigidBody::upcast(sphereW->getCollisionObject());
+  if (!body || body->getLinearFactor().z() != 0) return;
+  const btTransform& box = boxW->getWorldTransform();
+  const btVector3 half = static_cast<const btBoxShape*>(boxW->getCollisionShape())->getHalfExtentsWithMargin();
+  const btVector3 centre = sphereW->getWorldTransform().getOrigin();
+  const btVector3 local = box.invXform(centre);
+  int face = -1;
+  btScalar depth = 0;  // from the centre out to that face
+  for (int i = 0; i < 3; ++i) {
+    if (std::fabs(box.getBasis().getColumn(i).z()) > 0.5f) continue;  // a face across the plane
+    const btScalar d = half[i] - std::fabs(local[i]);
+    if (d < 0) return;  // the centre is outside the box in the plane: Bullet's normal is right
+    if (face < 0 || d < depth) {
+      face = i;
+      depth = d;
+    }
+  }
+  if (face < 0) return;
+  btVector3 n = box.getBasis().getColumn(face) * (local[face] < 0 ? btScalar(-1) : btScalar(1));
+  n.setZ(0);
+  if (n.length2() < btScalar(1e-12)) return;
+  n.normalize();  // from the box towards the sphere
+  const btScalar radius = static_cast<const btSphereShape*>(sphereW->getCollisionShape())->getRadius();
+  const btVector3 onBox = centre + n * depth, onSphere = centre - n * radius;
+  const btVector3& onA = sphereIsA ? onSphere : onBox;
+  const btVector3& onB = sphereIsA ? onBox : onSphere;
+  cp.m_normalWorldOnB = sphereIsA ? n : -n;
+  cp.m_positionWorldOnA = onA;
+  cp.m_positionWorldOnB = onB;
+  cp.m_localPointA = (sphereIsA ? sphereW : boxW)->getCollisionObject()->getWorldTransform().invXform(onA);
+  cp.m_localPointB = (sphereIsA ? boxW : sphereW)->getCollisionObject()->getWorldTransform().invXform(onB);
+  cp.m_distance1 = -(depth + radius);
+}
+
+// Materials: the average of the two colliders' friction and bounciness; deep sphere-in-box
+// contacts of plane-held spheres turned into the plane.
 bool ContactAdded(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
                   const btCollisionObjectWrapper* w1, int, int) {
   auto* c0 = static_cast<const ColliderState*>(w0->getCollisionShape()->getUserPointer());
@@ -72,6 +115,9 @@ bool ContactAdded(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, 
     cp.m_combinedFriction = (c0->owner->friction() + c1->owner->friction()) * 0.5f;
     cp.m_combinedRestitution = (c0->owner->bounciness() + c1->owner->bounciness()) * 0.5f;
   }
+  const int t0 = w0->getCollisionShape()->getShapeType(), t1 = w1->getCollisionShape()->getShapeType();
+  if (t0 == SPHERE_SHAPE_PROXYTYPE && t1 == BOX_SHAPE_PROXYTYPE) PushOutInPlane(cp, w0, w1, true);
+  if (t0 == BOX_SHAPE_PROXYTYPE && t1 == SPHERE_SHAPE_PROXYTYPE) PushOutInPlane(cp, w1, w0, false);
   return true;
 }
 

@@ -1,6 +1,7 @@
 // Piles and fast droplets as the dispenser makes them: small light spheres that heap up in a box
-// of walls must keep their size (the solver settings), and a fast one must not pass through a
-// drawn line (continuous collision through the broad phase's ray tree).
+// of walls must keep their size (the solver settings), a fast one must not pass through a drawn
+// line (continuous collision through the broad phase's ray tree), and one whose centre got
+// inside a line is pushed out in its plane.
 
 #include <gtest/gtest.h>
 
@@ -86,6 +87,17 @@ TEST(PhysicsPile, AFastDropletStopsOnAThinLine) {
     for (int i = 0; i < 60; ++i) engine.Frame(kStep);
     EXPECT_NEAR(d.transform().position().y, 0.05f + kRadius, 0.02f);
   }
+}
+
+// A committed line lies at z = -0.5 and is one deep: its front face is the droplets' plane. A
+// droplet whose centre got inside it (a particle turns solid a step after its trigger touched)
+// must leave through the nearer face in the plane, not sink through along the locked z axis.
+TEST(PhysicsPile, ADropletInsideALineIsPushedOutOnTop) {
+  Engine engine;
+  Wall(engine, {0, 0, -0.5f}, {2, 0.1f, 1});
+  SceneObject& d = Droplet(engine, {0, 0.03f, 0});
+  for (int i = 0; i < 30; ++i) engine.Frame(kStep);
+  EXPECT_NEAR(d.transform().position().y, 0.05f + kRadius, 0.01f);
 }
 
 }  // namespace
