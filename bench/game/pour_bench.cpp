@@ -15,6 +15,8 @@
 // well before the pool's automatic return after 30 s; at the game's 0.1 s no more than 900 are.
 // The pool holds 1300 idle particles before the pour (AddPoolObjectNumberTo at level load), so
 // the pour takes them instead of building each one from its template.
+// The outlet stays open: from 1300 on the pool hands out its oldest particle again (its cap),
+// so the 1300 window and the settling measure a steady pour at the cap.
 
 #include <benchmark/benchmark.h>
 
