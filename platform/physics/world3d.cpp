@@ -15,6 +15,7 @@
 #include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
 #include <BulletCollision/CollisionDispatch/btManifoldResult.h>
 
+#include "platform/physics/detail/bullet_memory.h"
 #include "platform/physics/detail/bullet_world.h"
 #include "platform/physics/detail/solver_settings.h"
 #include "platform/physics/detail/world_shared.h"
@@ -155,6 +156,7 @@ BodyState::BodyState(Rigidbody& rb) : owner(&rb) {
 }
 
 World3D::World3D(Engine& engine) : _engine(engine), _filter(std::make_unique<PairFilter>()) {
+  InstallBulletMemory();
   _world.getPairCache()->setOverlapFilterCallback(_filter.get());
   _world.setForceUpdateAllAabbs(false);
   ApplySolverSettings(kSolverSettings, _world.getSolverInfo());
