@@ -10,6 +10,7 @@
 #include "platform/app/options.h"
 #include "platform/app/runner.h"
 #include "platform/render/render_system.h"
+#include "platform/ui/ui_components.h"
 
 int main(int argc, char** argv) {
   std::signal(SIGPIPE, SIG_IGN);  // a reader that went away is a failed write, not a killed run
@@ -18,6 +19,7 @@ int main(int argc, char** argv) {
   parsed.options->defaultAssetsDir = SODALINE_SOURCE_ASSETS;
 
   platform::render::RegisterRenderComponents();
+  platform::RegisterUiComponents();
   OrvoFramework::RegisterFrameworkComponents();
   RegisterGameComponents();
   platform::app::AppHooks hooks;

@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/core/delegate.h"
@@ -23,6 +24,13 @@
 #include "platform/time/time.h"
 
 namespace platform {
+
+// Per-engine state of a module outside the scene core (the physics worlds, ...). See
+// Engine::GetModule.
+class EngineModule {
+ public:
+  virtual ~EngineModule() = default;
+};
 
 struct EngineConfig {
   std::filesystem::path assetsDir = "assets";  // holds Resources/ and ProjectSettings.json
@@ -121,6 +129,26 @@ class Engine {
   // built; receives the index of the scene that was unloaded (-1 when none had been loaded).
   Delegate<void(int)> onSceneUnloaded;
 
+  // ---- modules ---------------------------------------------------------------------------
+  // The module of type T (an EngineModule built as T(Engine&)), made on first use. Modules are
+  // destroyed with the engine, newest first, after every object is gone, so that destruction
+  // hooks can still reach them.
+  template <class T>
+  T& GetModule() {
+    if (T* m = FindModule<T>()) return *m;
+    auto owned = std::make_unique<T>(*this);
+    T& m = *owned;
+    _modules.push_back({&typeid(T), std::move(owned)});
+    return m;
+  }
+  // The module of type T, or nullptr when it has not been made.
+  template <class T>
+  T* FindModule() const {
+    for (const auto& [type, module] : _modules)
+      if (*type == typeid(T)) return static_cast<T*>(module.get());
+    return nullptr;
+  }
+
  private:
   friend class SceneObject;
   friend class Component;
@@ -160,6 +188,7 @@ class Engine {
   int _activeScene = -1;
   int _pendingScene = -1;
   double _physicsAccumulator = 0;
+  std::vector<std::pair<const std::type_info*, std::unique_ptr<EngineModule>>> _modules;
 };
 
 // Shortcuts on the current engine.

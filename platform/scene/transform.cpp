@@ -34,7 +34,7 @@ Vector3 Transform::position() const {
 
 void Transform::SetPosition(Vector3 p) {
   const Transform* t = parent();
-  _localPosition = t ? t->InverseTransformPoint(p) : p;
+  SetLocalPosition(t ? t->InverseTransformPoint(p) : p);
 }
 
 Quaternion Transform::rotation() const {
@@ -95,6 +95,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     auto safeDiv = [](float a, float b) { return b != 0 ? a / b : a; };
     _localScale = {safeDiv(worldScale.x, ps.x), safeDiv(worldScale.y, ps.y), safeDiv(worldScale.z, ps.z)};
   }
+  OnParentChanged();
   engine.RefreshActive(self);
 }
 

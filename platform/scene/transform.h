@@ -23,7 +23,9 @@ class Transform : public Object {
 
   // Local placement, relative to the parent.
   Vector3 localPosition() const { return _localPosition; }
-  void SetLocalPosition(Vector3 p) { _localPosition = p; }
+  // Every change of the local position goes through here (the rect transform keeps its anchored
+  // position in step).
+  virtual void SetLocalPosition(Vector3 p) { _localPosition = p; }
   Quaternion localRotation() const { return _localRotation; }
   void SetLocalRotation(Quaternion q) { _localRotation = q.Normalized(); }
   Vector3 localEulerAngles() const { return _localRotation.EulerAngles(); }
@@ -75,6 +77,10 @@ class Transform : public Object {
   virtual std::string_view TypeName() const { return "Transform"; }
   // Fields of a derived kind beyond position, rotation and scale (which templates handle).
   virtual void VisitFields(FieldVisitor&) {}
+
+ protected:
+  // Called after the parent changed (the rect transform lays itself out in the new parent).
+  virtual void OnParentChanged() {}
 
  private:
   SceneObject* _owner;

@@ -1,0 +1,133 @@
+#include "platform/ui/text.h"
+
+#include <SDL2/SDL_ttf.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "platform/render/detail/font.h"
+#include "platform/scene/fields.h"
+#include "platform/ui/detail/text_layout.h"
+
+namespace platform {
+namespace {
+
+// Tags that are taken out of shown text: opening ones may carry "=value".
+constexpr std::array<std::string_view, 4> kTags = {"color", "b", "i", "size"};
+
+// Length of the tag starting at text[0] ('<'), or 0 when it is not one of ours.
+size_t TagLength(std::string_view text) {
+  size_t close = text.find('>');
+  if (close == std::string_view::npos) return 0;
+  std::string_view inner = text.substr(1, close - 1);
+  if (!inner.empty() && inner[0] == '/') inner.remove_prefix(1);
+  size_t eq = inner.find('=');
+  std::string_view name = inner.substr(0, eq);
+  for (std::string_view tag : kTags)
+    if (name == tag && (eq != std::string_view::npos || inner.size() == tag.size())) return close + 1;
+  return 0;
+}
+
+int TextWidth(TTF_Font* font, const std::string& s) {
+  int w = 0, h = 0;
+  if (s.empty() || TTF_SizeUTF8(font, s.c_str(), &w, &h) != 0) return 0;
+  return w;
+}
+
+}  // namespace
+
+std::string StripRichText(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size();) {
+    if (text[i] == '<')
+      if (size_t n = TagLength(text.substr(i))) {
+        i += n;
+        continue;
+      }
+    out.push_back(text[i++]);
+  }
+  return out;
+}
+
+namespace detail {
+
+bool LayoutText(std::string_view text, int pointSize, bool bold, int wrapWidth, TextLayout& out) {
+  out = {};
+  TTF_Font* font = DefaultFont(pointSize, bold);
+  if (!font) return false;
+  out.lineHeight = TTF_FontLineSkip(font);
+  auto addLine = [&](std::string line) {
+    int w = TextWidth(font, line);
+    out.width = std::max(out.width, w);
+    out.widths.push_back(w);
+    out.lines.push_back(std::move(line));
+  };
+  size_t start = 0;
+  while (true) {
+    size_t nl = text.find('\n', start);
+    std::string_view para = text.substr(start, nl == std::string_view::npos ? std::string_view::npos : nl - start);
+    if (wrapWidth <= 0) {
+      addLine(std::string(para));
+    } else {
+      // Greedy: words go on the line while it fits; a word wider than the line stands alone.
+      std::string line;
+      size_t i = 0;
+      while (i <= para.size()) {
+        size_t sp = para.find(' ', i);
+        std::string_view word = para.substr(i, sp == std::string_view::npos ? std::string_view::npos : sp - i);
+        std::string candidate = line.empty() ? std::string(word) : line + " " + std::string(word);
+        if (!line.empty() && TextWidth(font, candidate) > wrapWidth) {
+          addLine(std::move(line));
+          line = std::string(word);
+        } else {
+          line = std::move(candidate);
+        }
+        if (sp == std::string_view::npos) break;
+        i = sp + 1;
+      }
+      addLine(std::move(line));
+    }
+    if (nl == std::string_view::npos) break;
+    start = nl + 1;
+  }
+  out.height = out.lineHeight * static_cast<int>(out.lines.size());
+  return true;
+}
+
+}  // namespace detail
+
+std::string Text::displayedText() const { return richText ? StripRichText(text) : text; }
+
+const Text::Measure& Text::Measured() const {
+  if (_measure.text != text || _measure.fontSize != fontSize || _measure.bold != bold ||
+      _measure.richText != richText) {
+    _measure.text = text;
+    _measure.richText = richText;
+    _measure.fontSize = fontSize;
+    _measure.bold = bold;
+    detail::TextLayout layout;
+    detail::LayoutText(displayedText(), std::max(1, fontSize), bold, 0, layout);
+    _measure.width = static_cast<float>(layout.width);
+    _measure.height = static_cast<float>(layout.height);
+  }
+  return _measure;
+}
+
+float Text::preferredWidth() const { return Measured().width; }
+float Text::preferredHeight() const { return Measured().height; }
+
+Text::~Text() = default;
+
+void Text::VisitFields(FieldVisitor& v) {
+  Graphic::VisitFields(v);
+  v("text", text);
+  v("fontSize", fontSize);
+  v("alignment", alignment);
+  v("bold", bold);
+  v("richText", richText);
+  v("wrap", wrap);
+}
+
+}  // namespace platform

@@ -1,0 +1,16 @@
+#pragma once
+// Test helper: runs an engine for a span of game time in equal frames.
+
+#include <cmath>
+
+#include "platform/scene/engine.h"
+
+namespace sltest {
+
+// Frames of `dt` seconds for `seconds` in all (rounded to whole frames).
+inline void RunFrames(platform::Engine& engine, float seconds, float dt = 0.05f) {
+  const long frames = std::lround(seconds / dt);
+  for (long i = 0; i < frames; ++i) engine.Frame(dt);
+}
+
+}  // namespace sltest
