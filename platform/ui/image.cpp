@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstddef>
 
+#include "platform/render/sprite.h"
 #include "platform/scene/fields.h"
 
 namespace platform {
@@ -82,8 +83,15 @@ void Image::PopulateMesh(UiMesh& mesh) const {
   }
 }
 
+const Texture* Image::meshTexture() const { return sprite ? &sprite->texture() : nullptr; }
+
+void Image::SetNativeSize() {
+  if (sprite) rectTransform().SetSizeDelta(sprite->size() * kCanvasUnitsPerSpriteUnit);
+}
+
 void Image::VisitFields(FieldVisitor& v) {
   Graphic::VisitFields(v);
+  v("sprite", sprite);
   v("imageType", imageType);
   v("fillMethod", fillMethod);
   v("fillOrigin", fillOrigin);

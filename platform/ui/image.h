@@ -3,6 +3,7 @@
 // colour. A filled image shows only part of itself: `fillAmount` (0..1) of its width, height or
 // turn, starting from `fillOrigin` (progress bars, timers).
 
+#include "platform/render/fwd.h"
 #include "platform/ui/graphic.h"
 
 namespace platform {
@@ -18,13 +19,22 @@ enum class FillMethod {
 class Image : public Graphic {
   SL_COMPONENT(Image)
  public:
+  // Canvas units per world unit of a sprite's size: a sprite drawn at its native size shows one
+  // SVG pixel (or PNG pixel) per canvas unit.
+  static constexpr float kCanvasUnitsPerSpriteUnit = 100;
+
+  Ref<Sprite> sprite;  // none: plain colour
   ImageType imageType = ImageType::kSimple;
   FillMethod fillMethod = FillMethod::kHorizontal;
   int fillOrigin = 0;
   float fillAmount = 1;
   bool fillClockwise = true;
 
+  // Sizes the rectangle to the sprite's own size.
+  void SetNativeSize();
+
   void PopulateMesh(UiMesh& mesh) const override;
+  const Texture* meshTexture() const override;
   void VisitFields(FieldVisitor& v) override;
 };
 

@@ -7,6 +7,9 @@
 #include <cmath>
 
 #include "platform/render/detail/font.h"
+#include "platform/render/detail/text_raster.h"
+#include "platform/render/detail/texture_pixels.h"
+#include "platform/render/texture.h"
 #include "platform/scene/fields.h"
 #include "platform/ui/detail/text_layout.h"
 
@@ -118,7 +121,53 @@ const Text::Measure& Text::Measured() const {
 float Text::preferredWidth() const { return Measured().width; }
 float Text::preferredHeight() const { return Measured().height; }
 
+Text::Text() = default;
 Text::~Text() = default;
+
+bool Text::Rasterize(int pointSize, int wrapPixels) const {
+  const std::string shown = displayedText();
+  const int column = static_cast<int>(alignment) % 3;  // left, centre, right
+  if (shown == _rasterText && pointSize == _rasterPoint && wrapPixels == _rasterWrap && column == _rasterColumn &&
+      bold == _rasterBold)
+    return _raster != nullptr;
+  _rasterText = shown;
+  _rasterPoint = pointSize;
+  _rasterWrap = wrapPixels;
+  _rasterColumn = column;
+  _rasterBold = bold;
+  std::string lines = shown;
+  if (wrapPixels > 0) {
+    detail::TextLayout layout;
+    detail::LayoutText(shown, pointSize, bold, wrapPixels, layout);
+    lines.clear();
+    for (size_t i = 0; i < layout.lines.size(); ++i) {
+      if (i > 0) lines += '\n';
+      lines += layout.lines[i];
+    }
+  }
+  const detail::TextAlign align = column == 0 ? detail::TextAlign::kLeft
+                                  : column == 1 ? detail::TextAlign::kCenter
+                                                : detail::TextAlign::kRight;
+  SDL_Surface* surface = detail::RasterText(lines, pointSize, align, bold);
+  _raster = surface ? detail::TextureFromSurface(surface) : nullptr;
+  return _raster != nullptr;
+}
+
+void Text::PopulateMesh(UiMesh& mesh) const {
+  const RectTransform& rt = rectTransform();
+  const Rect r = rt.rect();
+  // Screen pixels per canvas unit here: the text is rasterised at the size it is seen.
+  const float scale = std::fabs(rt.lossyScale().y);
+  if (text.empty() || fontSize <= 0 || scale < 1e-4f) return;
+  const int point = std::max(1, static_cast<int>(std::lround(fontSize * scale)));
+  if (!Rasterize(point, wrap ? static_cast<int>(r.width * scale) : 0)) return;
+  const float pixelsPerUnit = float(point) / float(fontSize);
+  const Vector2 size{_raster->width() / pixelsPerUnit, _raster->height() / pixelsPerUnit};
+  const int column = static_cast<int>(alignment) % 3, row = static_cast<int>(alignment) / 3;
+  const float x = column == 0 ? r.x : column == 1 ? r.x + (r.width - size.x) / 2 : r.x + r.width - size.x;
+  const float top = row == 0 ? r.y + r.height : row == 1 ? r.y + (r.height + size.y) / 2 : r.y + size.y;
+  mesh.AddQuad({x, top - size.y, size.x, size.y}, drawColor());
+}
 
 void Text::VisitFields(FieldVisitor& v) {
   Graphic::VisitFields(v);

@@ -5,6 +5,7 @@
 #include "platform/scene/component_registry.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
+#include "platform/ui/detail/ui_draw.h"
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
@@ -19,6 +20,7 @@ void RegisterUiComponents() {
   ComponentRegistry::Register<Button>();
   ComponentRegistry::Register<Animator>();
   AnimationSet::RegisterLoader();
+  detail::InstallCanvasDrawing();
 }
 
 }  // namespace platform
