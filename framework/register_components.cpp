@@ -12,7 +12,12 @@
 #include "framework/pool/object_label.h"
 #include "framework/pool/object_pool.h"
 #include "framework/pool/object_pool_manager.h"
+#include "framework/ui/device_manager.h"
+#include "framework/ui/loading_panel.h"
+#include "framework/ui/ui_manager.h"
+#include "framework/ui/ui_panel_ignore_component.h"
 #include "framework/util/collision_extend.h"
+#include "framework/util/slide_gesture.h"
 #include "platform/audio/audio.h"
 #include "platform/scene/component_registry.h"
 
@@ -29,10 +34,15 @@ void RegisterFrameworkComponents() {
   ComponentRegistry::Register<DontDestroyBehaviour>();
   ComponentRegistry::Register<TimeOrvo>();
   ComponentRegistry::Register<CollisionExtend>();
+  ComponentRegistry::Register<SlideGesture>();
   ComponentRegistry::Register<BGMManager>();
   ComponentRegistry::Register<SEManager>();
   ComponentRegistry::Register<BGMAssistant>();
   ComponentRegistry::Register<SEAssistant>();
+  ComponentRegistry::Register<UIManager>();
+  ComponentRegistry::Register<DeviceManager>();
+  ComponentRegistry::Register<UIPanelIgnoreComponent>();
+  ComponentRegistry::Register<LoadingPanel>();
   // The managers play clips loaded by path and read their settings record from the resources.
   platform::RegisterAudio();
   AudioManagerSetting::RegisterLoader();

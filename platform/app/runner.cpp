@@ -190,6 +190,7 @@ int Session::Run(const AppHooks& hooks, std::istream& in, std::ostream& err) {
 
   EngineConfig config;
   config.assetsDir = ResolveAssetsDir(_options);
+  config.dataDir = *dataDir;
   config.seed = _options.seed;
   config.headless = _options.headless;
   if (_window) config.screenSize = _window->size();

@@ -99,7 +99,9 @@ class Delegate<R(A...)> {
   using CallbackType = Callback<R(A...)>;
 
   void Add(CallbackType cb) {
-    if (cb) _entries.push_back({std::move(cb), true});
+    if (!cb) return;
+    // While the list is being invoked it must not move: additions wait beside it.
+    (_depth > 0 ? _added : _entries).push_back({std::move(cb), true});
   }
   template <class C>
   void Add(C* receiver, R (C::*method)(A...)) {
@@ -108,6 +110,12 @@ class Delegate<R(A...)> {
 
   // Removes the most recently added callback equal to `cb`; returns whether one was removed.
   bool Remove(const CallbackType& cb) {
+    for (size_t i = _added.size(); i-- > 0;) {
+      if (_added[i].live && _added[i].callback == cb) {
+        _added.erase(_added.begin() + static_cast<std::ptrdiff_t>(i));
+        return true;
+      }
+    }
     for (size_t i = _entries.size(); i-- > 0;) {
       Entry& e = _entries[i];
       if (e.live && e.callback == cb) {
@@ -128,6 +136,7 @@ class Delegate<R(A...)> {
   }
 
   void Clear() {
+    _added.clear();
     if (_depth > 0) {
       for (Entry& e : _entries) e.live = false;
       _dirty = true;
@@ -139,7 +148,7 @@ class Delegate<R(A...)> {
   size_t Count() const {
     size_t n = 0;
     for (const Entry& e : _entries) n += e.live ? 1 : 0;
-    return n;
+    return n + _added.size();
   }
   bool Empty() const { return Count() == 0; }
 
@@ -148,20 +157,16 @@ class Delegate<R(A...)> {
   R Invoke(A... a) {
     Pass pass(*this);
     const size_t n = _entries.size();  // callbacks added during this pass wait for the next one
+    // The entries stay in place during the pass (see Add), so they are called where they are:
+    // copying one could allocate.
     if constexpr (std::is_void_v<R>) {
       for (size_t i = 0; i < n; ++i) {
-        if (_entries[i].live) {
-          CallbackType cb = _entries[i].callback;  // the entry may move if a callback adds more
-          cb(a...);
-        }
+        if (_entries[i].live) _entries[i].callback(a...);
       }
     } else {
       R last{};
       for (size_t i = 0; i < n; ++i) {
-        if (_entries[i].live) {
-          CallbackType cb = _entries[i].callback;
-          last = cb(a...);
-        }
+        if (_entries[i].live) last = _entries[i].callback(a...);
       }
       return last;
     }
@@ -176,20 +181,26 @@ class Delegate<R(A...)> {
     CallbackType callback;
     bool live;
   };
-  // Counts nested invocations; tombstones are swept when the outermost one ends (also when a
-  // callback throws).
+  // Counts nested invocations; when the outermost one ends (also when a callback throws),
+  // tombstones are swept and the callbacks added meanwhile join the list.
   struct Pass {
     explicit Pass(Delegate& d) : d(d) { ++d._depth; }
     ~Pass() {
-      if (--d._depth == 0 && d._dirty) {
+      if (--d._depth > 0) return;
+      if (d._dirty) {
         std::erase_if(d._entries, [](const Entry& e) { return !e.live; });
         d._dirty = false;
+      }
+      if (!d._added.empty()) {
+        for (Entry& e : d._added) d._entries.push_back(std::move(e));
+        d._added.clear();
       }
     }
     Delegate& d;
   };
 
   std::vector<Entry> _entries;
+  std::vector<Entry> _added;  // added during an invocation
   int _depth = 0;
   bool _dirty = false;
 };

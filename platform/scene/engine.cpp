@@ -51,7 +51,7 @@ Engine::~Engine() {
       if (i < _roots.size()) Destroy(*_roots[i]);
     FlushDestroyed();
   }
-  while (!_modules.empty()) _modules.pop_back();
+  while (!_modules.empty()) _modules.pop_back();  // newest first, after the objects' hooks
   _assets.reset();  // after the objects, whose destruction hooks may still use assets
   g_current = _previous;
 }

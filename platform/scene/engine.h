@@ -37,6 +37,7 @@ struct EngineConfig {
   uint64_t seed = 1;
   Vector2 screenSize{750, 1334};
   bool headless = true;
+  std::filesystem::path dataDir{};  // the persistent data folder ("" when the run has none)
 };
 
 class Engine {

@@ -5,6 +5,14 @@
 #include "platform/tween/detail/tween_manager.h"
 
 namespace platform {
+namespace {
+
+// While a top-level tween's completion callback runs: how far past its end the frame went.
+// Tweens made in the callback begin that much into their time line, so that a chain of tweens,
+// each made when the previous one completes, keeps its total length at any frame rate.
+double g_completionOvershoot = 0;
+
+}  // namespace
 
 Tween::Tween(float duration) : _duration(duration > 0 ? duration : 0) {}
 
@@ -91,7 +99,7 @@ void Tween::Complete() {
   double progress;
   Locate(_time < _delay ? _delay : _time, loop, progress);
   ApplyLocated(loop, 1);
-  Finish();
+  Finish(0);
 }
 
 bool Tween::IsActive() const { return !_killed && TargetAlive(); }
@@ -155,9 +163,14 @@ bool Tween::EnsureStarted() {
   return !_killed;
 }
 
-void Tween::Finish() {
+void Tween::Finish(double overshoot) {
   _completed = true;
-  if (_onComplete) _onComplete();
+  if (_onComplete) {
+    const double outer = g_completionOvershoot;
+    g_completionOvershoot = _inSequence ? 0 : overshoot;
+    _onComplete();
+    g_completionOvershoot = outer;
+  }
   if (!_inSequence && _autoKill) _killed = true;
 }
 
@@ -194,7 +207,7 @@ void Tween::Goto(double time) {
   if (_onUpdate) _onUpdate();
   double full = FullLength();
   if (full >= 0 && time >= full) {
-    if (!_completed) Finish();
+    if (!_completed) Finish(time - full);
   } else {
     _completed = false;
   }
@@ -221,6 +234,7 @@ TweenManager& TweenManager::Current() { return Engine::Current().GetModule<Tween
 
 Tween& TweenManager::Adopt(std::unique_ptr<Tween> tween) {
   Tween& t = *tween;
+  t._time = g_completionOvershoot;
   _tweens.push_back(std::move(tween));
   return t;
 }

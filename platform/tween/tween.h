@@ -10,6 +10,10 @@
 // advance, after which handles (`Ref<Tween>`) to them test false; until then `IsActive()` is
 // false. The factory functions that make tweens are in tweens.h; sequences in sequence.h.
 //
+// A tween made during the tween step (in a callback) starts at the next step. One made in the
+// completion callback of a top-level tween counts its time from the moment that tween ended, not
+// from the next frame, so that tweens chained by completion callbacks keep their total length.
+//
 // Time line of one tween: [delay][loop 0][loop 1]...; `loops` -1 repeats forever.
 //   restart      every loop runs from the start value to the end value
 //   yoyo         odd loops run back from the end value to the start value
@@ -110,8 +114,9 @@ class Tween : public Object {
   bool CheckTarget();
   // Reads the start value at the first start; false when that killed the tween.
   bool EnsureStarted();
-  // Marks the tween complete, runs the completion callback and ends a top-level tween.
-  void Finish();
+  // Marks the tween complete, runs the completion callback and ends a top-level tween;
+  // `overshoot` is how far past the end this step went.
+  void Finish(double overshoot);
   void MarkKilled() { _killed = true; }
 
   float _duration;

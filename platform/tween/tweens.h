@@ -61,9 +61,9 @@ Tween& LocalRotate(Transform& target, Vector3 euler, float seconds, RotateMode m
 Tween& Scale(Transform& target, Vector3 to, float seconds);
 Tween& Scale(Transform& target, float to, float seconds);
 
-// Local scale swings by `punch` and settles back where it started: `vibrato` swings per second
-// (at least one out and back), each swing back reaching `elasticity` (0..1) of the way past the
-// start, the swings shrinking evenly to nothing at the end.
+// Local scale swings by `punch` and settles back where it started, over `vibrato` x `seconds`
+// legs (at least two: out and back): out by the punch, then alternately back past the start (by
+// `elasticity`, 0..1, of the swing) and out again, the swings shrinking evenly to rest.
 Tween& PunchScale(Transform& target, Vector3 punch, float seconds, int vibrato = 10, float elasticity = 1);
 
 // Alpha of a graphic's colour to `alpha`.

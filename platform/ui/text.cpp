@@ -125,16 +125,18 @@ Text::Text() = default;
 Text::~Text() = default;
 
 bool Text::Rasterize(int pointSize, int wrapPixels) const {
-  const std::string shown = displayedText();
   const int column = static_cast<int>(alignment) % 3;  // left, centre, right
-  if (shown == _rasterText && pointSize == _rasterPoint && wrapPixels == _rasterWrap && column == _rasterColumn &&
-      bold == _rasterBold)
+  // Compared before anything is built, so that an unchanged label costs nothing per frame.
+  if (text == _rasterSource && richText == _rasterRich && pointSize == _rasterPoint && wrapPixels == _rasterWrap &&
+      column == _rasterColumn && bold == _rasterBold)
     return _raster != nullptr;
-  _rasterText = shown;
+  _rasterSource = text;
+  _rasterRich = richText;
   _rasterPoint = pointSize;
   _rasterWrap = wrapPixels;
   _rasterColumn = column;
   _rasterBold = bold;
+  const std::string shown = displayedText();
   std::string lines = shown;
   if (wrapPixels > 0) {
     detail::TextLayout layout;

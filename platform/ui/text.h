@@ -53,7 +53,8 @@ class Text : public Graphic {
   mutable Measure _measure;
   // The raster and what it shows.
   mutable std::unique_ptr<Texture> _raster;
-  mutable std::string _rasterText;
+  mutable std::string _rasterSource;  // `text` as it was
+  mutable bool _rasterRich = true;
   mutable int _rasterPoint = 0;
   mutable int _rasterWrap = 0;
   mutable int _rasterColumn = 0;

@@ -92,7 +92,8 @@ TEST_F(ResManagerTest, TheCatalogueBackEndMapsKeysToPathsWithoutCaching) {
   for (const char* key : {"missing", "escape"}) {
     SCOPED_TRACE(key);
     EXPECT_EQ(bundle.Load<Template>(key), nullptr);
-    EXPECT_EQ(log.Count(platform::LogLevel::kError, {std::string("AB Load ,not fond ") + key}), 1u) << log.Dump();
+    EXPECT_EQ(log.Count(platform::LogLevel::kError, {std::string("AB Load ,not fond ") + key}), 1u)
+        << log.Dump();
   }
 }
 

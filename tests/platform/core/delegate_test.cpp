@@ -66,6 +66,24 @@ TEST(DelegateTest, ChangesDuringAnInvocationTakeEffectFromTheNextOne) {
   EXPECT_EQ(log, (std::vector<std::string>{"first"}));
 }
 
+TEST(DelegateTest, CallbackAddedAndRemovedWithinOnePassNeverRuns) {
+  Delegate<void()> d;
+  int lateCalls = 0, passes = 0;
+  Callback<void()> late = [&] { ++lateCalls; };
+  d.Add([&] {
+    if (passes++ > 0) return;
+    d.Add(late);
+    d.Add(late);
+    d.Remove(late);  // the most recent of the two
+    d.Invoke();      // a nested pass does not see additions yet
+  });
+  d.Invoke();
+  EXPECT_EQ(lateCalls, 0);
+  EXPECT_EQ(d.Count(), 2u);
+  d.Invoke();
+  EXPECT_EQ(lateCalls, 1);
+}
+
 TEST(DelegateTest, NonVoidInvocationAnswersWithTheLastCallback) {
   Delegate<bool(int)> d;
   EXPECT_FALSE(d.Invoke(0));

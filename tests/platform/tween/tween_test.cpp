@@ -283,6 +283,21 @@ TEST_F(TweenTest, KillTweensOfStopsOnlyThatTargetsTweens) {
   EXPECT_EQ(tween::ActiveCount(), 1);
 }
 
+TEST_F(TweenTest, TweensChainedByCompletionKeepTheirTotalLengthAtAnyFrameRate) {
+  // Three 0.3 s legs, each made when the previous one completes, at 0.07 s frames: the last
+  // ends in the frame that passes 0.9 s (the 13th), not a frame later per leg.
+  Transform& t = NewTransform();
+  tween::Move(t, {1, 0, 0}, 0.3f).SetEase(Ease::kLinear).OnComplete([&] {
+    tween::Move(t, {1, 1, 0}, 0.3f).SetEase(Ease::kLinear).OnComplete([&] {
+      tween::Move(t, {0, 1, 0}, 0.3f).SetEase(Ease::kLinear);
+    });
+  });
+  for (int i = 0; i < 12; ++i) engine.Frame(0.07f);
+  EXPECT_GT(t.position().x, 0.05f);  // 0.84 s: the last leg is under way
+  engine.Frame(0.07f);
+  ExpectNear(t.position(), {0, 1, 0});
+}
+
 TEST_F(TweenTest, GenericTweenReadsItsStartThroughTheGetter) {
   float value = 5;
   int updates = 0;

@@ -3,6 +3,8 @@
 #include <array>
 
 #include "platform/anim/animator.h"
+#include "platform/render/render_system.h"
+#include "platform/render/sprite.h"
 #include "platform/scene/engine.h"
 #include "platform/scene/template.h"
 #include "platform/ui/button.h"
@@ -29,12 +31,16 @@ constexpr const char* kPanel = R"({
     {"name": "ContinueButton",
      "transform": {"type": "RectTransform", "anchorMin": [0.5, 0], "anchorMax": [0.5, 0],
                    "anchoredPosition": [0, 200], "sizeDelta": [300, 100]},
-     "components": [{"type": "Image", "imageType": 1, "fillAmount": 0.5},
+     "components": [{"type": "Image", "sprite": "UI/Coin", "imageType": 1, "fillAmount": 0.5},
                     {"type": "Button", "targetGraphic": "ContinueButton#Image"}],
      "children": [
        {"name": "ContinueText",
         "transform": {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
         "components": [{"type": "Text", "text": "Continue", "fontSize": 40, "alignment": 4, "raycastTarget": false}]}]}]})";
+
+constexpr const char* kCoinSvg =
+    R"(<svg xmlns="http://www.w3.org/2000/svg" width="64" height="48" viewBox="0 0 64 48">)"
+    R"(<rect x="0" y="0" width="64" height="48" fill="#ffcc00"/></svg>)";
 
 constexpr const char* kAnimation = R"({"states": [
   {"name": "Idle", "tracks": [{"part": "Head", "position": [[0, 0, 1, 0], [1, 0, 2, 0]]}]}]})";
@@ -46,9 +52,11 @@ constexpr const char* kCustomer = R"({
 
 TEST(UiTemplateTest, PanelTemplateBuildsUnderTheCanvasAndLaysItselfOutThere) {
   RegisterUiComponents();
+  render::RegisterRenderComponents();
   sltest::TempAssets assets;
   assets.Write("Resources/Scenes/Game.json", kScene);
   assets.Write("Resources/UI/VictoryPanel.json", kPanel);
+  assets.Write("Resources/UI/Coin.svg", kCoinSvg);
   Engine engine({.assetsDir = assets.dir(), .screenSize = {1080, 2340}});
   ASSERT_TRUE(LoadSceneFile(engine, "Scenes/Game"));
   SceneObject* ui = engine.FindObject("[UI]");
@@ -73,7 +81,11 @@ TEST(UiTemplateTest, PanelTemplateBuildsUnderTheCanvasAndLaysItselfOutThere) {
   Button* b = button->sceneObject().GetComponent<Button>();
   ASSERT_NE(b, nullptr);
   EXPECT_EQ(b->targetGraphic.Get(), button->sceneObject().GetComponent<Image>());
-  EXPECT_EQ(button->sceneObject().GetComponent<Image>()->imageType, ImageType::kFilled);
+  Image* buttonImage = button->sceneObject().GetComponent<Image>();
+  ASSERT_TRUE(buttonImage->sprite);
+  buttonImage->SetNativeSize();
+  EXPECT_EQ(RectTransform::Of(*button)->size(), (Vector2{64, 48}));  // one SVG pixel per canvas unit
+  EXPECT_EQ(buttonImage->imageType, ImageType::kFilled);
   EXPECT_FLOAT_EQ(button->sceneObject().GetComponent<Image>()->fillAmount, 0.5f);
   Text* label = panel.transform().Find("ContinueButton/ContinueText")->sceneObject().GetComponent<Text>();
   ASSERT_NE(label, nullptr);

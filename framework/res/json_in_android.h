@@ -1,0 +1,23 @@
+#pragma once
+// The file back end of the data-file store: the saved copy of record "a/b" is the file
+// <persistent data folder>/a/b.json (UTF-8 with a byte-order mark), written atomically.
+
+#include <filesystem>
+
+#include "framework/res/json_orvo.h"
+
+namespace OrvoFramework {
+
+class JsonInAndroid : public JsonOrvoBase, public IJsonOrvo {
+ public:
+  // The saved file of `jsonPath`. Raises JsonRecordError for a path that would leave the data
+  // folder (absolute, "..") or when the run has no data folder.
+  static std::filesystem::path DataFile(std::string_view jsonPath);
+
+ protected:
+  void ReadConfig(std::string_view jsonPath, JsonValue& into) override { OnlyReaderJson(jsonPath, into); }
+  void ReadData(std::string_view jsonPath, JsonValue& into) override;
+  bool WriteText(const std::string& jsonText, std::string_view jsonPath) override;
+};
+
+}  // namespace OrvoFramework

@@ -1,0 +1,60 @@
+#include "framework/util/vector3_extend.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace OrvoFramework {
+
+using platform::Vector3;
+
+namespace {
+// Radians to degrees as the helpers have always written it.
+constexpr float kRadToDeg = 57.29578f;
+}  // namespace
+
+float Vector3Extend::GetAngleSigned(Vector3 from, Vector3 to, Vector3 axis) {
+  float cosine = std::clamp(Vector3::Dot(from.Normalized(), to.Normalized()), -1.0f, 1.0f);
+  float angle = std::acos(cosine);
+  float turn = Vector3::Dot(axis, Vector3::Cross(from, to));
+  // Only the sign of the turn counts: its size grows with the vectors' lengths and the sine of
+  // the angle, which would make the result no angle at all.
+  float sign = turn > 0 ? 1.0f : (turn < 0 ? -1.0f : 0.0f);
+  return angle * sign * kRadToDeg;
+}
+
+Vector3 Vector3Extend::GetBetweenPointPre(Vector3 start, Vector3 end, float percentFromStart) {
+  return start + (end - start).Normalized() * (Vector3::Distance(start, end) * percentFromStart);
+}
+
+Vector3 Vector3Extend::GetBetweenPointDis(Vector3 start, Vector3 end, float distanceFromStart) {
+  return start + (end - start).Normalized() * distanceFromStart;
+}
+
+bool Vector3Extend::TryGetIntersectPoint(Vector3 a, Vector3 b, Vector3 c, Vector3 d, Vector3& intersectPos) {
+  intersectPos = Vector3::Zero();
+  const Vector3 ab = b - a;
+  const Vector3 cd = d - c;
+
+  const Vector3 p = Vector3::Cross(a - c, cd);
+  if (std::fabs(Vector3::Dot(ab, p)) > 1e-6f) return false;       // not in one plane
+  if (Vector3::Cross(ab, cd).SqrLength() <= 1e-6f) return false;  // parallel
+
+  // Bounding boxes, axis by axis.
+  const float ax[3] = {a.x, a.y, a.z}, bx[3] = {b.x, b.y, b.z}, cx[3] = {c.x, c.y, c.z},
+              dx[3] = {d.x, d.y, d.z};
+  for (int i = 0; i < 3; ++i) {
+    if (std::min(ax[i], bx[i]) > std::max(cx[i], dx[i]) || std::max(ax[i], bx[i]) < std::min(cx[i], dx[i]))
+      return false;
+  }
+
+  // Each segment's end points lie on both sides of the other's line; touching counts as apart.
+  if (!(Vector3::Dot(Vector3::Cross(c - a, ab), Vector3::Cross(ab, d - a)) > 0)) return false;
+  if (!(Vector3::Dot(Vector3::Cross(a - c, cd), Vector3::Cross(cd, b - c)) > 0)) return false;
+
+  const Vector3 q = Vector3::Cross(cd, ab);
+  const float t = Vector3::Dot(p, q) / q.SqrLength();
+  intersectPos = a + ab * t;
+  return true;
+}
+
+}  // namespace OrvoFramework

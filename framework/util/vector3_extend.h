@@ -1,0 +1,27 @@
+#pragma once
+// Angles between vectors, points along a segment and segment intersection.
+
+#include "platform/math/vector.h"
+
+namespace OrvoFramework {
+
+struct Vector3Extend {
+  using Vector3 = platform::Vector3;
+
+  // Angle between `from` and `to` in degrees (0..180), signed by the turn about `axis`: positive
+  // when from x to points along the axis, negative when against it, 0 when it is at right
+  // angles to the axis (for example when the vectors are parallel or opposite).
+  static float GetAngleSigned(Vector3 from, Vector3 to, Vector3 axis);
+
+  // The point `percentFromStart` of the way from start to end (0 at start, 1 at end).
+  static Vector3 GetBetweenPointPre(Vector3 start, Vector3 end, float percentFromStart);
+  // The point `distanceFromStart` units from start towards end (it may run past end).
+  static Vector3 GetBetweenPointDis(Vector3 start, Vector3 end, float distanceFromStart);
+
+  // Intersection of the segments ab and cd. False (and `intersectPos` zero) when they are not
+  // in one plane, are parallel (collinear overlaps included), do not reach each other, or only
+  // touch at an end point.
+  static bool TryGetIntersectPoint(Vector3 a, Vector3 b, Vector3 c, Vector3 d, Vector3& intersectPos);
+};
+
+}  // namespace OrvoFramework

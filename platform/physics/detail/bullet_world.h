@@ -1,0 +1,242 @@
+#pragma once
+// The bridge between the 3D physics components and Bullet. Only the physics .cpp files include
+// this header; nothing public names a Bullet type.
+//
+// Map
+//   ObjectTag      what a Bullet collision object stands for (its user pointer)
+//   ColliderState  per Collider: its shape, its own Bullet object, its placement
+//   BodyState      per Rigidbody: the btRigidBody, its compound shape, its colliders
+//   World3D        the engine module: membership, refresh before a step or a query, the step,
+//                  poses back to transforms, the contact scan and the entry callbacks
+//
+// Bullet objects
+//   Rigidbody          one btRigidBody, centred on the centre of mass of its solids. Its shape
+//                      is the shape of its one solid collider when that one is not turned,
+//                      else a compound of its solid colliders, else an empty shape (such a body
+//                      touches nothing).
+//   trigger collider   its own btCollisionObject without contact response; on a body it
+//                      follows the body's pose.
+//   static collider    (no rigid body) its own btCollisionObject placed from its transform.
+//                      It rests, except in a step in which it moved: then it is looked at
+//                      against sleeping bodies too and wakes the bodies it touched or touches.
+//
+// Every component owns its Bullet objects for its whole life; joining and leaving the world
+// adds and removes them without building them again. The world keeps raw pointers to the
+// states of the components that are in it: a component leaves in its deactivation hook, before
+// it can be freed.
+//
+// Pairs (PairWanted): layers must collide in the project's matrix; nothing within one body;
+// never two triggers; a trigger needs a rigid body on one side; two solids need a dynamic body
+// on one side. Compound children are filtered by their own layers as well.
+//
+// Determinism: one thread, the engine's fixed step, bodies and colliders kept in join order
+// (removal swaps the last into the gap, itself a function of the inputs), contacts reported in
+// the order of the colliders' join serials.
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include <btBulletDynamicsCommon.h>
+#include <BulletCollision/CollisionShapes/btEmptyShape.h>
+
+#include "platform/physics/collider.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/scene/engine.h"
+
+namespace platform::detail {
+
+inline btVector3 ToBt(Vector3 v) { return {v.x, v.y, v.z}; }
+inline Vector3 FromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+inline btQuaternion ToBt(Quaternion q) { return {q.x, q.y, q.z, q.w}; }
+inline Quaternion FromBt(const btQuaternion& q) { return {q.x(), q.y(), q.z(), q.w()}; }
+// A velocity set from outside does not move along a locked axis (factor 0).
+inline btVector3 Locked(Vector3 v, Vector3 factor) {
+  return {factor.x == 0 ? 0 : v.x, factor.y == 0 ? 0 : v.y, factor.z == 0 ? 0 : v.z};
+}
+
+struct BodyState;
+struct ColliderState;
+
+enum class Motion : uint8_t { kStatic, kKinematic, kDynamic };
+
+struct ObjectTag {
+  BodyState* body = nullptr;          // the body this object is or moves with; null when static
+  ColliderState* collider = nullptr;  // set on a collider's own object; null on a body
+  Motion motion = Motion::kStatic;
+  bool trigger = false;
+  bool solid = false;     // a body with at least one solid collider
+  uint32_t layers = 0;    // one bit per layer of its colliders
+  uint32_t collides = 0;  // the matrix rows of those layers, or-ed
+};
+
+struct ColliderState {
+  explicit ColliderState(Collider& c) : owner(&c) {}
+  ColliderState(const ColliderState&) = delete;
+  ColliderState& operator=(const ColliderState&) = delete;
+
+  Collider* owner;
+  class World3D* world = nullptr;
+  std::unique_ptr<btCollisionShape> shape;
+  ShapeDesc builtDesc;    // what `shape` was built from ...
+  Vector3 builtScale{};   // ... and at which scale
+  btCollisionObject object;  // own object: a static collider or a trigger
+  ObjectTag tag;
+  BodyState* body = nullptr;  // the body it is attached to (which may be out of the world)
+  bool registered = false;    // active and enabled: a member of the world
+  bool objectInWorld = false;
+  bool trigger = false;       // applied isTrigger
+  bool moved = false;         // a static placed anew since the last step
+  bool aabbStale = false;     // ... whose broad-phase box is not updated yet
+  int layer = -1;             // applied layer
+  float minExtent = 0;        // smallest half extent of the built shape
+  float volume = 0;           // of the built shape
+  uint32_t serial = 0;        // new on each join; keys its pairs
+  // Placement relative to the body (attached) or in the world (static).
+  Vector3 position{};
+  Quaternion rotation{};
+  size_t index = 0;  // in World3D::_colliders
+};
+
+struct BodyState {
+  explicit BodyState(Rigidbody& rb);
+  BodyState(const BodyState&) = delete;
+  BodyState& operator=(const BodyState&) = delete;
+
+  Rigidbody* owner;
+  class World3D* world = nullptr;
+  btEmptyShape empty;
+  btCompoundShape compound{false, 4};
+  std::unique_ptr<btRigidBody> body;
+  ObjectTag tag;
+  std::vector<ColliderState*> colliders;  // attached and registered, in attach order
+  ColliderState* single = nullptr;  // the collider whose shape is the body's shape
+  bool usesCompound = false;
+  bool registered = false;
+  bool inWorld = false;
+  bool dirty = true;  // shape, layers or motion must be rebuilt
+  // Applied settings, compared with the component's at each refresh.
+  float mass = -1;
+  bool useGravity = false;
+  float drag = -1, angularDrag = -1;
+  Vector3 linearFactor{-1, -1, -1}, angularFactor{-1, -1, -1};
+  CollisionDetection collisionDetection = CollisionDetection::kDiscrete;
+  float minExtent = 0;  // smallest half extent of its solid shapes, for continuous collision
+  // Centre of mass in the transform's frame (unrotated): the volume-weighted centre of the
+  // solids. Bullet's body frame is the transform's frame moved there.
+  Vector3 com{};
+  // Velocities while out of the world; applied when it joins.
+  Vector3 velocity{}, angularVelocity{};
+  // The transform's placement as last read or written: a difference means it was moved.
+  Vector3 position{};
+  Quaternion rotation{};
+  size_t index = 0;  // in World3D::_bodies
+};
+
+class World3D final : public EngineModule {
+ public:
+  explicit World3D(Engine& engine);
+  ~World3D() override;
+
+  static World3D& Of(Engine& engine) { return engine.GetModule<World3D>(); }
+  static World3D* Find(Engine& engine) { return engine.FindModule<World3D>(); }
+
+  // Membership, from the components' life-cycle hooks.
+  void Join(Rigidbody& rb);
+  void Leave(Rigidbody& rb);
+  void Forget(Rigidbody& rb);  // destruction: its colliders look for another body
+  void Join(Collider& c);
+  void Leave(Collider& c);
+
+  // A component's settings changed: refresh before the next query.
+  void MarkChanged() { _changed = true; }
+  // Brings Bullet in line with the components (membership, shapes, layers, placements).
+  void Refresh();
+  void RefreshIfChanged() {
+    if (_changed) Refresh();
+  }
+  // Refreshes this body when it has changes waiting, so that its velocity can be read or set.
+  void Refresh(BodyState& b);
+
+  btDiscreteDynamicsWorld& bullet() { return _world; }
+  // The box around every object in the world (a point at the origin when it is empty).
+  void Bounds(Vector3& lo, Vector3& hi) const;
+  Engine& engine() { return _engine; }
+  // The collider a Bullet object stands for; `child` is a compound child's index (or -1).
+  static ColliderState* ColliderOf(const btCollisionObject* object, int child);
+  // The layers that collide with any of `layers`, in the matrix applied to Bullet.
+  uint32_t CollideMask(uint32_t layers) const;
+  // A collider that still takes part: in the world, active, enabled, not being destroyed.
+  static bool Live(const Collider* c);
+
+ private:
+  struct Event {
+    Ref<Collider> a, b;  // a joined first
+    Vector3 point, normal;  // normal from b towards a
+    bool trigger;           // one of them is a trigger ...
+    bool aIsTrigger;        // ... a
+  };
+  struct Candidate {
+    uint64_t key;
+    float distance;
+    ColliderState* a;
+    ColliderState* b;
+    Vector3 point, normal;
+  };
+
+  void Simulate(float dt);
+  void Deliver();
+
+  void Attach(ColliderState& c, BodyState* b);
+  void Detach(ColliderState& c);
+  void ApplySettings();
+  void RefreshCollider(ColliderState& c);
+  void RefreshBody(BodyState& b);
+  void Rebuild(BodyState& b);
+  void ApplyProperties(BodyState& b);
+  void PlaceBody(BodyState& b);
+  void PlaceTriggers(BodyState& b);
+  bool UpdateShape(ColliderState& c);
+  void AddObject(ColliderState& c);
+  void RemoveObject(ColliderState& c);
+  void WakeAroundMovedStatics();
+  void WritePoses();
+  void ScanContacts();
+
+  // Room for this many Bullet objects (bodies, triggers, statics); joining beyond it is refused
+  // with an error. The sweep-and-prune broad phase keeps pairs of small objects tight (the tree
+  // broad phase widens every box by 0.05, as wide as a particle) and covers this extent.
+  static constexpr unsigned kMaxObjects = 16384;
+  static constexpr float kExtent = 10000;
+  static btDefaultCollisionConstructionInfo PoolSizes();
+  bool HasRoom();
+
+  Engine& _engine;
+  btDefaultCollisionConfiguration _configuration{PoolSizes()};
+  btCollisionDispatcher _dispatcher{&_configuration};
+  bt32BitAxisSweep3 _broadphase{btVector3(-kExtent, -kExtent, -kExtent), btVector3(kExtent, kExtent, kExtent),
+                                kMaxObjects, nullptr, true};
+  btSequentialImpulseConstraintSolver _solver;
+  btDiscreteDynamicsWorld _world{&_dispatcher, &_broadphase, &_solver, &_configuration};
+  std::unique_ptr<btOverlapFilterCallback> _filter;
+
+  std::vector<BodyState*> _bodies;
+  std::vector<ColliderState*> _colliders;
+  std::vector<ColliderState*> _movedStatics;
+  std::vector<ColliderState*> _bodyColliders;
+  uint32_t _serial = 0;
+  bool _changed = false;
+  bool _fullReported = false;
+  Vector3 _gravity{};
+  std::array<uint32_t, ProjectSettings::kLayerCount> _matrix{};
+
+  // Contacts: pairs touching after the last step (sorted keys), this step's candidates, the
+  // entries to deliver, and the receivers of one delivery.
+  std::vector<uint64_t> _touching, _nextTouching;
+  std::vector<Candidate> _candidates;
+  std::vector<Event> _events;
+  std::vector<Ref<Component>> _receivers;
+};
+
+}  // namespace platform::detail

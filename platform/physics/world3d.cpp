@@ -1,0 +1,791 @@
+// The 3D world: see detail/bullet_world.h for the map of Bullet objects.
+//
+// [SECTION] Sections
+//   filters      which pairs of Bullet objects Bullet looks at, per object and per compound child
+//   membership   Join / Leave / Forget, attaching colliders to bodies
+//   refresh      bringing Bullet in line with the components before a step or a query
+//   step         Simulate: refresh, step, poses back to transforms, contact scan
+//   callbacks    Deliver: trigger and contact entries to the components
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
+#include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
+#include <BulletCollision/CollisionDispatch/btManifoldResult.h>
+
+#include "platform/physics/detail/bullet_world.h"
+#include "platform/physics/detail/world_shared.h"
+#include "platform/log/log.h"
+#include "platform/scene/scene_object.h"
+
+namespace platform::detail {
+namespace {
+
+// A pair touches from the step in which its closest points are this near (units); it stays
+// touching while Bullet keeps any contact point for it, so that a resting contact that hovers
+// around zero distance does not enter again and again.
+constexpr float kTouchSlop = 0.002f;
+// Shapes are never thinner than this (units), whatever the scale.
+constexpr float kMinExtent = 1e-4f;
+// Below this speed (units or radians per second) for two seconds a body falls asleep.
+constexpr float kSleepLinear = 0.1f;
+constexpr float kSleepAngular = 0.1f;
+
+uint64_t PairKey(uint32_t a, uint32_t b) { return (uint64_t(a) << 32) | b; }
+
+const ObjectTag* TagOf(const btCollisionObject* o) { return static_cast<const ObjectTag*>(o->getUserPointer()); }
+
+// ---- [SECTION] filters ---------------------------------------------------------------------
+
+bool PairWanted(const ObjectTag& a, const ObjectTag& b) {
+  if (a.body && a.body == b.body) return false;
+  if (a.trigger && b.trigger) return false;
+  if ((!a.collider && !a.solid) || (!b.collider && !b.solid)) return false;  // a body without solids
+  if ((a.layers & b.collides) == 0) return false;
+  if (a.trigger || b.trigger) return a.motion != Motion::kStatic || b.motion != Motion::kStatic;
+  return a.motion == Motion::kDynamic || b.motion == Motion::kDynamic;
+}
+
+class PairFilter final : public btOverlapFilterCallback {
+ public:
+  bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+    const ObjectTag* a = TagOf(static_cast<const btCollisionObject*>(p0->m_clientObject));
+    const ObjectTag* b = TagOf(static_cast<const btCollisionObject*>(p1->m_clientObject));
+    return a && b && PairWanted(*a, *b);
+  }
+};
+
+// Compound children are filtered by their own layers; shapes carry their collider's state.
+bool ChildPairWanted(const btCollisionShape* s0, const btCollisionShape* s1) {
+  auto* c0 = static_cast<const ColliderState*>(s0->getUserPointer());
+  auto* c1 = static_cast<const ColliderState*>(s1->getUserPointer());
+  if (!c0 || !c1 || c0->layer < 0 || c1->layer < 0) return true;
+  return (c0->world->CollideMask(1u << c0->layer) & (1u << c1->layer)) != 0;
+}
+
+// Materials: the average of the two colliders' friction and bounciness.
+bool ContactAdded(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
+                  const btCollisionObjectWrapper* w1, int, int) {
+  auto* c0 = static_cast<const ColliderState*>(w0->getCollisionShape()->getUserPointer());
+  auto* c1 = static_cast<const ColliderState*>(w1->getCollisionShape()->getUserPointer());
+  if (c0 && c1) {
+    cp.m_combinedFriction = (c0->owner->friction() + c1->owner->friction()) * 0.5f;
+    cp.m_combinedRestitution = (c0->owner->bounciness() + c1->owner->bounciness()) * 0.5f;
+  }
+  return true;
+}
+
+Rigidbody* FindBody(const SceneObject& start, const Rigidbody* exclude) {
+  return NearestInParents<Rigidbody>(start, exclude);
+}
+
+bool SameShape(const ShapeDesc& a, const ShapeDesc& b) {
+  if (a.kind != b.kind) return false;
+  switch (a.kind) {
+    case ShapeDesc::Kind::kSphere: return a.radius == b.radius;
+    case ShapeDesc::Kind::kBox: return a.size == b.size;
+    case ShapeDesc::Kind::kCapsule: return a.radius == b.radius && a.height == b.height && a.axis == b.axis;
+  }
+  return false;
+}
+
+Vector3 Abs(Vector3 v) { return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}; }
+
+// Bullet's frame of a body whose transform is at (p, q): moved to the centre of mass.
+btTransform BodyFrame(Vector3 p, Quaternion q, Vector3 com) { return btTransform(ToBt(q), ToBt(p + q * com)); }
+
+// Linear damping that makes the speed decay as exp(-drag * t): Bullet scales velocity by
+// (1 - damping)^dt each step.
+float DampingOf(float drag) { return drag <= 0 ? 0.0f : 1.0f - std::exp(-drag); }
+
+}  // namespace
+
+BodyState::BodyState(Rigidbody& rb) : owner(&rb) {
+  btRigidBody::btRigidBodyConstructionInfo info(1, nullptr, &empty, btVector3(0, 0, 0));
+  body = std::make_unique<btRigidBody>(info);
+  body->setUserPointer(&tag);
+  body->setSleepingThresholds(kSleepLinear, kSleepAngular);
+  tag.body = this;
+}
+
+World3D::World3D(Engine& engine) : _engine(engine), _filter(std::make_unique<PairFilter>()) {
+  _world.getPairCache()->setOverlapFilterCallback(_filter.get());
+  _world.setForceUpdateAllAabbs(false);
+  // Process-wide hooks of Bullet; they read only the shapes' own states.
+  gCompoundChildShapePairCallback = &ChildPairWanted;
+  gCompoundCompoundChildShapePairCallback = &ChildPairWanted;
+  gContactAddedCallback = &ContactAdded;
+  _gravity = engine.settings().gravity;
+  _world.setGravity(ToBt(_gravity));
+  _matrix = engine.settings().collides;
+  engine.onPhysicsSimulate.Add(this, &World3D::Simulate);
+  engine.onPhysicsCallbacks.Add(this, &World3D::Deliver);
+}
+
+World3D::~World3D() {
+  _engine.onPhysicsSimulate.Remove(this, &World3D::Simulate);
+  _engine.onPhysicsCallbacks.Remove(this, &World3D::Deliver);
+  // Every component has left in its hooks; whatever is still here leaves without them.
+  for (BodyState* b : _bodies) {
+    if (b->inWorld) _world.removeRigidBody(b->body.get());
+    b->inWorld = b->registered = false;
+    b->world = nullptr;
+  }
+  for (ColliderState* c : _colliders) {
+    RemoveObject(*c);
+    c->registered = false;
+    c->world = nullptr;
+  }
+}
+
+btDefaultCollisionConstructionInfo World3D::PoolSizes() {
+  // Pools that hold the pairs of a full dispenser, so that a steady frame does not allocate.
+  btDefaultCollisionConstructionInfo info;
+  info.m_defaultMaxPersistentManifoldPoolSize = 16384;
+  info.m_defaultMaxCollisionAlgorithmPoolSize = 16384;
+  return info;
+}
+
+bool World3D::HasRoom() {
+  if (_world.getNumCollisionObjects() < int(kMaxObjects) - 1) return true;  // handle 0 is the broad phase's own
+  if (!_fullReported) log::Error("3D physics world is full (" + std::to_string(kMaxObjects) + " objects): a body or collider stays out");
+  _fullReported = true;
+  return false;
+}
+
+void World3D::Bounds(Vector3& lo, Vector3& hi) const {
+  lo = hi = Vector3{};
+  const btCollisionObjectArray& objects = _world.getCollisionObjectArray();
+  for (int i = 0; i < objects.size(); ++i) {
+    btVector3 min, max;
+    objects[i]->getCollisionShape()->getAabb(objects[i]->getWorldTransform(), min, max);
+    const Vector3 a = FromBt(min), b = FromBt(max);
+    if (i == 0) {
+      lo = a;
+      hi = b;
+      continue;
+    }
+    lo = {std::min(lo.x, a.x), std::min(lo.y, a.y), std::min(lo.z, a.z)};
+    hi = {std::max(hi.x, b.x), std::max(hi.y, b.y), std::max(hi.z, b.z)};
+  }
+}
+
+uint32_t World3D::CollideMask(uint32_t layers) const {
+  uint32_t mask = 0;
+  for (int l = 0; layers; ++l, layers >>= 1)
+    if (layers & 1u) mask |= _matrix[static_cast<size_t>(l)];
+  return mask;
+}
+
+ColliderState* World3D::ColliderOf(const btCollisionObject* object, int child) {
+  const ObjectTag* tag = TagOf(object);
+  if (!tag) return nullptr;
+  if (tag->collider) return tag->collider;
+  const BodyState* b = tag->body;
+  if (!b) return nullptr;
+  if (!b->usesCompound) return b->single;
+  if (child < 0 || child >= b->compound.getNumChildShapes()) return nullptr;
+  return static_cast<ColliderState*>(b->compound.getChildShape(child)->getUserPointer());
+}
+
+// ---- [SECTION] membership --------------------------------------------------------------------
+
+void World3D::Join(Rigidbody& rb) {
+  BodyState& b = *rb._state;
+  if (b.registered) return;
+  b.world = this;
+  b.registered = true;
+  b.dirty = true;
+  AddMember(_bodies, b);
+  // Its colliders are new to the pairs; colliders below that belong to it now (it was added
+  // above them) move over in the refresh.
+  for (ColliderState* c : b.colliders) c->serial = ++_serial;
+  _changed = true;
+}
+
+void World3D::Leave(Rigidbody& rb) {
+  BodyState& b = *rb._state;
+  if (!b.registered) return;
+  if (b.inWorld) _world.removeRigidBody(b.body.get());
+  b.inWorld = false;
+  for (ColliderState* c : b.colliders) RemoveObject(*c);
+  // The next life starts at rest unless a velocity is set before it joins.
+  b.velocity = b.angularVelocity = Vector3{};
+  RemoveMember(_bodies, b);
+  b.registered = false;
+  b.dirty = true;
+  _changed = true;
+}
+
+void World3D::Forget(Rigidbody& rb) {
+  BodyState& b = *rb._state;
+  Leave(rb);
+  // Its colliders move with the next body up, or become static.
+  std::vector<ColliderState*> orphans;
+  orphans.swap(b.colliders);
+  b.single = nullptr;
+  for (ColliderState* c : orphans) {
+    c->body = nullptr;
+    Rigidbody* next = FindBody(c->owner->sceneObject(), &rb);
+    Attach(*c, next ? next->_state.get() : nullptr);
+  }
+  _changed = true;
+}
+
+void World3D::Join(Collider& col) {
+  ColliderState& c = *col._state;
+  if (c.registered) return;
+  c.world = this;
+  c.registered = true;
+  c.layer = -1;
+  AddMember(_colliders, c);
+  Rigidbody* rb = FindBody(col.sceneObject(), nullptr);
+  Attach(c, rb ? rb->_state.get() : nullptr);
+  _changed = true;
+}
+
+void World3D::Leave(Collider& col) {
+  ColliderState& c = *col._state;
+  if (!c.registered) return;
+  Detach(c);
+  RemoveMember(_colliders, c);
+  c.registered = false;
+  _changed = true;
+}
+
+void World3D::Attach(ColliderState& c, BodyState* b) {
+  c.body = b;
+  c.serial = ++_serial;  // a new attachment is a new collider for the pairs
+  c.layer = -1;          // placement and Bullet object are built again
+  if (b) {
+    b->colliders.push_back(&c);
+    b->dirty = true;
+  }
+}
+
+// Takes a body out of Bullet before a shape it uses changes or goes; Rebuild puts it back.
+static void TakeOut(btDiscreteDynamicsWorld& world, BodyState& b) {
+  if (!b.inWorld) return;
+  b.velocity = FromBt(b.body->getLinearVelocity());
+  b.angularVelocity = FromBt(b.body->getAngularVelocity());
+  world.removeRigidBody(b.body.get());
+  b.inWorld = false;
+  b.dirty = true;
+}
+
+void World3D::Detach(ColliderState& c) {
+  RemoveObject(c);
+  if (BodyState* b = c.body) {
+    if (b->single == &c || b->usesCompound) TakeOut(_world, *b);
+    std::erase(b->colliders, &c);
+    if (b->single == &c) b->single = nullptr;
+    b->dirty = true;
+  }
+  c.body = nullptr;
+}
+
+void World3D::AddObject(ColliderState& c) {
+  c.tag.body = c.body;
+  c.tag.collider = &c;
+  c.tag.motion = c.body ? c.body->tag.motion : Motion::kStatic;
+  c.tag.trigger = c.trigger;
+  c.tag.solid = !c.trigger;
+  c.tag.layers = 1u << c.layer;
+  c.tag.collides = CollideMask(c.tag.layers);
+  int flags = btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK;
+  flags |= c.body ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
+  if (c.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+  c.object.setCollisionFlags(flags);
+  c.object.setCollisionShape(c.shape.get());
+  c.object.setUserPointer(&c.tag);
+  if (!HasRoom()) return;
+  _world.addCollisionObject(&c.object);
+  c.objectInWorld = true;
+  if (c.body) {
+    c.object.forceActivationState(DISABLE_DEACTIVATION);  // a trigger that rides a body
+  } else {
+    // A static rests unless it moved in this step; then it is looked at against sleeping
+    // bodies too and wakes those it touches.
+    c.object.forceActivationState(ISLAND_SLEEPING);
+    c.moved = true;
+    _movedStatics.push_back(&c);
+  }
+}
+
+void World3D::RemoveObject(ColliderState& c) {
+  if (!c.objectInWorld) return;
+  _world.removeCollisionObject(&c.object);
+  c.objectInWorld = false;
+  if (c.moved) {
+    std::erase(_movedStatics, &c);
+    c.moved = c.aabbStale = false;
+  }
+}
+
+// ---- [SECTION] refresh -------------------------------------------------------------------------
+
+void World3D::ApplySettings() {
+  const ProjectSettings& s = _engine.settings();
+  if (s.gravity != _gravity) {
+    _gravity = s.gravity;
+    _world.setGravity(ToBt(_gravity));  // only reaches awake bodies: set every body below
+    for (BodyState* b : _bodies)
+      if (b->inWorld && b->owner->_useGravity) b->body->setGravity(ToBt(_gravity));
+  }
+  if (s.collides != _matrix) {
+    _matrix = s.collides;
+    for (BodyState* b : _bodies) b->dirty = true;
+    for (ColliderState* c : _colliders) c->layer = -1;
+  }
+}
+
+void World3D::Refresh() {
+  ApplySettings();
+  for (size_t i = 0; i < _colliders.size(); ++i) RefreshCollider(*_colliders[i]);
+  // Bodies resting on a static that moved wake up, found through the pairs it had.
+  WakeAroundMovedStatics();
+  for (ColliderState* c : _movedStatics)
+    if (c->aabbStale) {
+      _world.updateSingleAabb(&c->object);
+      c->aabbStale = false;
+    }
+  for (size_t i = 0; i < _bodies.size(); ++i) RefreshBody(*_bodies[i]);
+  _changed = false;
+}
+
+void World3D::Refresh(BodyState& b) {
+  const Motion wanted = b.owner->_isKinematic ? Motion::kKinematic : Motion::kDynamic;
+  if (!b.registered || (!b.dirty && b.inWorld && b.tag.motion == wanted)) return;
+  // Only this body and its colliders: a pool that throws particles one by one must not pay for
+  // the whole world each time.
+  ApplySettings();
+  _bodyColliders.assign(b.colliders.begin(), b.colliders.end());
+  for (ColliderState* c : _bodyColliders) RefreshCollider(*c);
+  RefreshBody(b);
+}
+
+bool World3D::UpdateShape(ColliderState& c) {
+  const ShapeDesc d = c.owner->Shape();
+  const Vector3 scale = c.owner->transform().lossyScale();
+  if (c.shape && SameShape(d, c.builtDesc) && scale == c.builtScale) return false;
+  // Bullet must let go of the old shape first.
+  RemoveObject(c);
+  if (c.body) TakeOut(_world, *c.body);
+  const Vector3 s = Abs(scale);
+  switch (d.kind) {
+    case ShapeDesc::Kind::kSphere: {
+      float r = std::fabs(d.radius) * std::max({s.x, s.y, s.z});
+      r = std::max(r, kMinExtent);
+      c.shape = std::make_unique<btSphereShape>(r);
+      c.minExtent = r;
+      c.volume = 4.0f / 3.0f * kPi * r * r * r;
+      break;
+    }
+    case ShapeDesc::Kind::kBox: {
+      Vector3 h = Vector3::Scale(Abs(d.size), s) * 0.5f;
+      h = {std::max(h.x, kMinExtent), std::max(h.y, kMinExtent), std::max(h.z, kMinExtent)};
+      c.shape = std::make_unique<btBoxShape>(ToBt(h));
+      c.minExtent = std::min({h.x, h.y, h.z});
+      c.volume = 8 * h.x * h.y * h.z;
+      break;
+    }
+    case ShapeDesc::Kind::kCapsule: {
+      const int axis = std::clamp(d.axis, 0, 2);
+      const float axial = axis == 0 ? s.x : axis == 1 ? s.y : s.z;
+      const float radial = axis == 0 ? std::max(s.y, s.z) : axis == 1 ? std::max(s.x, s.z) : std::max(s.x, s.y);
+      const float r = std::max(std::fabs(d.radius) * radial, kMinExtent);
+      const float h = std::max(std::fabs(d.height) * axial, 2 * r);
+      const float cylinder = h - 2 * r;
+      if (axis == 0) c.shape = std::make_unique<btCapsuleShapeX>(r, cylinder);
+      else if (axis == 1) c.shape = std::make_unique<btCapsuleShape>(r, cylinder);
+      else c.shape = std::make_unique<btCapsuleShapeZ>(r, cylinder);
+      c.minExtent = r;
+      c.volume = kPi * r * r * (cylinder + 4.0f / 3.0f * r);
+      break;
+    }
+  }
+  c.shape->setUserPointer(&c);
+  c.builtDesc = d;
+  c.builtScale = scale;
+  if (c.body) c.body->dirty = true;
+  return true;
+}
+
+void World3D::RefreshCollider(ColliderState& c) {
+  Collider& col = *c.owner;
+  SceneObject& so = col.sceneObject();
+  // The nearest body can change with the hierarchy (a collider on the body's own object
+  // always belongs to it).
+  if (!c.body || &c.body->owner->sceneObject() != &so) {
+    Rigidbody* rb = FindBody(so, nullptr);
+    BodyState* nb = rb ? rb->_state.get() : nullptr;
+    if (nb != c.body) {
+      Detach(c);
+      Attach(c, nb);
+    }
+  }
+  const bool shapeChanged = UpdateShape(c);
+  const int layer = std::clamp(so.layer(), 0, ProjectSettings::kLayerCount - 1);
+  const bool kindChanged = layer != c.layer || col.isTrigger() != c.trigger;
+  c.layer = layer;
+  c.trigger = col.isTrigger();
+  Transform& t = col.transform();
+
+  if (BodyState* b = c.body) {
+    // Placement in the body's frame, from the local placements between the two objects (these
+    // do not drift while the body moves).
+    const auto [p, q] = PlaceInAncestor(t, b->owner->transform(), col.center());
+    if (shapeChanged || kindChanged || p != c.position || q != c.rotation) {
+      c.position = p;
+      c.rotation = q;
+      b->dirty = true;
+      RemoveObject(c);  // a trigger's object is placed again with its body
+    }
+    return;
+  }
+
+  const Vector3 p = t.TransformPoint(col.center());
+  const Quaternion q = t.rotation();
+  if (!c.objectInWorld || shapeChanged || kindChanged) {
+    RemoveObject(c);
+    c.position = p;
+    c.rotation = q;
+    c.object.setWorldTransform(btTransform(ToBt(q), ToBt(p)));
+    AddObject(c);
+  } else if (p != c.position || q != c.rotation) {
+    c.position = p;
+    c.rotation = q;
+    c.object.setWorldTransform(btTransform(ToBt(q), ToBt(p)));
+    c.aabbStale = true;  // after the wake-up below: the broad phase drops the old pairs at once
+    if (!c.moved) {
+      c.moved = true;
+      _movedStatics.push_back(&c);
+    }
+  }
+}
+
+void World3D::RefreshBody(BodyState& b) {
+  const Motion wanted = b.owner->_isKinematic ? Motion::kKinematic : Motion::kDynamic;
+  if (b.dirty || !b.inWorld || b.tag.motion != wanted) Rebuild(b);
+  ApplyProperties(b);
+  PlaceBody(b);
+  PlaceTriggers(b);
+}
+
+void World3D::Rebuild(BodyState& b) {
+  Rigidbody& rb = *b.owner;
+  btRigidBody& body = *b.body;
+  const bool wasIn = b.inWorld;
+  const Vector3 oldCom = b.com;
+  Vector3 linear = wasIn ? FromBt(body.getLinearVelocity()) : b.velocity;
+  Vector3 angular = wasIn ? FromBt(body.getAngularVelocity()) : b.angularVelocity;
+  if (wasIn) _world.removeRigidBody(&body);
+  b.inWorld = false;
+
+  // Shape: the one solid as it is (unless it is turned on the body), else a compound of the
+  // solids around the centre of mass.
+  while (b.compound.getNumChildShapes() > 0) b.compound.removeChildShapeByIndex(b.compound.getNumChildShapes() - 1);
+  b.single = nullptr;
+  b.usesCompound = false;
+  uint32_t layers = 0;
+  int solids = 0;
+  ColliderState* first = nullptr;
+  float minExtent = 0;
+  for (ColliderState* c : b.colliders) {
+    if (c->trigger) continue;
+    layers |= 1u << c->layer;
+    minExtent = solids == 0 ? c->minExtent : std::min(minExtent, c->minExtent);
+    if (!first) first = c;
+    ++solids;
+  }
+  // Centre of mass: the solids' centres weighted by their volumes.
+  Vector3 com{};
+  float volume = 0;
+  for (ColliderState* c : b.colliders) {
+    if (c->trigger) continue;
+    com += c->position * c->volume;
+    volume += c->volume;
+  }
+  b.com = volume > 0 ? com / volume : Vector3{};
+  btCollisionShape* shape = &b.empty;
+  if (solids == 1 && first->rotation == Quaternion{}) {
+    b.com = first->position;  // exactly on it, whatever the rounding above
+    shape = first->shape.get();
+    b.single = first;
+  } else if (solids > 0) {
+    for (ColliderState* c : b.colliders)
+      if (!c->trigger)
+        b.compound.addChildShape(btTransform(ToBt(c->rotation), ToBt(c->position - b.com)), c->shape.get());
+    shape = &b.compound;
+    b.usesCompound = true;
+  }
+  body.setCollisionShape(shape);
+
+  const Motion motion = rb._isKinematic ? Motion::kKinematic : Motion::kDynamic;
+  b.tag = ObjectTag{&b, nullptr, motion, false, solids > 0, layers, CollideMask(layers)};
+  b.minExtent = minExtent;
+  int flags = body.getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
+  flags |= btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK;
+  if (motion == Motion::kKinematic) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+  body.setCollisionFlags(flags);
+  if (motion == Motion::kKinematic) {
+    body.setMassProps(0, btVector3(0, 0, 0));
+  } else {
+    const float mass = std::max(rb._mass, 1e-7f);
+    btVector3 inertia(0, 0, 0);
+    if (solids > 0) shape->calculateLocalInertia(mass, inertia);
+    body.setMassProps(mass, inertia);
+  }
+  body.updateInertiaTensor();
+  b.mass = rb._mass;
+  if (first) {
+    body.setFriction(first->owner->friction());
+    body.setRestitution(first->owner->bounciness());
+  }
+  if (!wasIn || b.com != oldCom) {
+    // Joining starts where the transform is; a new centre of mass moves Bullet's frame, not
+    // the object.
+    const Transform& t = rb.transform();
+    if (!wasIn) {
+      b.position = t.position();
+      b.rotation = t.rotation();
+    }
+    const btTransform x = BodyFrame(t.position(), t.rotation(), b.com);
+    body.setWorldTransform(x);
+    body.setInterpolationWorldTransform(x);
+  }
+  if (!HasRoom()) return;
+  _world.addRigidBody(&body);
+  b.inWorld = true;
+  b.dirty = false;
+  b.useGravity = !rb._useGravity;  // forces ApplyProperties to set the gravity again
+  if (motion == Motion::kKinematic) {
+    body.forceActivationState(DISABLE_DEACTIVATION);
+    body.setLinearVelocity(btVector3(0, 0, 0));
+    body.setAngularVelocity(btVector3(0, 0, 0));
+  } else {
+    body.forceActivationState(ACTIVE_TAG);
+    body.setDeactivationTime(0);
+    body.setLinearVelocity(Locked(linear, rb._linearFactor));
+    body.setAngularVelocity(Locked(angular, rb._angularFactor));
+  }
+  b.velocity = b.angularVelocity = Vector3{};
+  // Triggers riding the body take its new motion with them.
+  for (ColliderState* c : b.colliders)
+    if (c->trigger) RemoveObject(*c);
+}
+
+void World3D::ApplyProperties(BodyState& b) {
+  Rigidbody& rb = *b.owner;
+  btRigidBody& body = *b.body;
+  const bool dynamic = b.tag.motion == Motion::kDynamic;
+  if (dynamic && rb._mass != b.mass) {
+    const float mass = std::max(rb._mass, 1e-7f);
+    btVector3 inertia(0, 0, 0);
+    if (b.tag.solid) body.getCollisionShape()->calculateLocalInertia(mass, inertia);
+    body.setMassProps(mass, inertia);
+    body.updateInertiaTensor();
+    b.mass = rb._mass;
+  }
+  if (rb._useGravity != b.useGravity) {
+    b.useGravity = rb._useGravity;
+    int flags = body.getFlags();
+    body.setFlags(b.useGravity ? flags & ~BT_DISABLE_WORLD_GRAVITY : flags | BT_DISABLE_WORLD_GRAVITY);
+    body.setGravity(b.useGravity ? ToBt(_gravity) : btVector3(0, 0, 0));
+  }
+  if (rb._drag != b.drag || rb._angularDrag != b.angularDrag) {
+    b.drag = rb._drag;
+    b.angularDrag = rb._angularDrag;
+    body.setDamping(DampingOf(b.drag), DampingOf(b.angularDrag));
+  }
+  if (rb._linearFactor != b.linearFactor || rb._angularFactor != b.angularFactor) {
+    b.linearFactor = rb._linearFactor;
+    b.angularFactor = rb._angularFactor;
+    body.setLinearFactor(ToBt(b.linearFactor));
+    body.setAngularFactor(ToBt(b.angularFactor));
+  }
+  const bool ccd = dynamic && rb._collisionDetection == CollisionDetection::kContinuous && b.minExtent > 0;
+  body.setCcdMotionThreshold(ccd ? b.minExtent : 0);
+  body.setCcdSweptSphereRadius(ccd ? b.minExtent * 0.8f : 0);
+}
+
+void World3D::PlaceBody(BodyState& b) {
+  Transform& t = b.owner->transform();
+  const Vector3 p = t.position();
+  const Quaternion q = t.rotation();
+  if (p == b.position && q == b.rotation) return;
+  // Moved by code since the last step: a kinematic body gets its velocity from the move, a
+  // dynamic one is put there keeping its velocity.
+  b.position = p;
+  b.rotation = q;
+  const btTransform x = BodyFrame(p, q, b.com);
+  b.body->setWorldTransform(x);
+  if (b.tag.motion == Motion::kDynamic) {
+    b.body->setInterpolationWorldTransform(x);
+    b.body->activate(true);
+  }
+  _world.updateSingleAabb(b.body.get());
+}
+
+void World3D::PlaceTriggers(BodyState& b) {
+  if (!b.inWorld) return;
+  const btTransform& x = b.body->getWorldTransform();
+  for (ColliderState* c : b.colliders) {
+    if (!c->trigger) continue;
+    c->object.setWorldTransform(x * btTransform(ToBt(c->rotation), ToBt(c->position - b.com)));
+    if (!c->objectInWorld) AddObject(*c);
+    else _world.updateSingleAabb(&c->object);
+  }
+}
+
+void World3D::WakeAroundMovedStatics() {
+  if (_movedStatics.empty()) return;
+  const int n = _dispatcher.getNumManifolds();
+  for (int i = 0; i < n; ++i) {
+    btPersistentManifold* m = _dispatcher.getManifoldByIndexInternal(i);
+    if (m->getNumContacts() == 0) continue;
+    const ObjectTag* t0 = TagOf(m->getBody0());
+    const ObjectTag* t1 = TagOf(m->getBody1());
+    const bool moved = (t0 && t0->collider && t0->collider->moved) || (t1 && t1->collider && t1->collider->moved);
+    if (!moved) continue;
+    if (btRigidBody* r = const_cast<btRigidBody*>(btRigidBody::upcast(m->getBody0()))) r->activate(true);
+    if (btRigidBody* r = const_cast<btRigidBody*>(btRigidBody::upcast(m->getBody1()))) r->activate(true);
+  }
+}
+
+// ---- [SECTION] step ----------------------------------------------------------------------------
+
+void World3D::Simulate(float dt) {
+  Refresh();
+  // Statics that moved take part in this step, against sleeping bodies too, and wake the
+  // bodies they now touch after it (Refresh woke those they touched before).
+  for (ColliderState* c : _movedStatics) c->object.forceActivationState(ACTIVE_TAG);
+  _world.stepSimulation(dt, 0, dt);
+  WakeAroundMovedStatics();
+  for (ColliderState* c : _movedStatics) {
+    c->object.forceActivationState(ISLAND_SLEEPING);
+    c->moved = false;
+  }
+  _movedStatics.clear();
+  WritePoses();
+  ScanContacts();
+}
+
+void World3D::WritePoses() {
+  for (BodyState* b : _bodies) {
+    if (!b->inWorld || b->tag.motion != Motion::kDynamic || !b->body->isActive()) continue;
+    const btTransform& x = b->body->getWorldTransform();
+    Transform& t = b->owner->transform();
+    const Quaternion q = FromBt(x.getRotation());
+    t.SetPosition(FromBt(x.getOrigin()) - q * b->com);
+    t.SetRotation(q);
+    // What the transform reports now, so that only a move by code differs at the next step.
+    b->position = t.position();
+    b->rotation = t.rotation();
+  }
+}
+
+void World3D::ScanContacts() {
+  _candidates.clear();
+  const int n = _dispatcher.getNumManifolds();
+  for (int i = 0; i < n; ++i) {
+    const btPersistentManifold* m = _dispatcher.getManifoldByIndexInternal(i);
+    const int k = m->getNumContacts();
+    for (int j = 0; j < k; ++j) {
+      const btManifoldPoint& p = m->getContactPoint(j);
+      ColliderState* a = ColliderOf(m->getBody0(), p.m_index0);
+      ColliderState* b = ColliderOf(m->getBody1(), p.m_index1);
+      if (!a || !b || a == b) continue;
+      Vector3 normal = FromBt(p.m_normalWorldOnB);  // from b towards a
+      const Vector3 point = FromBt((p.getPositionWorldOnA() + p.getPositionWorldOnB()) * btScalar(0.5));
+      if (a->serial > b->serial) {
+        std::swap(a, b);
+        normal = -normal;
+      }
+      _candidates.push_back({PairKey(a->serial, b->serial), p.getDistance(), a, b, point, normal});
+    }
+  }
+  std::sort(_candidates.begin(), _candidates.end(), [](const Candidate& x, const Candidate& y) {
+    return x.key != y.key ? x.key < y.key : x.distance < y.distance;
+  });
+  _nextTouching.clear();
+  for (size_t i = 0; i < _candidates.size();) {
+    const Candidate& c = _candidates[i];  // the closest point of its pair
+    size_t next = i + 1;
+    while (next < _candidates.size() && _candidates[next].key == c.key) ++next;
+    const bool was = std::binary_search(_touching.begin(), _touching.end(), c.key);
+    if (was || c.distance <= kTouchSlop) {
+      _nextTouching.push_back(c.key);
+      if (!was)
+        _events.push_back({Ref<Collider>(c.a->owner), Ref<Collider>(c.b->owner), c.point, c.normal,
+                           c.a->trigger || c.b->trigger, c.a->trigger});
+    }
+    i = next;
+  }
+  _touching.swap(_nextTouching);
+}
+
+// ---- [SECTION] callbacks -----------------------------------------------------------------------
+
+bool World3D::Live(const Collider* c) {
+  return c && c->_state->registered && c->isActiveAndEnabled() && !c->isDestroyRequested() &&
+         !c->sceneObject().isDestroyRequested();
+}
+
+void World3D::Deliver() {
+  // Receivers: every active component of the collider's object and of its body's object.
+  auto receivers = [this](Collider& self) {
+    _receivers.clear();
+    SceneObject& own = self.sceneObject();
+    for (size_t i = 0; i < own.componentCount(); ++i) _receivers.emplace_back(&own.GetComponentAt(i));
+    if (BodyState* b = self._state->body; b && &b->owner->sceneObject() != &own) {
+      SceneObject& bo = b->owner->sceneObject();
+      for (size_t i = 0; i < bo.componentCount(); ++i) _receivers.emplace_back(&bo.GetComponentAt(i));
+    }
+  };
+  // Calls `send` on each receiver of `self` while both colliders stay in the world: an entry
+  // stops as soon as a callback disables, deactivates or destroys either of them.
+  auto deliver = [&](const Ref<Collider>& self, const Ref<Collider>& other, auto&& send) {
+    if (!Live(self.Get()) || !Live(other.Get())) return;
+    receivers(*self);
+    for (size_t i = 0; i < _receivers.size(); ++i) {
+      if (!Live(self.Get()) || !Live(other.Get())) return;
+      Component* r = _receivers[i].Get();
+      if (r && r->isActiveAndEnabled() && !r->isDestroyRequested()) send(*r);
+    }
+  };
+  auto contactFor = [](Collider& self, Collider& other, Vector3 point, Vector3 normal) {
+    Contact c;
+    c.collider = self;
+    c.otherCollider = other;
+    Rigidbody* rb = other._state->body ? other._state->body->owner : nullptr;
+    c.otherRigidbody = rb;
+    SceneObject& o = rb ? rb->sceneObject() : other.sceneObject();
+    c.otherObject = o;
+    c.otherTransform = o.transform();
+    c.point = point;
+    c.normal = normal;
+    return c;
+  };
+
+  for (size_t i = 0; i < _events.size(); ++i) {
+    const Event e = _events[i];
+    if (!e.a || !e.b) continue;
+    if (e.trigger) {
+      const Ref<Collider>& trigger = e.aIsTrigger ? e.a : e.b;
+      const Ref<Collider>& other = e.aIsTrigger ? e.b : e.a;
+      deliver(trigger, other, [&](Component& r) { r.OnTriggerEnter(*other); });
+      deliver(other, trigger, [&](Component& r) { r.OnTriggerEnter(*trigger); });
+    } else {
+      const Contact forA = contactFor(*e.a, *e.b, e.point, e.normal);
+      const Contact forB = contactFor(*e.b, *e.a, e.point, -e.normal);
+      deliver(e.a, e.b, [&](Component& r) { r.OnContactEnter(forA); });
+      deliver(e.b, e.a, [&](Component& r) { r.OnContactEnter(forB); });
+    }
+  }
+  _events.clear();
+}
+
+}  // namespace platform::detail

@@ -1,0 +1,564 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/physics/collider.h"
+#include "platform/physics/physics.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/scene/engine.h"
+
+using namespace platform;
+
+namespace {
+
+// Records the entry callbacks its object receives.
+class Recorder : public Component {
+  SL_COMPONENT(Recorder)
+
+ public:
+  std::vector<std::string> triggers;  // names of the other colliders' objects
+  std::vector<Contact> contacts;
+  void OnTriggerEnter(Collider& other) override { triggers.push_back(other.sceneObject().name()); }
+  void OnContactEnter(const Contact& c) override { contacts.push_back(c); }
+};
+
+// The helpers work on the current engine: the fixture's, or one a case makes for itself.
+class Physics3DTest : public ::testing::Test {
+ protected:
+  static void Step(int steps = 1) {
+    Engine& e = Engine::Current();
+    for (int i = 0; i < steps; ++i) e.Frame(e.settings().fixedStep);
+  }
+
+  static SceneObject& Ball(std::string name, Vector3 position, float radius = 0.5f) {
+    SceneObject& o = Engine::Current().CreateObject(std::move(name));
+    o.transform().SetPosition(position);
+    o.AddComponent<Rigidbody>();
+    o.AddComponent<SphereCollider>().SetRadius(radius);
+    return o;
+  }
+
+  static SceneObject& Block(std::string name, Vector3 position, Vector3 size, Transform* parent = nullptr) {
+    SceneObject& o = Engine::Current().CreateObject(std::move(name), parent);
+    o.transform().SetPosition(position);
+    o.AddComponent<BoxCollider>().SetSize(size);
+    return o;
+  }
+
+  Engine engine;
+};
+
+TEST_F(Physics3DTest, SphereFallsUnderGravityAndRestsOnABox) {
+  struct Case {
+    const char* name;
+    float scale;
+  };
+  for (const Case& c : {Case{"unit", 1}, Case{"scaled", 2}}) {
+    SCOPED_TRACE(c.name);
+    Engine fresh;
+    Block("Floor", {0, 0, 0}, {6, 1, 6});
+    SceneObject& ball = Ball("Ball", {0, 5, 0});
+    ball.transform().SetLocalScale({c.scale, c.scale, c.scale});
+    auto& rec = ball.AddComponent<Recorder>();
+
+    Step(25);  // 0.5 s of free fall: y = 5 - g t^2 / 2
+    EXPECT_NEAR(ball.transform().position().y, 5 - 0.5f * 9.81f * 0.25f, 0.08f);
+    EXPECT_LT(ball.GetComponent<Rigidbody>()->velocity().y, -4.0f);
+
+    Step(150);
+    EXPECT_NEAR(ball.transform().position().y, 0.5f + 0.5f * c.scale, 0.02f);
+    EXPECT_NEAR(ball.transform().position().x, 0, 1e-4f);
+    EXPECT_NEAR(ball.GetComponent<Rigidbody>()->velocity().y, 0, 0.05f);
+    ASSERT_EQ(rec.contacts.size(), 1u) << "a resting contact enters once";
+    EXPECT_EQ(rec.contacts[0].otherObject.Get(), fresh.FindObject("Floor"));
+    EXPECT_FALSE(rec.contacts[0].otherRigidbody);
+    EXPECT_NEAR(rec.contacts[0].normal.y, 1, 1e-3f);
+  }
+}
+
+TEST_F(Physics3DTest, ShapesRestOnTheirScaledExtents) {
+  struct Case {
+    const char* name;
+    void (*add)(SceneObject&);
+    Vector3 scale;
+    float restY;     // of the object's centre, on a floor whose top is at 0.5
+    float turn = 0;  // about z, degrees
+  };
+  const Case cases[] = {
+      {"box", [](SceneObject& o) { o.AddComponent<BoxCollider>().SetSize({1, 2, 1}); }, {1, 1, 1}, 1.5f},
+      {"box scaled", [](SceneObject& o) { o.AddComponent<BoxCollider>().SetSize({1, 2, 1}); }, {1, 0.5f, 1}, 1.0f},
+      {"box off centre",
+       [](SceneObject& o) {
+         auto& b = o.AddComponent<BoxCollider>();
+         b.SetCenter({0, -0.5f, 0});
+       },
+       {1, 1, 1}, 1.5f},
+      {"upright capsule", [](SceneObject& o) { o.AddComponent<CapsuleCollider>(); }, {1, 1, 1}, 1.5f},
+      {"lying capsule", [](SceneObject& o) { o.AddComponent<CapsuleCollider>().SetDirection(0); }, {1, 1, 1}, 1.0f},
+      {"capsule scaled across", [](SceneObject& o) { o.AddComponent<CapsuleCollider>().SetDirection(0); },
+       {1, 2, 1}, 1.5f},
+      {"sphere scaled unevenly", [](SceneObject& o) { o.AddComponent<SphereCollider>(); }, {1, 3, 1}, 2.0f},
+      {"capsule on x turned upright, scaled along it",
+       [](SceneObject& o) { o.AddComponent<CapsuleCollider>().SetDirection(0); }, {2, 1, 1}, 2.5f, 90},
+  };
+  float x = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SceneObject& o = engine.CreateObject(c.name);
+    o.transform().SetPosition({x += 5, 4, 0});
+    o.transform().SetLocalScale(c.scale);
+    o.transform().SetEulerAngles({0, 0, c.turn});
+    o.AddComponent<Rigidbody>().SetAngularFactor({0, 0, 0});
+    c.add(o);
+  }
+  Block("Floor", {20, 0, 0}, {60, 1, 6});
+  Step(150);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_NEAR(engine.FindObject(c.name)->transform().position().y, c.restY, 0.02f);
+  }
+}
+
+TEST_F(Physics3DTest, RestingBodySleepsUntilItsSupportMoves) {
+  SceneObject& floor = Block("Floor", {0, 0, 0}, {6, 1, 6});
+  SceneObject& ball = Ball("Ball", {0, 2, 0});
+  auto& rb = *ball.GetComponent<Rigidbody>();
+  Step(250);
+  EXPECT_TRUE(rb.IsSleeping());
+  const Vector3 rest = ball.transform().position();
+  floor.transform().SetPosition({0, -3, 0});  // a static moved by code
+  Step(10);
+  EXPECT_FALSE(rb.IsSleeping());
+  EXPECT_LT(ball.transform().position().y, rest.y - 0.1f);
+}
+
+TEST_F(Physics3DTest, ColliderJoinsTheBodyItIsMovedUnder) {
+  Block("Floor", {0, 0, 0}, {20, 1, 6});
+  SceneObject& cart = Ball("Cart", {0, 1, 0});
+  SceneObject& crate = Block("Crate", {5, 3, 0}, {1, 1, 1});
+  Step(5);
+  EXPECT_EQ(crate.GetComponent<BoxCollider>()->attachedRigidbody(), nullptr);
+  crate.transform().SetParent(&cart.transform());
+  cart.GetComponent<Rigidbody>()->SetVelocity({2, 0, 0});
+  Step(10);
+  EXPECT_EQ(crate.GetComponent<BoxCollider>()->attachedRigidbody(), cart.GetComponent<Rigidbody>());
+  EXPECT_GT(crate.transform().position().x, 5.2f) << "it rides the body now";
+}
+
+TEST_F(Physics3DTest, GravityFollowsTheProjectSettings) {
+  SceneObject& ball = Ball("Ball", {0, 50, 0});
+  auto& rb = *ball.GetComponent<Rigidbody>();
+  Step(10);
+  EXPECT_NEAR(rb.velocity().y, -9.81f * 0.2f, 1e-3f);
+  engine.settings().gravity = {2, 0, 0};
+  Step(10);
+  EXPECT_NEAR(rb.velocity().x, 2 * 0.2f, 1e-3f);
+  EXPECT_NEAR(rb.velocity().y, -9.81f * 0.2f, 1e-3f);
+}
+
+TEST_F(Physics3DTest, MaterialsAverageFrictionAndBounciness) {
+  struct Case {
+    const char* name;
+    float friction[2];    // the floor's, the box's
+    float bounciness[2];  // the floor's, the ball's
+    float slide;          // how far a box thrown at 3 units/s slides in 2 s
+    float bounce;         // how high a ball dropped from 2 units comes back
+  };
+  // Sliding: v^2 / (2 mu g) with mu the average; bouncing: h e^2 with e the average.
+  const Case cases[] = {
+      {"slippery", {0, 0}, {0, 0}, 3 * 2.0f, 0},  // keeps going for the 2 s
+      {"rough", {1, 1}, {1, 1}, 9 / (2 * 9.81f), 2},
+      {"averaged", {0, 1}, {0, 1}, 9 / (2 * 0.5f * 9.81f), 0.5f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Engine fresh;
+    Block("Floor", {0, 0, 0}, {40, 1, 6}).GetComponent<BoxCollider>()->SetFriction(c.friction[0]);
+    SceneObject& box = Block("Box", {-10, 1, 0}, {1, 1, 1});
+    box.GetComponent<BoxCollider>()->SetFriction(c.friction[1]);
+    box.AddComponent<Rigidbody>().SetAngularFactor({0, 0, 0});
+    SceneObject& bouncer = Block("Bouncer", {10, 0, 0}, {4, 1, 4});
+    bouncer.transform().SetPosition({10, 0, 0});
+    bouncer.GetComponent<BoxCollider>()->SetBounciness(c.bounciness[0]);
+    SceneObject& ball = Ball("Ball", {10, 3, 0});
+    ball.GetComponent<SphereCollider>()->SetBounciness(c.bounciness[1]);
+    Step(2);  // the box settles on the floor first
+    box.GetComponent<Rigidbody>()->SetVelocity({3, 0, 0});
+    float highest = 0;
+    bool bounced = false;
+    for (int i = 0; i < 100; ++i) {
+      Step();
+      const float y = ball.transform().position().y - 1;  // height of its bottom above the bouncer
+      if (ball.GetComponent<Rigidbody>()->velocity().y > 0.5f) bounced = true;
+      if (bounced) highest = std::max(highest, y);
+    }
+    EXPECT_NEAR(box.transform().position().x + 10, c.slide, 0.15f);
+    EXPECT_NEAR(highest, c.bounce, 0.2f);
+  }
+}
+
+TEST_F(Physics3DTest, CompoundChildrenMeetByTheirOwnLayers) {
+  engine.settings().SetLayersCollide(8, 9, false);
+  Block("Floor", {0, 0, 0}, {20, 1, 6}).SetLayer(9);
+  // Feet on a layer the floor ignores hang below the pads that the floor holds up.
+  SceneObject& crate = engine.CreateObject("Crate");
+  crate.transform().SetPosition({0, 4, 0});
+  crate.AddComponent<Rigidbody>();
+  for (float x : {-1.0f, 1.0f}) {
+    Block("Pad", {x, 4, 0}, {1, 1, 1}, &crate.transform());
+    Block("Foot", {x, 3, 0}, {1, 1, 1}, &crate.transform()).SetLayer(8);
+  }
+  Step(150);
+  EXPECT_NEAR(crate.transform().position().y, 1, 0.02f);
+}
+
+TEST_F(Physics3DTest, KinematicBodyStaysPutAndFollowsItsTransform) {
+  SceneObject& ball = Ball("Ball", {0, 5, 0});
+  auto& rb = *ball.GetComponent<Rigidbody>();
+  rb.SetIsKinematic(true);
+  Step(50);
+  EXPECT_EQ(ball.transform().position(), Vector3(0, 5, 0));
+
+  ball.transform().SetPosition({2, 5, 0});
+  Step();
+  EXPECT_EQ(ball.transform().position(), Vector3(2, 5, 0));
+  // A ray sees it where its transform put it.
+  auto hit = Physics::Raycast({2, 10, 0}, Vector3::Down());
+  ASSERT_TRUE(hit);
+  EXPECT_NEAR(hit->distance, 4.5f, 1e-3f);
+
+  // Released and thrown within one frame, as a pooled particle is.
+  rb.SetUseGravity(false);
+  rb.SetIsKinematic(false);
+  rb.SetVelocity({0, -4, 0});
+  ball.SetLayer(3);  // the pool puts it on its outlet's layer last
+  Step(10);
+  EXPECT_NEAR(ball.transform().position().y, 5 - 4 * 0.2f, 1e-3f);
+  EXPECT_NEAR(rb.velocity().y, -4, 1e-4f);
+}
+
+TEST_F(Physics3DTest, LayerMatrixDecidesWhetherBodiesMeet) {
+  struct Case {
+    const char* name;
+    int ballLayer;
+    int laterLayer;  // the layer the ball is moved to after one step (-1: kept)
+    bool lands;
+  };
+  const Case cases[] = {
+      {"same layer", 8, -1, true},
+      {"blocked pair", 9, -1, false},
+      {"moved off the blocked layer", 9, 8, true},
+      {"moved onto the blocked layer", 8, 9, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Engine fresh;
+    fresh.settings().SetLayersCollide(8, 9, false);
+    Block("Floor", {0, 0, 0}, {6, 1, 6}).SetLayer(8);
+    SceneObject& ball = Ball("Ball", {0, 2, 0});
+    ball.SetLayer(c.ballLayer);
+    auto& rec = ball.AddComponent<Recorder>();
+    Step();
+    if (c.laterLayer >= 0) ball.SetLayer(c.laterLayer);
+    Step(100);
+    if (c.lands) {
+      EXPECT_NEAR(ball.transform().position().y, 1, 0.02f);
+      EXPECT_EQ(rec.contacts.size(), 1u);
+    } else {
+      EXPECT_LT(ball.transform().position().y, -2);
+      EXPECT_TRUE(rec.contacts.empty());
+    }
+  }
+}
+
+TEST_F(Physics3DTest, TriggerEntryReachesBothSidesAndTheBodyObjectOnce) {
+  // A ghost: a body without gravity whose only collider is a trigger on a child.
+  SceneObject& ghost = engine.CreateObject("Ghost");
+  ghost.transform().SetPosition({0, 3, 0});
+  auto& rb = ghost.AddComponent<Rigidbody>();
+  rb.SetUseGravity(false);
+  auto& onGhost = ghost.AddComponent<Recorder>();
+  SceneObject& sensor = engine.CreateObject("Sensor", &ghost.transform());
+  auto& sphere = sensor.AddComponent<SphereCollider>();
+  sphere.SetRadius(0.2f);
+  sphere.SetIsTrigger(true);
+  auto& onSensor = sensor.AddComponent<Recorder>();
+  // A solid core on the same body, on a layer that meets the sensor's but not the floor's or
+  // the zone's: the body's own trigger does not report it.
+  engine.settings().SetLayersCollide(8, 9, false);
+  SceneObject& core = engine.CreateObject("Core", &ghost.transform());
+  core.SetLayer(8);
+  core.AddComponent<SphereCollider>().SetRadius(0.1f);
+  SceneObject& floor = Block("Floor", {0, 0, 0}, {4, 0.5f, 4});
+  floor.SetLayer(9);
+  auto& onFloor = floor.AddComponent<Recorder>();
+  // A trigger zone on the ghost's way: two triggers do not report each other.
+  SceneObject& zone = Block("Zone", {0, 1.5f, 0}, {4, 0.5f, 4});
+  zone.SetLayer(9);
+  zone.GetComponent<BoxCollider>()->SetIsTrigger(true);
+  auto& onZone = zone.AddComponent<Recorder>();
+
+  rb.SetVelocity({0, -4, 0});
+  Step(60);  // passes through the zone and the floor and goes on below
+
+  EXPECT_LT(ghost.transform().position().y, -1);
+  EXPECT_EQ(onSensor.triggers, std::vector<std::string>{"Floor"});
+  EXPECT_EQ(onGhost.triggers, std::vector<std::string>{"Floor"});
+  EXPECT_EQ(onFloor.triggers, std::vector<std::string>{"Sensor"});
+  EXPECT_TRUE(onZone.triggers.empty());
+  EXPECT_TRUE(onSensor.contacts.empty() && onFloor.contacts.empty()) << "triggers never give contacts";
+}
+
+TEST_F(Physics3DTest, ContactEntryNamesTheOtherRigidBodysObject) {
+  SceneObject& floor = Block("Floor", {0, 0, 0}, {6, 1, 6});
+  auto& onFloor = floor.AddComponent<Recorder>();
+  // A crate whose collider sits on an offset child: the two move as one compound body.
+  SceneObject& crate = engine.CreateObject("Crate");
+  crate.transform().SetPosition({0, 3, 0});
+  auto& rb = crate.AddComponent<Rigidbody>();
+  auto& onCrate = crate.AddComponent<Recorder>();
+  SceneObject& shell = Block("Shell", {0, 0, 0}, {1, 1, 1}, &crate.transform());
+  shell.transform().SetLocalPosition({1, 0, 0});
+  auto& onShell = shell.AddComponent<Recorder>();
+
+  Step(100);
+
+  EXPECT_NEAR(shell.transform().position().y, 1, 0.02f);
+  EXPECT_NEAR(shell.transform().position().x, 1, 1e-3f) << "the child moves with the body";
+  ASSERT_EQ(onFloor.contacts.size(), 1u);
+  const Contact& seen = onFloor.contacts[0];
+  EXPECT_EQ(seen.otherObject.Get(), &crate);
+  EXPECT_EQ(seen.otherTransform.Get(), &crate.transform());
+  EXPECT_EQ(seen.otherRigidbody.Get(), &rb);
+  EXPECT_EQ(seen.otherCollider.Get(), shell.GetComponent<BoxCollider>());
+  EXPECT_EQ(seen.collider.Get(), floor.GetComponent<BoxCollider>());
+  EXPECT_NEAR(seen.normal.y, -1, 1e-3f);
+  EXPECT_NEAR(seen.point.y, 0.5f, 0.1f);  // on the floor's top, give or take the impact's overlap
+  for (Recorder* r : {&onCrate, &onShell}) {
+    ASSERT_EQ(r->contacts.size(), 1u);
+    EXPECT_EQ(r->contacts[0].otherObject.Get(), &floor);
+    EXPECT_FALSE(r->contacts[0].otherRigidbody);
+    EXPECT_NEAR(r->contacts[0].normal.y, 1, 1e-3f);
+  }
+}
+
+TEST_F(Physics3DTest, ColliderOutOfTheWorldGivesNoCallbacksAndCountsAgainWhenBack) {
+  struct Case {
+    const char* name;
+    void (*set)(SceneObject&, bool on);
+  };
+  const Case cases[] = {
+      {"collider disabled", [](SceneObject& o, bool on) { o.GetComponent<SphereCollider>()->SetEnabled(on); }},
+      {"object deactivated", [](SceneObject& o, bool on) { o.SetActive(on); }},
+      {"rigid body disabled", [](SceneObject& o, bool on) { o.GetComponent<Rigidbody>()->SetEnabled(on); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Engine fresh;
+    SceneObject& zone = Block("Zone", {0, 0, 0}, {2, 2, 2});
+    zone.GetComponent<BoxCollider>()->SetIsTrigger(true);
+    auto& onZone = zone.AddComponent<Recorder>();
+    SceneObject& ball = Ball("Ball", {0, 0, 0}, 0.25f);
+    ball.GetComponent<Rigidbody>()->SetIsKinematic(true);
+    c.set(ball, false);
+    Step(10);
+    EXPECT_TRUE(onZone.triggers.empty());
+    EXPECT_FALSE(Physics::Raycast({0, 5, 0}, Vector3::Down(), 10, Physics::kAllLayers, QueryTriggerInteraction::kIgnore));
+
+    c.set(ball, true);
+    Step(10);
+    EXPECT_EQ(onZone.triggers, std::vector<std::string>{"Ball"});
+    // Out and back between two steps, still inside: a new entry.
+    c.set(ball, false);
+    c.set(ball, true);
+    Step(3);
+    EXPECT_EQ(onZone.triggers, (std::vector<std::string>{"Ball", "Ball"}));
+  }
+}
+
+TEST_F(Physics3DTest, AHairsGapDoesNotStartANewEntry) {
+  // Bullet keeps contact points for a pair a hair apart; the pair stays touching through them
+  // (a resting contact hovering around zero does not enter again and again).
+  SceneObject& zone = Block("Zone", {0, 0, 0}, {2, 2, 2});
+  zone.GetComponent<BoxCollider>()->SetIsTrigger(true);
+  auto& onZone = zone.AddComponent<Recorder>();
+  SceneObject& ball = Ball("Ball", {0, 1.2f, 0}, 0.25f);
+  ball.GetComponent<Rigidbody>()->SetIsKinematic(true);
+  Step(2);
+  ASSERT_EQ(onZone.triggers.size(), 1u);
+  ball.transform().SetPosition({0, 1.253f, 0});  // 0.003 above the zone
+  Step(2);
+  ball.transform().SetPosition({0, 1.2f, 0});
+  Step(2);
+  EXPECT_EQ(onZone.triggers.size(), 1u);
+  ball.transform().SetPosition({0, 2, 0});  // clearly out
+  Step(2);
+  ball.transform().SetPosition({0, 1.2f, 0});
+  Step(2);
+  EXPECT_EQ(onZone.triggers.size(), 2u);
+}
+
+// Returns itself to a pool on its first contact, as an absorbed particle does.
+class Absorbed : public Component {
+  SL_COMPONENT(Absorbed)
+
+ public:
+  int count = 0;
+  void OnContactEnter(const Contact&) override {
+    ++count;
+    sceneObject().SetActive(false);
+  }
+};
+
+// Destroys whatever touches it.
+class Crusher : public Component {
+  SL_COMPONENT(Crusher)
+
+ public:
+  void OnContactEnter(const Contact& c) override { Destroy(*c.otherObject); }
+};
+
+// Writes "object<-other" for each contact entry into a list that outlives it.
+class Witness : public Component {
+  SL_COMPONENT(Witness)
+
+ public:
+  std::vector<std::string>* heard = nullptr;
+  void OnContactEnter(const Contact& c) override {
+    heard->push_back(sceneObject().name() + "<-" + c.otherObject->name());
+  }
+};
+
+TEST_F(Physics3DTest, CallbacksThatDisableOrDestroyDoNotBreakTheRest) {
+  std::vector<std::string> heard;
+  // Two floor tiles meet under the first ball: it touches both in the same step.
+  Block("TileA", {-1, 0, 0}, {2, 1, 2});
+  Block("TileB", {1, 0, 0}, {2, 1, 2});
+  SceneObject& absorbed = Ball("Absorbed", {0, 1.2f, 0});
+  auto& absorb = absorbed.AddComponent<Absorbed>();
+  absorbed.AddComponent<Witness>().heard = &heard;
+  // Three balls land together on a floor that destroys them. The crusher is older than the
+  // balls, so its side of each entry is told first.
+  SceneObject& crusher = Block("Crusher", {10, 0, 0}, {6, 1, 2});
+  crusher.AddComponent<Crusher>();
+  crusher.AddComponent<Witness>().heard = &heard;
+  std::vector<Ref<SceneObject>> crushed;
+  for (int i = 0; i < 3; ++i) {
+    SceneObject& b = Ball("Crushed", {8.5f + 1.5f * i, 1.2f, 0});
+    b.AddComponent<Witness>().heard = &heard;
+    crushed.emplace_back(b);
+  }
+
+  Step(30);
+
+  EXPECT_EQ(absorb.count, 1);
+  EXPECT_FALSE(absorbed.activeSelf());
+  for (const Ref<SceneObject>& b : crushed) EXPECT_FALSE(b);
+  // Once a collider has left, the rest of its entry is not delivered, on either side.
+  EXPECT_TRUE(heard.empty()) << heard.front();
+}
+
+TEST_F(Physics3DTest, RaycastFiltersByLayerMaskAndTriggers) {
+  engine.settings().layers[8] = "Near";
+  engine.settings().layers[9] = "Far";
+  SceneObject& zone = Block("Zone", {3, 0, 0}, {1, 1, 1});
+  zone.GetComponent<BoxCollider>()->SetIsTrigger(true);
+  Block("Wall", {6, 0, 0}, {1, 4, 4}).SetLayer(8);
+  // A kinematic body whose collider is on a child: the hit names the body's object.
+  SceneObject& cart = engine.CreateObject("Cart");
+  cart.transform().SetPosition({9, 0, 0});
+  cart.AddComponent<Rigidbody>().SetIsKinematic(true);
+  Block("Bumper", {9, 0, 0}, {1, 1, 1}, &cart.transform()).SetLayer(9);
+
+  const uint32_t near = 1u << 8, far = 1u << 9;
+  struct Case {
+    const char* name;
+    float maxDistance;
+    uint32_t mask;
+    QueryTriggerInteraction triggers;
+    const char* object;  // nullptr: no hit
+    float distance;
+  };
+  const Case cases[] = {
+      {"everything", Physics::kInfinity, Physics::kAllLayers, QueryTriggerInteraction::kCollide, "Zone", 2.5f},
+      {"triggers ignored", Physics::kInfinity, Physics::kAllLayers, QueryTriggerInteraction::kIgnore, "Wall", 5.5f},
+      {"far layer only", Physics::kInfinity, far, QueryTriggerInteraction::kCollide, "Cart", 8.5f},
+      {"no layer", Physics::kInfinity, 0, QueryTriggerInteraction::kCollide, nullptr, 0},
+      {"too short", 5, near | far, QueryTriggerInteraction::kCollide, nullptr, 0},
+      {"long enough", 5.6f, near | far, QueryTriggerInteraction::kCollide, "Wall", 5.5f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto hit = Physics::Raycast(Ray({0, 0, 0}, {2, 0, 0}), c.maxDistance, c.mask, c.triggers);
+    if (!c.object) {
+      EXPECT_FALSE(hit);
+      continue;
+    }
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->object->name(), c.object);
+    EXPECT_NEAR(hit->distance, c.distance, 1e-3f);
+    EXPECT_NEAR(hit->point.x, c.distance, 1e-3f);
+    EXPECT_NEAR(hit->normal.x, -1, 1e-3f);
+  }
+
+  auto all = Physics::RaycastAll({0, 0, 0}, Vector3::Right());
+  std::vector<std::string> names;
+  for (const RaycastHit& h : all) names.push_back(h.collider->sceneObject().name());
+  EXPECT_EQ(names, (std::vector<std::string>{"Zone", "Wall", "Bumper"}));
+  EXPECT_FALSE(Physics::Raycast({0, 0, 0}, Vector3::Zero())) << "a zero direction finds nothing";
+}
+
+// The positions and rotations of every ball after a run, as raw bits.
+std::vector<uint32_t> RunPile(int balls, int steps) {
+  Engine engine;
+  SceneObject& floor = engine.CreateObject("Floor");
+  floor.AddComponent<BoxCollider>().SetSize({8, 1, 4});
+  SceneObject& ramp = engine.CreateObject("Ramp");
+  ramp.transform().SetPosition({-1, 3, 0});
+  ramp.transform().SetEulerAngles({0, 0, -25});
+  ramp.AddComponent<BoxCollider>().SetSize({4, 0.2f, 4});
+  std::vector<SceneObject*> all;
+  for (int i = 0; i < balls; ++i) {
+    SceneObject& b = engine.CreateObject("Ball");
+    b.transform().SetPosition({-2.5f + 0.37f * float(i % 12), 5 + 0.41f * float(i / 12), 0});
+    b.AddComponent<Rigidbody>().SetDrag(0.1f);
+    b.AddComponent<SphereCollider>().SetRadius(0.15f);
+    all.push_back(&b);
+  }
+  for (int s = 0; s < steps; ++s) {
+    // Pool churn: a few balls leave and come back at the top.
+    if (s % 20 == 10) {
+      for (int i = s % balls; i < balls; i += 7) all[size_t(i)]->SetActive(false);
+      for (int i = s % balls; i < balls; i += 7) {
+        all[size_t(i)]->transform().SetPosition({0.1f * float(i % 5), 6, 0});
+        all[size_t(i)]->SetActive(true);
+      }
+    }
+    engine.Frame(engine.settings().fixedStep);
+  }
+  std::vector<uint32_t> bits;
+  for (SceneObject* b : all) {
+    const Vector3 p = b->transform().position();
+    const Quaternion q = b->transform().rotation();
+    for (float f : {p.x, p.y, p.z, q.x, q.y, q.z, q.w}) {
+      uint32_t u;
+      std::memcpy(&u, &f, sizeof u);
+      bits.push_back(u);
+    }
+  }
+  return bits;
+}
+
+TEST(Physics3DDeterminism, IdenticalRunsGiveIdenticalPosesBitForBit) {
+  const std::vector<uint32_t> first = RunPile(60, 200);
+  const std::vector<uint32_t> second = RunPile(60, 200);
+  EXPECT_EQ(first, second);
+  // The run did something: the balls are no longer where they started.
+  const std::vector<uint32_t> shortRun = RunPile(60, 1);
+  EXPECT_NE(first, shortRun);
+}
+
+}  // namespace
