@@ -1,6 +1,13 @@
 #include "game/register_components.h"
 
 #include "game/demo/demo_director.h"
+#include "game/frontdesk/customer.h"
+#include "game/frontdesk/customer_manager.h"
+#include "game/frontdesk/front_desk_manager.h"
+#include "game/frontdesk/game_scenes_manager.h"
+#include "game/level/game_panel.h"
+#include "game/level/show_need_drink_number_item.h"
+#include "game/start_up_pending.h"
 #include "platform/scene/component_registry.h"
 
 void RegisterGameComponents() {
@@ -8,4 +15,11 @@ void RegisterGameComponents() {
   ComponentRegistry::Register<DemoDirector>();
   ComponentRegistry::Register<DemoBubble>();
   ComponentRegistry::Register<DemoSceneAdvance>();
+  ComponentRegistry::Register<GameScenesManager>();
+  ComponentRegistry::Register<Customer>();
+  ComponentRegistry::Register<CustomerManager>();
+  ComponentRegistry::Register<FrontDeskManager>();
+  ComponentRegistry::Register<GamePanel>();
+  ComponentRegistry::Register<ShowNeedDrinkNumberItem>();
+  ComponentRegistry::Register<GamePanelStartUp>();  // TEMPORARY, see start_up_pending.h
 }

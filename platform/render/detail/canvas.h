@@ -46,9 +46,13 @@ class SdlCanvas final : public Canvas {
                      Blend blend) override;
   bool keepsColor() const override { return true; }
 
+  // How many pieces per side the triangles of a draw are cut into for SDL (see canvas.cpp).
+  static int Subdivisions(std::span<const Vertex> vertices, std::span<const int> indices, int textureSize);
+
  private:
   SDL_Renderer* _renderer = nullptr;
   std::vector<SDL_Vertex> _sdl;
+  std::vector<int> _indices;
 };
 
 // Adds coverage into a kCoverage render texture: every triangle's alpha (texture alpha x vertex

@@ -1,0 +1,136 @@
+#include "game/frontdesk/front_desk_manager.h"
+
+#include <nlohmann/json.hpp>
+
+#include "framework/core/event_manager.h"
+#include "framework/core/timer_manager.h"
+#include "framework/pool/object_pool_manager.h"
+#include "framework/ui/ui_manager.h"
+#include "game/frontdesk/customer_manager.h"
+#include "game/level/game_panel.h"
+#include "platform/anim/animator.h"
+#include "platform/log/event_log.h"
+#include "platform/log/log.h"
+#include "platform/scene/scene_object.h"
+#include "platform/tween/tweens.h"
+
+using OrvoFramework::EnterFrontDeskEvent;
+using OrvoFramework::EventManager;
+using OrvoFramework::OrvoTimer;
+using OrvoFramework::TimerExtensions;
+using platform::Ref;
+using platform::Transform;
+
+namespace {
+
+// The cup as the verdict saw it: its ice and the amount of each ordered kind.
+nlohmann::json JudgedCup(bool haveIce, const GamePanel& panel) {
+  nlohmann::json kinds = nlohmann::json::object();
+  for (const Ref<ShowNeedDrinkNumberItem>& row : panel.showNeedDrinkNumberItemList)
+    if (row) kinds[std::string(DrinkNameText(row->drinkName))] = row->currentNumber;
+  return {{"ice", haveIce}, {"kinds", kinds}};
+}
+
+bool CupHasIce() {
+  LevelManager* levels = LevelManager::OrvoInstance();
+  return levels && levels->currentLevel && levels->currentLevel->cup && levels->currentLevel->cup->haveIce;
+}
+
+}  // namespace
+
+void FrontDeskManager::VisitFields(platform::FieldVisitor& v) {
+  v("drink", drink);
+  v("initPos", initPos);
+  v("givePos", givePos);
+  v("customerManager", customerManager);
+}
+
+void FrontDeskManager::OnStart() {
+  GamePanel* panel = nullptr;
+  if (OrvoFramework::UIManager* ui = OrvoFramework::UIManager::OrvoInstance()) ui->GetPanel(panel);
+  _gamePanel = panel;
+  if (drink) drinkOriginalParent = drink->parent();
+  EventManager::OrvoInstance()->Register<EnterFrontDeskEvent>(
+      OrvoFramework::EventHandler<EnterFrontDeskEvent>(this, &FrontDeskManager::OnEnterFrontDesk));
+}
+
+void FrontDeskManager::OnEnterFrontDesk(const EnterFrontDeskEvent&) { GiveDrink(); }
+
+bool FrontDeskManager::IsDrinkRight(bool isNeedIce, bool haveIce, const GamePanel& panel) {
+  return isNeedIce == haveIce && panel.GetIsComplete();
+}
+
+void FrontDeskManager::GiveDrink() {
+  if (drink) {
+    drink->SetParent(drinkOriginalParent.Get(), true);
+    drink->SetLocalEulerAngles({0, 180, 0});
+  }
+
+  if (!customerManager || customerManager->customerList.empty() || !customerManager->customerList.front()) {
+    platform::log::Warning("FrontDeskManager: no customer at the desk to hand the drink to");
+    return;
+  }
+  Ref<Customer> customer = customerManager->customerList.front();
+  const bool haveIce = CupHasIce();
+  const bool right = _gamePanel && IsDrinkRight(customer->isNeedIce, haveIce, *_gamePanel);
+  platform::EmitEvent("verdict", {{"right", right},
+                                  {"order", OrderJson(*customer)},
+                                  {"cup", _gamePanel ? JudgedCup(haveIce, *_gamePanel) : nlohmann::json()}});
+
+  if (drink) {
+    drink->sceneObject().SetActive(true);
+    if (initPos) drink->SetPosition(initPos->position());
+  }
+  customerManager->EnterOnPeople(true);
+
+  if (!drink || !givePos) {
+    DrinkInHand(customer, right);
+    return;
+  }
+  Ref<FrontDeskManager> self(this);
+  platform::tween::Move(*drink, givePos->position(), kToGivePosSeconds).OnComplete([self, customer, right] {
+    if (!self) return;
+    if (!self->drink || !customer || !customer->hand) {
+      self->DrinkInHand(customer, right);
+      return;
+    }
+    platform::tween::Move(*self->drink, customer->hand->position(), kToHandSeconds).OnComplete([self, customer, right] {
+      if (self) self->DrinkInHand(customer, right);
+    });
+  });
+}
+
+void FrontDeskManager::DrinkInHand(Ref<Customer> customer, bool right) {
+  if (drink && customer && customer->hand) {
+    drink->SetParent(customer->hand.Get(), true);
+    drink->SetLocalPosition(kDrinkInHandPosition);
+    drink->SetLocalEulerAngles(kDrinkInHandEuler);
+  }
+  if (customer && customer->animator) customer->animator->CrossFade("Drink", kDrinkFade);
+  Ref<FrontDeskManager> self(this);
+  TimerExtensions::AttachTimer(*this, kReactionDelay, [self, customer, right] {
+    if (self) self->React(customer, right);
+  });
+  TimerExtensions::AttachTimer(*this, kLeaveDelay, [self, right] {
+    if (self) self->Leave(right);
+  });
+}
+
+void FrontDeskManager::React(Ref<Customer> customer, bool right) {
+  if (customer) right ? customer->CustomerHappy() : customer->CustomerAnger();
+  if (OrvoFramework::ObjectPoolManager* pools = OrvoFramework::ObjectPoolManager::OrvoInstance()) {
+    Transform* emoji = pools->Spawn(right ? kEmojiSuccess : kEmojiFail, kEmojiPosition, platform::Quaternion::Identity(),
+                                    kEmojiSeconds);
+    if (emoji) emoji->SetLocalScale(platform::Vector3::One() * kEmojiScale);
+  }
+  if (drink) drink->sceneObject().SetActive(false);
+}
+
+void FrontDeskManager::Leave(bool right) {
+  if (!customerManager) return;
+  customerManager->PeopleLeave();
+  // The result panels are not in the game yet: the result is in the log, and the queue moves up
+  // as if the result had been closed at once, so that the next attempt can start.
+  platform::log::Info(right ? "FrontDeskManager: the drink was right" : "FrontDeskManager: the drink was wrong");
+  customerManager->CustomerAdvance();
+}
