@@ -26,16 +26,21 @@
 
 namespace sltest {
 
+// Every component type the game's scene and templates name, as the program registers them.
+inline void RegisterGameTypes() {
+  platform::RegisterPhysicsComponents();
+  platform::render::RegisterRenderComponents();
+  platform::RegisterUiComponents();
+  OrvoFramework::RegisterFrameworkComponents();
+  RegisterGameComponents();
+}
+
 class GameSceneTest : public ::testing::Test {
  protected:
   static constexpr float kDt = 1.0f / 60;
 
   void SetUp() override {
-    platform::RegisterPhysicsComponents();
-    platform::render::RegisterRenderComponents();
-    platform::RegisterUiComponents();
-    OrvoFramework::RegisterFrameworkComponents();
-    RegisterGameComponents();
+    RegisterGameTypes();
     platform::EngineConfig config;
     config.assetsDir = SODALINE_ASSETS_DIR;
     config.seed = seed;
