@@ -93,12 +93,15 @@ void SdlCanvas::DrawTriangles(const Texture* texture, std::span<const Vertex> ve
         }
       // Index of grid point (i, j): rows j hold k + 1 - j points.
       const auto at = [&](int i, int j) { return base + j * (k + 1) - j * (j - 1) / 2 + i; };
+      // The pieces pointing one way first, then the others: SDL draws two consecutive triangles
+      // that make an upright rectangle as a blit of whole pixels, which leaves a crack beside
+      // the neighbouring pieces; no two consecutive pieces here make a rectangle.
       for (int j = 0; j < k; ++j)
-        for (int i = 0; i + j < k; ++i) {
+        for (int i = 0; i + j < k; ++i)
           for (int q : {at(i, j), at(i + 1, j), at(i, j + 1)}) _indices.push_back(q);
-          if (i + j + 1 < k)
-            for (int q : {at(i + 1, j), at(i + 1, j + 1), at(i, j + 1)}) _indices.push_back(q);
-        }
+      for (int j = 0; j < k; ++j)
+        for (int i = 0; i + j + 1 < k; ++i)
+          for (int q : {at(i + 1, j), at(i + 1, j + 1), at(i, j + 1)}) _indices.push_back(q);
     }
   }
   if (sdlTexture) SDL_SetTextureBlendMode(sdlTexture, ToSdl(blend));
