@@ -243,12 +243,15 @@ def ice_indicator(base, pos, size):
 
 
 def write_row():
-    # The row's origin is its icon's centre; the code places the text and sizes the icon.
+    # The row's origin is its icon's centre; the code places the text and sizes the icon. The
+    # text is drawn at nine tenths so that the dispenser's two lines fit the 50 units between rows.
+    text_node = node("Text", rect((110, -2.9), (130, 64)), [text("0%", 30)])
+    text_node["transform"]["scale"] = [0.9, 0.9, 1]
     write_json("UIPart/ShowNeedDrinkNumberItem.json", node(
         "ShowNeedDrinkNumberItem", rect((0, 0), (60, 56)),
         [{"type": "ShowNeedDrinkNumberItem", "drinkIconImage": "Icon", "needNumberText": "Text"}],
-        [node("Icon", rect((0, 0), (44, 44)), [image("DrinkIcon/CocaCola")]),
-         node("Text", rect((110, -2.9), (130, 64)), [text("0%", 30)])]))
+        [node("Icon", rect((0, 0), (40, 40)), [image("DrinkIcon/CocaCola")]),
+         text_node]))
 
 
 def write_panel():
@@ -256,8 +259,8 @@ def write_panel():
     d = "DeverageDispenserScene/CustomerDemandD"
     # Front-desk order: rows at x -129.6 from y 78.6 down by 60 (the code's numbers); the bubble's
     # top edge stays put and it grows downwards by 70 per kind. The header sits above the rows.
-    front_demand = node("CustomerDemandF", rect((262, 120), (300, 400)), [], [
-        node("Bg", rect((-58, 215), (219.12, 200), pivot=(0.5, 1)), [image("UIPart/Art/OrderBubble")]),
+    front_demand = node("CustomerDemandF", rect((272, 120), (300, 400)), [], [
+        node("Bg", rect((-70, 215), (219.12, 200), pivot=(0.5, 1)), [image("UIPart/Art/OrderBubble")]),
         node("DrinkIcon", rect((-110, 160), (54, 54)), [image("UIPart/Art/CupIcon")]),
         node("SugarIcon", rect((-60, 150), (50, 50)), [image()],
              [node("IsNeedSugar", rect((20, -15), (26, 26)), [image("DrinkIcon/False")])], active=False),
