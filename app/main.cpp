@@ -23,7 +23,6 @@ int main(int argc, char** argv) {
   platform::RegisterPhysicsComponents();
   platform::render::RegisterRenderComponents();
   platform::RegisterUiComponents();
-  platform::RegisterPhysicsComponents();
   OrvoFramework::RegisterFrameworkComponents();
   RegisterGameComponents();
   platform::app::AppHooks hooks;

@@ -12,8 +12,16 @@
 #include "framework/pool/object_label.h"
 #include "framework/pool/object_pool.h"
 #include "framework/pool/object_pool_manager.h"
+#include "framework/ui/audio_btn_ui.h"
 #include "framework/ui/device_manager.h"
+#include "framework/ui/hole_mask_panel.h"
 #include "framework/ui/loading_panel.h"
+#include "framework/ui/mail_manager.h"
+#include "framework/ui/red_dot.h"
+#include "framework/ui/shake_button.h"
+#include "framework/ui/tutorial_manager.h"
+#include "framework/ui/ui_email.h"
+#include "framework/ui/ui_jump_tween.h"
 #include "framework/ui/ui_manager.h"
 #include "framework/ui/ui_panel_ignore_component.h"
 #include "framework/util/collision_extend.h"
@@ -43,6 +51,15 @@ void RegisterFrameworkComponents() {
   ComponentRegistry::Register<DeviceManager>();
   ComponentRegistry::Register<UIPanelIgnoreComponent>();
   ComponentRegistry::Register<LoadingPanel>();
+  ComponentRegistry::Register<UIJumpTween>();
+  ComponentRegistry::Register<ShakeButton>();
+  ComponentRegistry::Register<AudioBtnUI>();
+  ComponentRegistry::Register<TutorialManager>();
+  ComponentRegistry::Register<HoleMaskPanel>();
+  ComponentRegistry::Register<RedDotManager>();
+  ComponentRegistry::Register<RedDotItem>();
+  ComponentRegistry::Register<MailManager>();
+  ComponentRegistry::Register<UIEmail>();
   // The managers play clips loaded by path and read their settings record from the resources.
   platform::RegisterAudio();
   AudioManagerSetting::RegisterLoader();

@@ -1,37 +1,144 @@
 #include "game/probe.h"
 
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
 #include <nlohmann/json.hpp>
 
 #include "game/demo/demo_director.h"
+#include "game/dispenser/cup.h"
+#include "game/dispenser/ice.h"
+#include "game/dispenser/player_control.h"
+#include "game/dispenser/water_ball.h"
+#include "game/dispenser/water_outlet.h"
+#include "game/dispenser/water_outlet_manager.h"
 #include "game/frontdesk/customer_manager.h"
 #include "game/frontdesk/game_scenes_manager.h"
 #include "platform/app/state_probe.h"
+#include "platform/render/camera.h"
 #include "platform/scene/engine.h"
+
+using nlohmann::json;
 
 namespace {
 
+platform::Engine* CurrentEngine() { return platform::Engine::HasCurrent() ? &platform::Engine::Current() : nullptr; }
+
+json CupState() {
+  platform::Engine* engine = CurrentEngine();
+  Cup* cup = engine ? engine->FindObjectOfType<Cup>() : nullptr;
+  return cup ? CupProbe(*cup) : json();
+}
+
 // The customer at the desk, once it stands there (not while it walks up).
 const Customer* CustomerAtDesk() {
-  if (!platform::Engine::HasCurrent()) return nullptr;
-  const CustomerManager* queue = platform::Engine::Current().FindObjectOfType<CustomerManager>();
+  platform::Engine* engine = CurrentEngine();
+  const CustomerManager* queue = engine ? engine->FindObjectOfType<CustomerManager>() : nullptr;
   return queue ? queue->CustomerAtDesk() : nullptr;
+}
+
+// The camera the player taps the outlets through.
+platform::Camera* DispenserCamera(platform::Engine& engine) {
+  if (auto* control = engine.FindObjectOfType<PlayerControl>())
+    if (platform::Camera* camera = control->_camera.Get()) return camera;
+  return platform::Camera::main();
+}
+
+json OutletsState() {
+  json outlets = json::array();
+  platform::Engine* engine = CurrentEngine();
+  if (!engine) return outlets;
+  std::vector<WaterOutlet*> found;
+  engine->FindObjectsOfType(found);
+  platform::Camera* camera = DispenserCamera(*engine);
+  for (WaterOutlet* o : found) {
+    json entry = {{"kind", DrinkNameText(o->drinkName)}, {"open", o->opening}, {"particles", o->currentShowWaterNumber}};
+    if (camera) {
+      const platform::Vector3 s = camera->WorldToScreenPoint(o->transform().position());
+      entry["screen"] = {std::round(s.x * 10) / 10, std::round(s.y * 10) / 10};
+    }
+    outlets.push_back(std::move(entry));
+  }
+  return outlets;
+}
+
+template <class T>
+int CountInUse() {
+  platform::Engine* engine = CurrentEngine();
+  if (!engine) return 0;
+  std::vector<T*> found;
+  engine->FindObjectsOfType(found);
+  return static_cast<int>(found.size());
+}
+
+int CountLines() {
+  platform::Engine* engine = CurrentEngine();
+  if (!engine) return 0;
+  std::vector<platform::SceneObject*> lines;
+  engine->FindAllWithTag("Line", lines);
+  int n = 0;
+  for (platform::SceneObject* o : lines) n += o->isDestroyRequested() ? 0 : 1;
+  return n;
+}
+
+// FNV-1a over the bits of every particle's position, in creation order: a fingerprint that moves
+// as soon as one particle is anywhere else, which is what determinism checks compare.
+std::string ParticleHash() {
+  uint64_t hash = 1469598103934665603ull;
+  auto mix = [&hash](float value) {
+    uint32_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    for (int i = 0; i < 4; ++i) {
+      hash ^= (bits >> (8 * i)) & 0xFFu;
+      hash *= 1099511628211ull;
+    }
+  };
+  if (platform::Engine* engine = CurrentEngine()) {
+    std::vector<WaterBall*> balls;
+    engine->FindObjectsOfType(balls);
+    for (WaterBall* b : balls) {
+      const platform::Vector3 p = b->transform().position();
+      mix(p.x);
+      mix(p.y);
+      mix(p.z);
+    }
+  }
+  char text[17];
+  std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
+  return text;
 }
 
 }  // namespace
 
+json CupProbe(const Cup& cup) {
+  json kinds = json::object();
+  for (const auto& [kind, amount] : cup.currentHaveDrinkNumber)
+    if (amount > 0) kinds[std::string(DrinkNameText(kind))] = amount;
+  return {{"amount", cup.number}, {"capacity", cup.maxNumber}, {"ice", cup.haveIce},
+          {"kinds", std::move(kinds)}, {"absorbed", cup.absorbedNumber()}, {"full", cup.IsFull()}};
+}
+
 void InstallGameProbe(platform::Engine&) {
   platform::StateProbe::Set("demo", [] {
     const DemoDirector::Counts& c = DemoDirector::counts();
-    return nlohmann::json{{"spawned", c.spawned}, {"returned", c.returned}, {"events", c.events},
-                          {"timerTicks", c.timerTicks}};
+    return json{{"spawned", c.spawned}, {"returned", c.returned}, {"events", c.events}, {"timerTicks", c.timerTicks}};
   });
+  platform::StateProbe::Set("cup", [] { return CupState(); });
+  platform::StateProbe::Set("outlets", [] { return OutletsState(); });
+  platform::StateProbe::Set("particles", [] { return json(CountInUse<WaterBall>()); });
+  platform::StateProbe::Set("ice", [] { return json(CountInUse<Ice>()); });
+  platform::StateProbe::Set("lines", [] { return json(CountLines()); });
+  platform::StateProbe::Set("particleHash", [] { return json(ParticleHash()); });
   platform::StateProbe::Set("station", [] {
-    if (!platform::Engine::HasCurrent()) return nlohmann::json();
-    const GameScenesManager* scenes = platform::Engine::Current().FindObjectOfType<GameScenesManager>();
-    return scenes ? nlohmann::json(GameScenesName(scenes->currentGameScene)) : nlohmann::json();
+    platform::Engine* engine = CurrentEngine();
+    const GameScenesManager* scenes = engine ? engine->FindObjectOfType<GameScenesManager>() : nullptr;
+    return scenes ? json(GameScenesName(scenes->currentGameScene)) : json();
   });
   platform::StateProbe::Set("order", [] {
     const Customer* customer = CustomerAtDesk();
-    return customer ? OrderJson(*customer) : nlohmann::json();
+    return customer ? OrderJson(*customer) : json();
   });
 }

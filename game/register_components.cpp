@@ -8,6 +8,13 @@
 #include "game/level/game_panel.h"
 #include "game/level/show_need_drink_number_item.h"
 #include "game/start_up_pending.h"
+#include "game/dispenser/cup.h"
+#include "game/dispenser/draw_line.h"
+#include "game/dispenser/ice.h"
+#include "game/dispenser/player_control.h"
+#include "game/dispenser/water_ball.h"
+#include "game/dispenser/water_outlet.h"
+#include "game/dispenser/water_outlet_manager.h"
 #include "platform/scene/component_registry.h"
 
 void RegisterGameComponents() {
@@ -22,4 +29,11 @@ void RegisterGameComponents() {
   ComponentRegistry::Register<GamePanel>();
   ComponentRegistry::Register<ShowNeedDrinkNumberItem>();
   ComponentRegistry::Register<GamePanelStartUp>();  // TEMPORARY, see start_up_pending.h
+  ComponentRegistry::Register<WaterBall>();
+  ComponentRegistry::Register<Ice>();
+  ComponentRegistry::Register<WaterOutlet>();
+  ComponentRegistry::Register<WaterOutletManager>();
+  ComponentRegistry::Register<PlayerControl>();
+  ComponentRegistry::Register<Cup>();
+  ComponentRegistry::Register<DrawLine>();
 }

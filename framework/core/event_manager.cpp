@@ -13,6 +13,12 @@ void EventManager::AddRegistrations(std::type_index type, std::unique_ptr<IRegis
   mEventRegistrations.emplace(type, std::move(registrations));
 }
 
-void EventManager::OnSend(std::string_view eventName) { platform::EmitEvent("event", {{"name", eventName}}); }
+void EventManager::OnSend(std::string_view eventName) {
+  // Built only when someone records the run's events; a send nobody records allocates nothing.
+  if (platform::EventSink().Empty()) return;
+  nlohmann::json fields = nlohmann::json::object();
+  fields["name"] = eventName;
+  platform::EmitEvent("event", std::move(fields));
+}
 
 }  // namespace OrvoFramework

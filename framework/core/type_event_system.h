@@ -62,9 +62,27 @@ class ITypeEventSystem {
    public:
     // Never empty: it starts with one handler that does nothing, shared by every list of T.
     Registrations() { OnEvent.Add(Nothing()); }
+    // The handlers now. Sends do not call it: they call a copy of it (see Send).
     platform::Delegate<void(const T&)> OnEvent;
 
+    // Calls the handlers as they are when the send starts. The copy that a send calls is made
+    // at the first send after a change and shared by the sends until the next change (a send
+    // that is still running keeps its own), so sending allocates nothing in steady state.
+    void Send(const T& e) {
+      if (!_fixed) _fixed = std::make_shared<platform::Delegate<void(const T&)>>(OnEvent);
+      const std::shared_ptr<platform::Delegate<void(const T&)>> fixed = _fixed;
+      fixed->Invoke(e);
+    }
+    void Add(EventHandler<T> handler) {
+      OnEvent.Add(std::move(handler));
+      _fixed.reset();
+    }
+    void Remove(const EventHandler<T>& handler) {
+      if (OnEvent.Remove(handler)) _fixed.reset();
+    }
+
    private:
+    std::shared_ptr<platform::Delegate<void(const T&)>> _fixed;  // null after a change
     static const EventHandler<T>& Nothing() {
       static const EventHandler<T> nothing = [](const T&) {};
       return nothing;
@@ -88,9 +106,7 @@ class ITypeEventSystem {
     CheckPlain<T>();
     OnSend(SimpleTypeName<T>());
     auto* regs = static_cast<Registrations<T>*>(FindRegistrations(typeid(T)));
-    if (!regs) return;
-    platform::Delegate<void(const T&)> fixed = regs->OnEvent;  // the list as it is now
-    fixed.Invoke(e);
+    if (regs) regs->Send(e);
   }
   // Appends `handler` to T's list (twice when registered twice) and returns the handle that
   // removes it.
@@ -103,7 +119,7 @@ class ITypeEventSystem {
       regs = created.get();
       AddRegistrations(typeid(T), std::move(created));
     }
-    regs->OnEvent.Add(handler);
+    regs->Add(handler);
     return std::make_shared<TypeEventSystemUnRegister<T>>(this, std::move(handler));
   }
   // As above, but first calls `handler(e)` once.
@@ -116,7 +132,7 @@ class ITypeEventSystem {
   template <class T>
   void UnRegister(const EventHandler<T>& handler) {
     CheckPlain<T>();
-    if (auto* regs = static_cast<Registrations<T>*>(FindRegistrations(typeid(T)))) regs->OnEvent.Remove(handler);
+    if (auto* regs = static_cast<Registrations<T>*>(FindRegistrations(typeid(T)))) regs->Remove(handler);
   }
 
  protected:

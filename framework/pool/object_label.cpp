@@ -6,7 +6,12 @@
 namespace OrvoFramework {
 
 void ObjectLabel::AddDelayDeSpawn(float delayTime) {
-  delayDeSpawnTimer = TimerExtensions::AttachTimer(*this, delayTime, {this, &ObjectLabel::DeSpawnNow});
+  // A handle in a lambda is small enough to be stored in the callback itself, where a bound
+  // member function is not: spawning with a delay allocates nothing.
+  delayDeSpawnTimer =
+      TimerExtensions::AttachTimer(*this, delayTime, [label = platform::Ref<ObjectLabel>(this)] {
+        if (label) label->DeSpawnNow();
+      });
 }
 
 void ObjectLabel::RemoveDelayDeSpawn() {

@@ -56,7 +56,7 @@ bool ObjectPool::InstantiateNewObject() {
   if (IPoolObjectBase* p = PoolObjectOf(o)) p->OnInstant();
   SceneObjectExtend::GetComponentOrAdd<ObjectLabel>(o).belongObjectPool = this;
   ResetObject(o);
-  poolQueue.emplace_back(o);
+  poolQueue.push_back(o);
   return true;
 }
 

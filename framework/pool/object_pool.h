@@ -5,10 +5,10 @@
 //
 // A pool works on its own as well as under ObjectPoolManager.
 
-#include <deque>
 #include <vector>
 
 #include "framework/pool/pool_object.h"
+#include "framework/pool/ring_queue.h"
 #include "platform/math/vector.h"
 #include "platform/scene/component.h"
 #include "platform/scene/template.h"
@@ -66,7 +66,7 @@ class ObjectPool : public platform::Component {
 
   ObjectPoolLabel _objectPoolLabel;
   platform::Ref<platform::Template> _objectTemplate;
-  std::deque<platform::Ref<platform::SceneObject>> poolQueue;
+  RingQueue<platform::Ref<platform::SceneObject>> poolQueue;
   std::vector<platform::Ref<platform::SceneObject>> spawnPoolList;
 };
 

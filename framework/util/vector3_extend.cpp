@@ -3,6 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "framework/ui/ui_manager.h"
+#include "platform/log/log.h"
+#include "platform/render/camera.h"
+#include "platform/scene/engine.h"
+#include "platform/ui/rect_transform.h"
+
 namespace OrvoFramework {
 
 using platform::Vector3;
@@ -11,6 +17,36 @@ namespace {
 // Radians to degrees as the helpers have always written it.
 constexpr float kRadToDeg = 57.29578f;
 }  // namespace
+
+platform::Vector2 Vector3Extend::WorldToGUIPosition(Vector3 position, const platform::Camera* mainCamera,
+                                                    const platform::RectTransform* canvasRectTransform) {
+  const platform::Camera* camera = mainCamera ? mainCamera : platform::Camera::main();
+  if (!camera) {
+    platform::log::Warning("Vector3Extend.WorldToGUIPosition: no camera to see the point with");
+    return {};
+  }
+  const Vector3 p = camera->WorldToScreenPoint(position);
+  return ScreenToGUIPosition({p.x, p.y}, canvasRectTransform);
+}
+
+platform::Vector2 Vector3Extend::ScreenToGUIPosition(platform::Vector2 screenPoint,
+                                                     const platform::RectTransform* canvasRectTransform) {
+  const platform::RectTransform* canvas = canvasRectTransform;
+  if (!canvas) {
+    UIManager* ui = UIManager::OrvoInstance();
+    canvas = ui ? platform::RectTransform::Of(ui->transform()) : nullptr;
+  }
+  const platform::Vector2 screen =
+      platform::Engine::HasCurrent() ? platform::Engine::Current().screenSize() : platform::Vector2{};
+  if (!canvas || screen.x <= 0 || screen.y <= 0) {
+    platform::log::Warning("Vector3Extend.ScreenToGUIPosition: no canvas rect or screen to convert to");
+    return {};
+  }
+  const platform::Vector2 size = canvas->size();
+  // Screen pixels count y down from the top; the layout counts it up from the centre.
+  return {(screenPoint.x - screen.x / 2) / screen.x * size.x,
+          (screen.y / 2 - screenPoint.y) / screen.y * size.y};
+}
 
 float Vector3Extend::GetAngleSigned(Vector3 from, Vector3 to, Vector3 axis) {
   float cosine = std::clamp(Vector3::Dot(from.Normalized(), to.Normalized()), -1.0f, 1.0f);

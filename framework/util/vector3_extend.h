@@ -1,7 +1,13 @@
 #pragma once
-// Angles between vectors, points along a segment and segment intersection.
+// Angles between vectors, points in the UI's layout for world and screen points, points along
+// a segment and segment intersection.
 
 #include "platform/math/vector.h"
+
+namespace platform {
+class Camera;
+class RectTransform;
+}  // namespace platform
 
 namespace OrvoFramework {
 
@@ -12,6 +18,16 @@ struct Vector3Extend {
   // when from x to points along the axis, negative when against it, 0 when it is at right
   // angles to the axis (for example when the vectors are parallel or opposite).
   static float GetAngleSigned(Vector3 from, Vector3 to, Vector3 axis);
+
+  // Where a world point appears in the canvas's layout, in canvas units from the screen's centre
+  // (y up): the point as `mainCamera` (none: the main camera) sees it, scaled from the screen to
+  // the size of `canvasRectTransform` (none: the rect of UIManager's object, the "[UI]"
+  // canvas). Zero, with a warning, when there is no camera or no canvas rect.
+  static platform::Vector2 WorldToGUIPosition(Vector3 position, const platform::Camera* mainCamera = nullptr,
+                                              const platform::RectTransform* canvasRectTransform = nullptr);
+  // The same for a point in screen pixels (origin top left, as the pointer reports it).
+  static platform::Vector2 ScreenToGUIPosition(platform::Vector2 screenPoint,
+                                               const platform::RectTransform* canvasRectTransform = nullptr);
 
   // The point `percentFromStart` of the way from start to end (0 at start, 1 at end).
   static Vector3 GetBetweenPointPre(Vector3 start, Vector3 end, float percentFromStart);

@@ -9,6 +9,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "framework/pool/pool_object.h"
+#include "game/dispenser/drink_name.h"
 #include "game/dispenser_pending.h"
 #include "platform/scene/component.h"
 

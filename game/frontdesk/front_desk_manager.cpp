@@ -7,6 +7,7 @@
 #include "framework/pool/object_pool_manager.h"
 #include "framework/ui/ui_manager.h"
 #include "game/frontdesk/customer_manager.h"
+#include "game/probe.h"
 #include "game/level/game_panel.h"
 #include "platform/anim/animator.h"
 #include "platform/log/event_log.h"
@@ -23,17 +24,10 @@ using platform::Transform;
 
 namespace {
 
-// The cup as the verdict saw it: its ice and the amount of each ordered kind.
-nlohmann::json JudgedCup(bool haveIce, const GamePanel& panel) {
-  nlohmann::json kinds = nlohmann::json::object();
-  for (const Ref<ShowNeedDrinkNumberItem>& row : panel.showNeedDrinkNumberItemList)
-    if (row) kinds[std::string(DrinkNameText(row->drinkName))] = row->currentNumber;
-  return {{"ice", haveIce}, {"kinds", kinds}};
-}
-
-bool CupHasIce() {
+// The current level's cup, or nullptr.
+const Cup* CurrentCup() {
   LevelManager* levels = LevelManager::OrvoInstance();
-  return levels && levels->currentLevel && levels->currentLevel->cup && levels->currentLevel->cup->haveIce;
+  return levels && levels->currentLevel ? levels->currentLevel->cup.Get() : nullptr;
 }
 
 }  // namespace
@@ -71,11 +65,12 @@ void FrontDeskManager::GiveDrink() {
     return;
   }
   Ref<Customer> customer = customerManager->customerList.front();
-  const bool haveIce = CupHasIce();
+  const Cup* cup = CurrentCup();
+  const bool haveIce = cup && cup->haveIce;
   const bool right = _gamePanel && IsDrinkRight(customer->isNeedIce, haveIce, *_gamePanel);
   platform::EmitEvent("verdict", {{"right", right},
                                   {"order", OrderJson(*customer)},
-                                  {"cup", _gamePanel ? JudgedCup(haveIce, *_gamePanel) : nlohmann::json()}});
+                                  {"cup", cup ? CupProbe(*cup) : nlohmann::json()}});
 
   if (drink) {
     drink->sceneObject().SetActive(true);

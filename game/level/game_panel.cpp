@@ -5,6 +5,8 @@
 #include "framework/pool/object_pool.h"
 #include "framework/pool/object_pool_manager.h"
 #include "framework/res/res_manager.h"
+#include "game/dispenser/draw_line.h"
+#include "game/dispenser/water_outlet_manager.h"
 #include "game/frontdesk/customer_manager.h"
 #include "game/frontdesk/game_scenes_manager.h"
 #include "platform/render/sprite.h"

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "game/dispenser_pending.h"
+#include "game/dispenser/drink_name.h"
 #include "platform/scene/component.h"
 
 namespace OrvoFramework {

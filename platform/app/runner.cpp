@@ -31,6 +31,7 @@
 #include "platform/app/state_probe.h"
 #include "platform/app/tap_targets.h"
 #include "platform/app/window.h"
+#include "platform/app/world_targets.h"
 #include "platform/audio/audio_output.h"
 #include "platform/log/log.h"
 #include "platform/render/detail/font.h"
@@ -201,6 +202,7 @@ int Session::Run(const AppHooks& hooks, std::istream& in, std::ostream& err) {
     log::Warning("No assets folder at '" + config.assetsDir.string() + "'; running without assets");
   _engine = std::make_unique<Engine>(config);
   _recorder.SetClock(&_engine->clock());
+  InstallWorldTapTargets();
   try {
     if (hooks.onEngineReady) hooks.onEngineReady(*_engine);
     LoadFirstScene(*_engine);

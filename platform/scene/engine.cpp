@@ -119,16 +119,24 @@ void Engine::SetComponentActive(Component& c, bool active) {
 
 void Engine::RefreshActive(SceneObject& root) {
   if (building()) return;
+  if (_refreshDepth == _refreshScratch.size()) _refreshScratch.push_back(std::make_unique<RefreshScratch>());
+  RefreshScratch& scratch = *_refreshScratch[_refreshDepth++];
+  struct Leave {
+    size_t& depth;
+    ~Leave() { --depth; }
+  } leave{_refreshDepth};
   // Walk a snapshot: hooks may create, move or destroy objects while we go.
-  std::vector<Ref<SceneObject>> nodes;
-  std::vector<SceneObject*> stack{&root};
+  auto& nodes = scratch.nodes;
+  auto& stack = scratch.stack;
+  auto& comps = scratch.components;
+  nodes.clear();
+  stack.assign(1, &root);
   while (!stack.empty()) {
     SceneObject* o = stack.back();
     stack.pop_back();
     nodes.emplace_back(o);
     for (size_t i = o->_children.size(); i-- > 0;) stack.push_back(o->_children[i].get());
   }
-  std::vector<Ref<Component>> comps;
   for (const Ref<SceneObject>& ref : nodes) {
     SceneObject* o = ref.Get();
     if (!o) continue;

@@ -185,6 +185,15 @@ class Engine {
   int _walking = 0;
   bool _componentsDirty = false;
   int _building = 0;
+  // Scratch lists of RefreshActive, one set per nesting level (activation hooks may re-enter it),
+  // kept between calls so that pooled objects go in and out of the scene without allocating.
+  struct RefreshScratch {
+    std::vector<Ref<SceneObject>> nodes;
+    std::vector<SceneObject*> stack;
+    std::vector<Ref<Component>> components;
+  };
+  std::vector<std::unique_ptr<RefreshScratch>> _refreshScratch;
+  size_t _refreshDepth = 0;
   bool _inFrame = false;
   int _activeScene = -1;
   int _pendingScene = -1;

@@ -5,6 +5,7 @@
 #include "platform/scene/component_registry.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
+#include "platform/ui/circle_image.h"
 #include "platform/ui/detail/ui_draw.h"
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
@@ -16,6 +17,7 @@ void RegisterUiComponents() {
   ComponentRegistry::RegisterTransform<RectTransform>("RectTransform");
   ComponentRegistry::Register<Canvas>();
   ComponentRegistry::Register<Image>();
+  ComponentRegistry::Register<CircleImage>();
   ComponentRegistry::Register<Text>();
   ComponentRegistry::Register<Button>();
   ComponentRegistry::Register<Animator>();

@@ -2,7 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include "framework/ui/ui_manager.h"
+#include "platform/render/camera.h"
+#include "platform/scene/engine.h"
+#include "platform/ui/canvas.h"
+#include "tests/support/asset_fixture.h"
+
 using namespace OrvoFramework;
+using platform::Vector2;
 using platform::Vector3;
 
 namespace {
@@ -61,6 +68,71 @@ TEST(Vector3ExtendTest, TryGetIntersectPoint) {
     EXPECT_EQ(Vector3Extend::TryGetIntersectPoint(c.a, c.b, c.c, c.d, point), c.hit);
     ExpectNear(point, c.point);
   }
+}
+
+// A phone of 1080 x 2340 pixels: the "[UI]" canvas, which carries UIManager, is 750 x 1625
+// units; an orthographic camera sees 10 world units from bottom to top, centred on the origin.
+class GUIPositionTest : public ::testing::Test {
+ protected:
+  GUIPositionTest() : engine({.screenSize = {1080, 2340}}) {
+    platform::SceneObject& ui = engine.CreateObject("[UI]");
+    ui.AddComponent<platform::Canvas>().UpdateLayout();
+    ui.AddComponent<UIManager>();
+    camera.orthographic = true;
+    camera.orthographicSize = 5;
+    camera.transform().SetPosition({0, 0, -10});
+  }
+
+  platform::Engine engine;
+  platform::Camera& camera = engine.CreateObject("Main Camera").AddComponent<platform::Camera>();
+};
+
+TEST_F(GUIPositionTest, ScreenPointsBecomeCanvasUnitsFromTheCentreWithYUp) {
+  struct Case {
+    const char* name;
+    Vector2 screen;  // pixels, origin top left
+    Vector2 gui;
+  } cases[] = {
+      {"the centre", {540, 1170}, {0, 0}},
+      {"the top left corner", {0, 0}, {-375, 812.5f}},
+      {"the bottom right corner", {1080, 2340}, {375, -812.5f}},
+      {"a quarter of the way in from the left, at the top quarter", {270, 585}, {-187.5f, 406.25f}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Vector2 got = Vector3Extend::ScreenToGUIPosition(c.screen);
+    EXPECT_NEAR(got.x, c.gui.x, 1e-3f);
+    EXPECT_NEAR(got.y, c.gui.y, 1e-3f);
+  }
+  // Another rect than the canvas: scaled to its size instead.
+  platform::RectTransform& half = platform::RectTransform::Ensure(engine.CreateObject("Half"));
+  half.SetSizeDelta({375, 100});
+  const Vector2 got = Vector3Extend::ScreenToGUIPosition({0, 0}, &half);
+  EXPECT_NEAR(got.x, -187.5f, 1e-3f);
+  EXPECT_NEAR(got.y, 50, 1e-3f);
+}
+
+TEST_F(GUIPositionTest, WorldPointsAreSeenByTheMainCameraOrTheOneGiven) {
+  // 2340 pixels for 10 units: one unit is 234 pixels, or 162.5 canvas units.
+  Vector2 got = Vector3Extend::WorldToGUIPosition({1, 2, 0});
+  EXPECT_NEAR(got.x, 162.5f, 1e-2f);
+  EXPECT_NEAR(got.y, 325, 1e-2f);
+
+  platform::Camera& wide = engine.CreateObject("Wide").AddComponent<platform::Camera>();
+  wide.orthographic = true;
+  wide.orthographicSize = 10;
+  wide.transform().SetPosition({0, 0, -10});
+  got = Vector3Extend::WorldToGUIPosition({1, 2, 0}, &wide);
+  EXPECT_NEAR(got.x, 81.25f, 1e-2f);
+  EXPECT_NEAR(got.y, 162.5f, 1e-2f);
+}
+
+TEST_F(GUIPositionTest, WithoutACameraTheResultIsZeroAndAWarning) {
+  sltest::LogCapture logs;
+  platform::Destroy(camera.sceneObject());
+  engine.Frame(0.02f);
+  EXPECT_EQ(Vector3Extend::WorldToGUIPosition({1, 2, 0}), Vector2(0, 0));
+  EXPECT_EQ(logs.Count(platform::LogLevel::kWarning, {"WorldToGUIPosition"}), 1u) << logs.Dump();
 }
 
 }  // namespace

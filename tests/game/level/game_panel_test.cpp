@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "game/dispenser/cup.h"
 #include "framework/core/event_manager.h"
 #include "framework/core/events.h"
 #include "framework/res/res_manager.h"
@@ -122,6 +123,28 @@ TEST_F(GamePanelTest, TheCupsAmountsReachOnlyTheirKindsRowsAndRestartSetsThemBac
     EXPECT_EQ(row->needNumberText->text, "0%/\n" + std::to_string(int(row->needNumber)) + "%");
   }
   EXPECT_EQ(rows.size(), 3u) << "the rows stay for the next pour";
+}
+
+TEST_F(GamePanelTest, TheCupReportsEachKindToItsRowAndShowsDoneOnceFull) {
+  Click("FrontDeskScene/StartBtn");
+  Run(0.1f);
+  Cup* cup = engine->FindObjectOfType<Cup>();
+  ASSERT_NE(cup, nullptr);
+  const auto& rows = Panel()->showNeedDrinkNumberItemList;
+  ASSERT_EQ(rows.size(), 1u) << "level one: a single kind";
+  const DrinkName ordered = rows[0]->drinkName;
+  const DrinkName other = ordered == DrinkName::Fanta ? DrinkName::Sprite : DrinkName::Fanta;
+  const int capacity = cup->maxNumber * 10;  // particles of 0.1
+  for (int i = 0; i < capacity / 2; ++i) cup->AddWater(0.1f, ordered, {});
+  EXPECT_NEAR(rows[0]->currentNumber, cup->currentHaveDrinkNumber[ordered], 1e-6f);
+  EXPECT_EQ(rows[0]->needNumberText->text, "50%/\n100%");
+  EXPECT_FALSE(PanelChildShown("DeverageDispenserScene/DoneBtn"));
+  // Another kind fills the rest: its amount reaches no row, but the cup is full.
+  for (int i = 0; i < capacity; ++i) cup->AddWater(0.1f, other, {});
+  EXPECT_EQ(rows[0]->needNumberText->text, "50%/\n100%");
+  EXPECT_TRUE(cup->IsFull());
+  EXPECT_TRUE(PanelChildShown("DeverageDispenserScene/DoneBtn"));
+  EXPECT_FALSE(Panel()->GetIsComplete()) << "full, and still 50 off";
 }
 
 TEST_F(GamePanelTest, RowTextRoundsTheAmountHalvesAwayFromZero) {

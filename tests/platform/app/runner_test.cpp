@@ -1,7 +1,6 @@
 #include "platform/app/runner.h"
 
 #include <gtest/gtest.h>
-#include <SDL2/SDL_image.h>
 
 #include <array>
 #include <cmath>
@@ -16,6 +15,7 @@
 #include "platform/store/store.h"
 #include "platform/time/time.h"
 #include "tests/support/asset_fixture.h"
+#include "tests/support/png_pixels.h"
 
 using namespace platform;
 using namespace platform::app;
@@ -167,7 +167,7 @@ TEST_F(RunnerTest, PointerAndKeyCommandsTakeEffectInTheNextFrameAndATapSpansTwoF
   ASSERT_EQ(r.lines.size(), 3u);
   EXPECT_EQ(json::parse(r.lines[0]).at("error"), "tap ui Panel/Hidden: not active");
   EXPECT_EQ(json::parse(r.lines[1]).at("error"), "tap ui Panel/Nope: not found");
-  EXPECT_EQ(json::parse(r.lines[2]).at("error"), "tap world Cup: nothing resolves 'world' targets yet");
+  EXPECT_EQ(json::parse(r.lines[2]).at("error"), "tap world Cup: no such object");
   EXPECT_TRUE(samples.empty()) << "a failed tap runs no frame";
 }
 
@@ -344,23 +344,15 @@ TEST_F(RunnerTest, AScreenshotShowsTheClearColourAndTheFrameCounter) {
   ASSERT_EQ(RunNow().code, 0);
   for (const auto& file : {dir / "first.png", *options.screenshot}) {
     SCOPED_TRACE(file.string());
-    SDL_Surface* loaded = IMG_Load(file.c_str());
-    ASSERT_TRUE(loaded) << IMG_GetError();
-    SDL_Surface* shot = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(loaded);
-    ASSERT_TRUE(shot);
-    EXPECT_EQ(shot->w, 300);
-    EXPECT_EQ(shot->h, 500);
-    auto pixel = [&](int x, int y) {
-      const auto* p = static_cast<const uint8_t*>(shot->pixels) + y * shot->pitch + x * 4;
-      return std::array<int, 3>{p[0], p[1], p[2]};
-    };
-    EXPECT_EQ(pixel(150, 300), (std::array<int, 3>{24, 38, 52})) << "the clear colour";
+    sltest::PngPixels shot;
+    ASSERT_TRUE(shot.Load(file)) << shot.error();
+    EXPECT_EQ(shot.width, 300);
+    EXPECT_EQ(shot.height, 500);
+    EXPECT_EQ(shot.At(150, 300), (std::array<int, 3>{24, 38, 52})) << "the clear colour";
     int bright = 0;  // the counter's text in the top-left corner
     for (int y = 0; y < 60; ++y)
-      for (int x = 0; x < 150; ++x) bright += pixel(x, y)[0] > 180 ? 1 : 0;
+      for (int x = 0; x < 150; ++x) bright += shot.At(x, y)[0] > 180 ? 1 : 0;
     EXPECT_GT(bright, 20);
-    SDL_FreeSurface(shot);
   }
   EXPECT_FALSE(std::filesystem::exists(dir / "first.png.tmp"));
 }

@@ -5,30 +5,13 @@
 
 #include "platform/scene/engine.h"
 #include "platform/ui/image.h"
+#include "tests/platform/ui/mesh_coverage.h"
 
 using namespace platform;
+using sltest::Coverage;
+using sltest::Measure;
 
 namespace {
-
-struct Coverage {
-  float area = 0;
-  Vector2 centroid;
-};
-
-// Area and centroid of the mesh's triangles.
-Coverage Measure(const UiMesh& mesh) {
-  Coverage c;
-  Vector2 weighted;
-  for (size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
-    Vector2 a = mesh.vertices[mesh.indices[i]].position, b = mesh.vertices[mesh.indices[i + 1]].position,
-            d = mesh.vertices[mesh.indices[i + 2]].position;
-    float area = std::fabs((b.x - a.x) * (d.y - a.y) - (b.y - a.y) * (d.x - a.x)) / 2;
-    c.area += area;
-    weighted += (a + b + d) * (area / 3);
-  }
-  if (c.area > 0) c.centroid = weighted / c.area;
-  return c;
-}
 
 TEST(ImageTest, FilledImagesCoverTheirAmountFromTheirOrigin) {
   struct Case {

@@ -1,0 +1,21 @@
+#include "game/dispenser/player_control.h"
+
+#include "game/dispenser/water_outlet.h"
+#include "game/dispenser/water_outlet_manager.h"
+#include "platform/input/input.h"
+#include "platform/physics/physics.h"
+#include "platform/render/camera.h"
+#include "platform/scene/scene_object.h"
+
+void PlayerControl::VisitFields(platform::FieldVisitor& v) { v("_camera", _camera); }
+
+void PlayerControl::OnFrame() {
+  platform::Camera* camera = _camera.Get();
+  if (!camera || !camera->sceneObject().activeInHierarchy() || !platform::Input::GetPointerDown()) return;
+  const platform::Ray ray = camera->ScreenPointToRay(platform::Input::pointerPosition());
+  const std::optional<platform::RaycastHit> hit = platform::Physics::Raycast(ray, kRayLength);
+  platform::SceneObject* object = hit ? hit->object.Get() : nullptr;
+  WaterOutlet* outlet = object ? object->GetComponent<WaterOutlet>() : nullptr;
+  if (!outlet) return;
+  if (WaterOutletManager* manager = WaterOutletManager::OrvoInstance()) manager->SetWaterOutlet(*outlet);
+}

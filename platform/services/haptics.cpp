@@ -1,0 +1,36 @@
+#include "platform/services/haptics.h"
+
+#include <cmath>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/log/event_log.h"
+#include "platform/store/store.h"
+
+namespace platform {
+namespace {
+
+// Arguments are floats; written rounded to six decimals so that 0.3 reads as 0.3 in the log.
+double Rounded(float value) { return std::round(static_cast<double>(value) * 1e6) / 1e6; }
+
+}  // namespace
+
+bool Haptics::IsEnabled() {
+  if (!KeyValueStore::HasCurrent()) return true;
+  return KeyValueStore::Current().GetInt(kEnableKey, 1) != 0;
+}
+
+void Haptics::SetEnabled(bool enabled) {
+  if (KeyValueStore::HasCurrent()) KeyValueStore::Current().SetInt(kEnableKey, enabled ? 1 : 0);
+}
+
+void Haptics::PlaySoftImpact() { EmitEvent("haptics", {{"call", "SoftImpact"}, {"played", IsEnabled()}}); }
+
+void Haptics::PlayContinuous(float intensity, float sharpness, float duration) {
+  EmitEvent("haptics", {{"call", "Continuous"},
+                        {"intensity", Rounded(intensity)},
+                        {"sharpness", Rounded(sharpness)},
+                        {"duration", Rounded(duration)}});
+}
+
+}  // namespace platform
