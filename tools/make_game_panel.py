@@ -270,15 +270,19 @@ def write_panel():
                  [node("StartText", rect((0, 4), (300, 90)), [text("START", 50, (1, 1, 1, 1))])])
     front = node("FrontDeskScene", STRETCH, [], [front_demand, start])
 
-    # Dispenser order: anchored to the top right; rows at x -119.2 from y 55 down by 50.
-    dispenser_demand = node("CustomerDemandD", rect((-127.6, -223.9), (260, 360), anchor=(1, 1)), [], [
+    # Dispenser order: anchored on the right edge so that the card's top clears the outlets (the
+    # code slides the area to (-127.6, -223.9) from this anchor); rows at x -119.2 from y 55 down
+    # by 50.
+    dispenser_demand = node("CustomerDemandD", rect((-127.6, -223.9), (260, 360), anchor=(1, 0.819)), [], [
         node("CustomerDemandDBg", rect((-52, 150), (187, 170), pivot=(0.5, 1)), [image("UIPart/Art/OrderCard")]),
         node("DrinkIcon", rect((-112, 114), (44, 44)), [image("UIPart/Art/CupIcon")]),
         ice_indicator(d, (-40, 114), 44),
     ])
-    done = node("DoneBtn", rect((0, 120), (300, 110), anchor=(0.5, 0)), button("UIPart/Art/ButtonDone"),
+    # Done appears over the middle of the field once the cup is full; Restart sits in the corner
+    # above the outlets.
+    done = node("DoneBtn", rect((0, 0), (300, 110), anchor=(0.5, 0.5)), button("UIPart/Art/ButtonDone"),
                 [node("DoneText", rect((0, 4), (280, 90)), [text("DONE", 48, (1, 1, 1, 1))])], active=False)
-    restart = node("RestartBtn", rect((76, -76), (100, 100), anchor=(0, 1)), button("UIPart/Art/RestartButton"))
+    restart = node("RestartBtn", rect((58, -52), (84, 84), anchor=(0, 1)), button("UIPart/Art/RestartButton"))
     dispenser = node("DeverageDispenserScene", STRETCH, [], [dispenser_demand, done, restart], active=False)
 
     # Settings, sound and vibration toggles and the tutorial hand belong to other screens of the

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
@@ -18,6 +20,7 @@ using nlohmann::json;
 namespace {
 
 constexpr const char* kStart = "GamePanel/FrontDeskScene/StartBtn";
+constexpr const char* kDone = "GamePanel/DeverageDispenserScene/DoneBtn";
 constexpr const char* kRestart = "GamePanel/DeverageDispenserScene/RestartBtn";
 
 class FrontDeskScenarioTest : public ::testing::Test {
@@ -43,6 +46,48 @@ class FrontDeskScenarioTest : public ::testing::Test {
     return line.empty() ? json() : json::parse(line);
   }
   json State() { return Send("state"); }
+  // Advances in steps of `step` seconds until `done(state)` holds; false after `seconds`.
+  bool WaitFor(const std::function<bool(const json&)>& done, float seconds, float step = 1) {
+    for (float t = 0; t <= seconds; t += step) {
+      if (done(State())) return true;
+      if (!Send("wait " + std::to_string(step)).at("ok")) return false;
+    }
+    return false;
+  }
+  bool Tap(const std::string& target) { return Send("tap " + target).at("ok"); }
+  // Pours `kind` until the cup is full, then presses Done and returns the verdict event. With
+  // `ice`, a few cubes go in near the end: cubes on the cup's bottom keep the liquid off its
+  // trigger, cubes floating on the liquid hardly do.
+  json Serve(const std::string& kind, bool ice) {
+    const auto cupAt = [](float amount) {
+      return [amount](const json& s) { return s.at("cup").is_object() && s.at("cup").at("amount") >= amount; };
+    };
+    EXPECT_TRUE(Tap(std::string("ui ") + kStart));
+    EXPECT_TRUE(Send("wait 1.2").at("ok"));
+    EXPECT_TRUE(Tap("world Dispenser/Outlets/" + kind));
+    if (ice) {
+      EXPECT_TRUE(WaitFor(cupAt(92), 60, 1));
+      EXPECT_TRUE(Tap("world Dispenser/Outlets/Ice"));  // the drink's outlet closes
+      EXPECT_TRUE(WaitFor([](const json& s) { return s.at("cup").at("ice") == true; }, 6, 0.25f));
+      EXPECT_TRUE(Tap("world Dispenser/Outlets/" + kind));
+    }
+    EXPECT_TRUE(WaitFor(cupAt(100), 60, 1));
+    const size_t before = Events("verdict").size();
+    EXPECT_TRUE(Send("wait 0.5").at("ok"));
+    EXPECT_TRUE(Tap(std::string("ui ") + kDone));
+    const std::vector<json> verdicts = Events("verdict");
+    EXPECT_EQ(verdicts.size(), before + 1);
+    return verdicts.empty() ? json() : verdicts.back();
+  }
+  // Waits for the next customer to show its order at the desk.
+  json NextOrder() {
+    json order;
+    EXPECT_TRUE(WaitFor([&](const json& s) {
+      order = s.at("order");
+      return order.is_object() && s.at("buttons").contains(kStart);
+    }, 15));
+    return order;
+  }
   std::vector<json> Events(std::string_view type) {
     std::vector<json> found;
     std::ifstream in(events());
@@ -92,6 +137,46 @@ TEST_F(FrontDeskScenarioTest, StartTakesTheOrderToTheDispenser) {
   ASSERT_FALSE(stations.empty());
   EXPECT_EQ(stations.back().at("name"), "Dispenser");
   EXPECT_EQ(Send(std::string("tap ui ") + kStart).at("ok"), false) << "Start is gone at the dispenser";
+}
+
+// Level one's layout takes every kind but the last (UalleLight) straight into the cup.
+constexpr const char* kStraightKinds[] = {"CocaCola", "CocaColaLight", "Fanta", "Sprite", "Sinkist", "Onanpai", "RedBull"};
+
+std::string OtherKind(const std::string& kind) { return kind == "Fanta" ? "Sprite" : "Fanta"; }
+bool PoursStraight(const json& order) {
+  const std::string kind = order.at("kinds")[0].at("kind");
+  return std::find(std::begin(kStraightKinds), std::end(kStraightKinds), kind) != std::end(kStraightKinds);
+}
+
+TEST_F(FrontDeskScenarioTest, TheOrderedKindWithTheWishedIceIsRight) {
+  Launch(1);
+  const json order = State().at("order");
+  ASSERT_TRUE(order.is_object());
+  ASSERT_TRUE(PoursStraight(order)) << order.dump() << ": pick a seed whose first order pours straight";
+  const json verdict = Serve(order.at("kinds")[0].at("kind"), order.at("ice"));
+  EXPECT_EQ(verdict.at("right"), true) << verdict.dump();
+  EXPECT_EQ(verdict.at("order"), order);
+  EXPECT_EQ(verdict.at("cup").at("ice"), order.at("ice"));
+  EXPECT_EQ(State().at("station"), "FrontDesk");
+}
+
+TEST_F(FrontDeskScenarioTest, AWrongMixAndAWrongIceWishAreWrongAndTheNextCustomerOrders) {
+  Launch(2);
+  json order = State().at("order");
+  ASSERT_TRUE(order.is_object());
+  const std::string kind = order.at("kinds")[0].at("kind");
+  json verdict = Serve(OtherKind(kind), order.at("ice"));
+  EXPECT_EQ(verdict.at("right"), false) << "a full cup of another kind: " << verdict.dump();
+  EXPECT_GE(verdict.at("cup").at("kinds").at(OtherKind(kind)), 100);
+
+  order = NextOrder();
+  ASSERT_TRUE(order.is_object());
+  ASSERT_EQ(order.at("kinds").size(), 1u);
+  EXPECT_EQ(order.at("kinds")[0].at("share"), 100) << "still level one";
+  ASSERT_TRUE(PoursStraight(order)) << order.dump() << ": pick a seed whose second order pours straight";
+  verdict = Serve(order.at("kinds")[0].at("kind"), !order.at("ice").get<bool>());
+  EXPECT_EQ(verdict.at("right"), false) << "the right kind against the ice wish: " << verdict.dump();
+  EXPECT_NE(verdict.at("cup").at("ice"), order.at("ice"));
 }
 
 }  // namespace
