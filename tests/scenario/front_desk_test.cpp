@@ -179,4 +179,32 @@ TEST_F(FrontDeskScenarioTest, AWrongMixAndAWrongIceWishAreWrongAndTheNextCustome
   EXPECT_NE(verdict.at("cup").at("ice"), order.at("ice"));
 }
 
+TEST_F(FrontDeskScenarioTest, RestartEmptiesTheCupAndClearsLinesParticlesIceAndOutlets) {
+  Launch(3);
+  const std::string kind = State().at("order").at("kinds")[0].at("kind");
+  ASSERT_TRUE(Tap(std::string("ui ") + kStart));
+  ASSERT_TRUE(Send("wait 1").at("ok"));
+  ASSERT_TRUE(Tap("world Dispenser/Outlets/" + kind));
+  ASSERT_TRUE(Send("drag 150 420 330 450 0.3").at("ok"));
+  ASSERT_TRUE(Send("wait 3").at("ok"));
+  ASSERT_TRUE(Tap("world Dispenser/Outlets/Ice"));  // stays open: its cubes are about
+  ASSERT_TRUE(Send("wait 0.5").at("ok"));
+  const json during = State();
+  ASSERT_GT(during.at("particles"), 0);
+  ASSERT_GT(during.at("ice"), 0);
+  ASSERT_EQ(during.at("lines"), 1);
+
+  ASSERT_TRUE(Tap(std::string("ui ") + kRestart));
+  ASSERT_TRUE(Send("frames 2").at("ok"));
+  const json after = State();
+  EXPECT_EQ(after.at("station"), "Dispenser");
+  EXPECT_EQ(after.at("cup").at("amount"), 0);
+  EXPECT_EQ(after.at("cup").at("ice"), false);
+  EXPECT_EQ(after.at("particles"), 0);
+  EXPECT_EQ(after.at("ice"), 0);
+  EXPECT_EQ(after.at("lines"), 0);
+  for (const json& outlet : after.at("outlets")) EXPECT_EQ(outlet.at("open"), false) << outlet.dump();
+  EXPECT_FALSE(after.at("buttons").contains(kDone));
+}
+
 }  // namespace
