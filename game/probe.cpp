@@ -25,7 +25,9 @@ using nlohmann::json;
 
 namespace {
 
-platform::Engine* CurrentEngine() { return platform::Engine::HasCurrent() ? &platform::Engine::Current() : nullptr; }
+platform::Engine* CurrentEngine() {
+  return platform::Engine::HasCurrent() ? &platform::Engine::Current() : nullptr;
+}
 
 json CupState() {
   platform::Engine* engine = CurrentEngine();
@@ -55,7 +57,9 @@ json OutletsState() {
   engine->FindObjectsOfType(found);
   platform::Camera* camera = DispenserCamera(*engine);
   for (WaterOutlet* o : found) {
-    json entry = {{"kind", DrinkNameText(o->drinkName)}, {"open", o->opening}, {"particles", o->currentShowWaterNumber}};
+    json entry = {{"kind", DrinkNameText(o->drinkName)},
+                  {"open", o->opening},
+                  {"particles", o->currentShowWaterNumber}};
     if (camera) {
       const platform::Vector3 s = camera->WorldToScreenPoint(o->transform().position());
       entry["screen"] = {std::round(s.x * 10) / 10, std::round(s.y * 10) / 10};
@@ -117,14 +121,15 @@ json CupProbe(const Cup& cup) {
   json kinds = json::object();
   for (const auto& [kind, amount] : cup.currentHaveDrinkNumber)
     if (amount > 0) kinds[std::string(DrinkNameText(kind))] = amount;
-  return {{"amount", cup.number}, {"capacity", cup.maxNumber}, {"ice", cup.haveIce},
+  return {{"amount", cup.number},      {"capacity", cup.maxNumber},        {"ice", cup.haveIce},
           {"kinds", std::move(kinds)}, {"absorbed", cup.absorbedNumber()}, {"full", cup.IsFull()}};
 }
 
 void InstallGameProbe(platform::Engine&) {
   platform::StateProbe::Set("demo", [] {
     const DemoDirector::Counts& c = DemoDirector::counts();
-    return json{{"spawned", c.spawned}, {"returned", c.returned}, {"events", c.events}, {"timerTicks", c.timerTicks}};
+    return json{
+        {"spawned", c.spawned}, {"returned", c.returned}, {"events", c.events}, {"timerTicks", c.timerTicks}};
   });
   platform::StateProbe::Set("cup", [] { return CupState(); });
   platform::StateProbe::Set("outlets", [] { return OutletsState(); });

@@ -88,9 +88,11 @@ void Customer::DrawOrder() {
   needDrinkDic.clear();
   isNeedIce = platform::Random::Range(0.0f, 2.0f) >= 1;
   const int a = platform::Random::Range(1, 6);
-  const int pattern = LevelManager::OrvoInstance() && LevelManager::OrvoInstance()->levelNumber() == 1 ? 0 : a - 1;
+  const int pattern =
+      LevelManager::OrvoInstance() && LevelManager::OrvoInstance()->levelNumber() == 1 ? 0 : a - 1;
   for (const PatternKind& kind : kPatterns[static_cast<size_t>(pattern)]) {
     if (kind.last < kind.first) break;
-    needDrinkDic.emplace_back(static_cast<DrinkName>(platform::Random::Range(kind.first, kind.last + 1)), kind.share);
+    needDrinkDic.emplace_back(static_cast<DrinkName>(platform::Random::Range(kind.first, kind.last + 1)),
+                              kind.share);
   }
 }

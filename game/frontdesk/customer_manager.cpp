@@ -20,7 +20,8 @@ void CustomerManager::VisitFields(platform::FieldVisitor& v) {
 std::string CustomerManager::TemplatePath(int index) { return "Customer/Customer" + std::to_string(index); }
 
 const Customer* CustomerManager::CustomerAtDesk() const {
-  if (customerList.empty() || !customerList.front() || enterPathList.empty() || !enterPathList.back()) return nullptr;
+  if (customerList.empty() || !customerList.front() || enterPathList.empty() || !enterPathList.back())
+    return nullptr;
   const Customer* first = customerList.front().Get();
   constexpr float kAtPlace = 1e-3f;  // world units
   const bool there = (first->transform().position() - enterPathList.back()->position()).Length() < kAtPlace;
@@ -47,8 +48,8 @@ void CustomerManager::EnterOnPeople(bool isMove) {
 
   ObjectPoolManager* pools = ObjectPoolManager::OrvoInstance();
   const Vector3 start = initPos ? initPos->position() : Vector3::Zero();
-  Transform* spawned = pools ? pools->Spawn(TemplatePath(t), start, platform::Quaternion::Identity(), &transform())
-                             : nullptr;
+  Transform* spawned =
+      pools ? pools->Spawn(TemplatePath(t), start, platform::Quaternion::Identity(), &transform()) : nullptr;
   Customer* customer = spawned ? spawned->sceneObject().GetComponent<Customer>() : nullptr;
   if (!customer) {
     platform::log::Error("CustomerManager: no customer from " + TemplatePath(t));
@@ -96,7 +97,8 @@ void CustomerManager::PeopleLeave() {
         .SetEase(platform::Ease::kLinear)
         .OnComplete([leaver] {
           if (!leaver) return;
-          if (ObjectPoolManager* pools = ObjectPoolManager::OrvoInstance()) pools->DeSpawn(leaver->sceneObject());
+          if (ObjectPoolManager* pools = ObjectPoolManager::OrvoInstance())
+            pools->DeSpawn(leaver->sceneObject());
         });
     leaver->Move(true);
   }

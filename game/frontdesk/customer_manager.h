@@ -19,16 +19,16 @@ class CustomerManager : public platform::Component {
   SL_COMPONENT(CustomerManager)
 
  public:
-  static constexpr int kTemplateCount = 9;          // "Customer/Customer1".."9"
-  static constexpr float kEnterSeconds = 2.0f;      // the walk in along the enter path
-  static constexpr float kLeaveSeconds = 4.0f;      // the walk out along the leave path
-  static constexpr float kAdvanceSeconds = 0.5f;    // one place forward in the queue
+  static constexpr int kTemplateCount = 9;        // "Customer/Customer1".."9"
+  static constexpr float kEnterSeconds = 2.0f;    // the walk in along the enter path
+  static constexpr float kLeaveSeconds = 4.0f;    // the walk out along the leave path
+  static constexpr float kAdvanceSeconds = 0.5f;  // one place forward in the queue
   static constexpr int kPathResolution = 10;
 
-  platform::Ref<platform::Transform> initPos;                   // spawn point; set in the scene
+  platform::Ref<platform::Transform> initPos;                     // spawn point; set in the scene
   std::vector<platform::Ref<platform::Transform>> enterPathList;  // set in the scene
   std::vector<platform::Ref<platform::Transform>> leavePathList;  // set in the scene
-  std::vector<platform::Ref<Customer>> customerList;            // the queue, index 0 at the desk
+  std::vector<platform::Ref<Customer>> customerList;              // the queue, index 0 at the desk
   int customIndex = 0;  // template number of the next customer (1 to 9)
 
   // Brings the next customer in: walking to the first free place (isMove), or placed there at

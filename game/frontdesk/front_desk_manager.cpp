@@ -7,8 +7,8 @@
 #include "framework/pool/object_pool_manager.h"
 #include "framework/ui/ui_manager.h"
 #include "game/frontdesk/customer_manager.h"
-#include "game/probe.h"
 #include "game/level/game_panel.h"
+#include "game/probe.h"
 #include "platform/anim/animator.h"
 #include "platform/log/event_log.h"
 #include "platform/log/log.h"
@@ -68,9 +68,9 @@ void FrontDeskManager::GiveDrink() {
   const Cup* cup = CurrentCup();
   const bool haveIce = cup && cup->haveIce;
   const bool right = _gamePanel && IsDrinkRight(customer->isNeedIce, haveIce, *_gamePanel);
-  platform::EmitEvent("verdict", {{"right", right},
-                                  {"order", OrderJson(*customer)},
-                                  {"cup", cup ? CupProbe(*cup) : nlohmann::json()}});
+  platform::EmitEvent(
+      "verdict",
+      {{"right", right}, {"order", OrderJson(*customer)}, {"cup", cup ? CupProbe(*cup) : nlohmann::json()}});
 
   if (drink) {
     drink->sceneObject().SetActive(true);
@@ -89,9 +89,10 @@ void FrontDeskManager::GiveDrink() {
       self->DrinkInHand(customer, right);
       return;
     }
-    platform::tween::Move(*self->drink, customer->hand->position(), kToHandSeconds).OnComplete([self, customer, right] {
-      if (self) self->DrinkInHand(customer, right);
-    });
+    platform::tween::Move(*self->drink, customer->hand->position(), kToHandSeconds)
+        .OnComplete([self, customer, right] {
+          if (self) self->DrinkInHand(customer, right);
+        });
   });
 }
 
@@ -114,8 +115,8 @@ void FrontDeskManager::DrinkInHand(Ref<Customer> customer, bool right) {
 void FrontDeskManager::React(Ref<Customer> customer, bool right) {
   if (customer) right ? customer->CustomerHappy() : customer->CustomerAnger();
   if (OrvoFramework::ObjectPoolManager* pools = OrvoFramework::ObjectPoolManager::OrvoInstance()) {
-    Transform* emoji = pools->Spawn(right ? kEmojiSuccess : kEmojiFail, kEmojiPosition, platform::Quaternion::Identity(),
-                                    kEmojiSeconds);
+    Transform* emoji = pools->Spawn(right ? kEmojiSuccess : kEmojiFail, kEmojiPosition,
+                                    platform::Quaternion::Identity(), kEmojiSeconds);
     if (emoji) emoji->SetLocalScale(platform::Vector3::One() * kEmojiScale);
   }
   if (drink) drink->sceneObject().SetActive(false);
@@ -126,6 +127,7 @@ void FrontDeskManager::Leave(bool right) {
   customerManager->PeopleLeave();
   // The result panels are not in the game yet: the result is in the log, and the queue moves up
   // as if the result had been closed at once, so that the next attempt can start.
-  platform::log::Info(right ? "FrontDeskManager: the drink was right" : "FrontDeskManager: the drink was wrong");
+  platform::log::Info(right ? "FrontDeskManager: the drink was right"
+                            : "FrontDeskManager: the drink was wrong");
   customerManager->CustomerAdvance();
 }

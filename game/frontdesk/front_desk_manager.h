@@ -33,9 +33,9 @@ class FrontDeskManager : public platform::Component {
   static constexpr const char* kEmojiSuccess = "Emojis/Success";
   static constexpr const char* kEmojiFail = "Emojis/Fail";
 
-  platform::Ref<platform::Transform> drink;    // the drink prop; set in the scene
-  platform::Ref<platform::Transform> initPos;  // where the prop appears; set in the scene
-  platform::Ref<platform::Transform> givePos;  // where it is presented; set in the scene
+  platform::Ref<platform::Transform> drink;        // the drink prop; set in the scene
+  platform::Ref<platform::Transform> initPos;      // where the prop appears; set in the scene
+  platform::Ref<platform::Transform> givePos;      // where it is presented; set in the scene
   platform::Ref<CustomerManager> customerManager;  // set in the scene
   platform::Ref<platform::Transform> drinkOriginalParent;
 

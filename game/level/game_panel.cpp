@@ -100,9 +100,11 @@ void GamePanel::SpawnRows(Transform& area, const NeedDrinkDic& needDrink, const 
   for (const auto& [kind, share] : needDrink) {
     const Vector3 at{layout.firstRow.x, layout.firstRow.y - layout.rowStep * static_cast<float>(k++), 0};
     Transform* spawned = _objectPool->SpawnObject(at, platform::Quaternion::Identity(), &area);
-    ShowNeedDrinkNumberItem* row = spawned ? spawned->sceneObject().GetComponent<ShowNeedDrinkNumberItem>() : nullptr;
+    ShowNeedDrinkNumberItem* row =
+        spawned ? spawned->sceneObject().GetComponent<ShowNeedDrinkNumberItem>() : nullptr;
     if (!row) continue;
-    if (row->drinkIconImage) row->drinkIconImage->transform().SetLocalScale({layout.iconScale, layout.iconScale, 0});
+    if (row->drinkIconImage)
+      row->drinkIconImage->transform().SetLocalScale({layout.iconScale, layout.iconScale, 0});
     if (row->needNumberText) {
       row->needNumberText->fontSize = layout.fontSize;
       if (auto* rect = dynamic_cast<platform::RectTransform*>(&row->needNumberText->transform()))
@@ -128,8 +130,8 @@ void GamePanel::ShowCustomerDemand_FrontDeskScene(const NeedDrinkDic& needDrink,
     if (auto* rect = dynamic_cast<platform::RectTransform*>(&bg->transform()))
       rect->SetSizeDelta({kFrontBgWidth, kinds * kFrontBgPerKind + kFrontBgBase});
   }
-  SpawnRows(*area, needDrink, {kFrontFirstRow, kFrontRowStep, kFrontIconScale, kFrontFontSize, kFrontTextPos, false},
-            nullptr);
+  SpawnRows(*area, needDrink,
+            {kFrontFirstRow, kFrontRowStep, kFrontIconScale, kFrontFontSize, kFrontTextPos, false}, nullptr);
 }
 
 void GamePanel::ShowCustomerDemand_DeverageDispenserScene(const NeedDrinkDic& needDrink) {
@@ -139,7 +141,8 @@ void GamePanel::ShowCustomerDemand_DeverageDispenserScene(const NeedDrinkDic& ne
   Ref<platform::RectTransform> slide = area;
   platform::tween::PunchScale(*area, kDemandPunch, kDemandPunchSeconds, 1, 1).OnComplete([slide] {
     if (slide)
-      platform::tween::AnchorPos(*slide, kDemandDPosition, kDemandSlideSeconds, false).SetEase(platform::Ease::kLinear);
+      platform::tween::AnchorPos(*slide, kDemandDPosition, kDemandSlideSeconds, false)
+          .SetEase(platform::Ease::kLinear);
   });
 
   showNeedDrinkNumberItemList.clear();
@@ -151,7 +154,8 @@ void GamePanel::ShowCustomerDemand_DeverageDispenserScene(const NeedDrinkDic& ne
       rect->SetSizeDelta({kDispenserBgWidth, kinds * kDispenserBgPerKind + kDispenserBgBase});
   }
   SpawnRows(*area, needDrink,
-            {kDispenserFirstRow, kDispenserRowStep, kDispenserIconScale, kDispenserFontSize, kDispenserTextPos, true},
+            {kDispenserFirstRow, kDispenserRowStep, kDispenserIconScale, kDispenserFontSize,
+             kDispenserTextPos, true},
             &showNeedDrinkNumberItemList);
 }
 
@@ -183,7 +187,8 @@ void GamePanel::OnStartBtnBtnClick() {
 
   // The queue sits beside the front-desk station, not in it: it is still active now.
   Transform* stations = scenes && scenes->frontDesk ? scenes->frontDesk->transform().parent() : nullptr;
-  CustomerManager* customers = stations ? stations->sceneObject().GetComponentInChildren<CustomerManager>() : nullptr;
+  CustomerManager* customers =
+      stations ? stations->sceneObject().GetComponentInChildren<CustomerManager>() : nullptr;
   if (customers && !customers->customerList.empty() && customers->customerList.front())
     ShowCustomerDemand_DeverageDispenserScene(customers->customerList.front()->needDrinkDic);
 }

@@ -49,7 +49,8 @@ class GamePanelProperty : public OrvoFramework::OrvoBasePanel {
   Widget<platform::Text> DoneText_Tex{*this, "DeverageDispenserScene/DoneBtn/DoneText"};
   Widget<platform::Button> RestartBtn_Btn{*this, "DeverageDispenserScene/RestartBtn"};
   Widget<platform::RectTransform> CustomerDemandD_Rec{*this, "DeverageDispenserScene/CustomerDemandD"};
-  Widget<platform::Image> CustomerDemandDBg_Ima{*this, "DeverageDispenserScene/CustomerDemandD/CustomerDemandDBg"};
+  Widget<platform::Image> CustomerDemandDBg_Ima{*this,
+                                                "DeverageDispenserScene/CustomerDemandD/CustomerDemandDBg"};
 };
 
 class GamePanel : public GamePanelProperty {

@@ -66,4 +66,6 @@ void ShowNeedDrinkNumberItem::UpdateProgress(float number) {
   if (needNumberText) needNumberText->text = ProgressText(currentNumber, needNumber, isShowCurrent);
 }
 
-bool ShowNeedDrinkNumberItem::GetIsComplete() const { return std::fabs(currentNumber - needNumber) < kCompleteTolerance; }
+bool ShowNeedDrinkNumberItem::GetIsComplete() const {
+  return std::fabs(currentNumber - needNumber) < kCompleteTolerance;
+}

@@ -30,7 +30,8 @@ class FrontDeskScenarioTest : public ::testing::Test {
     if (level != 1) {
       // Written to the program's store before it opens it, as an earlier run would have.
       std::filesystem::create_directories(temp.dir() / "data");
-      platform::KeyValueStore(temp.dir() / "data" / std::string(platform::KeyValueStore::kFileName)).SetInt("Level", level);
+      platform::KeyValueStore(temp.dir() / "data" / std::string(platform::KeyValueStore::kFileName))
+          .SetInt("Level", level);
     }
     child = std::make_unique<sltest::Child>(std::vector<std::string>{
         SODALINE_BINARY, "--headless", "--automation", "--seed", std::to_string(seed), "--data-dir",
@@ -60,7 +61,8 @@ class FrontDeskScenarioTest : public ::testing::Test {
   // trigger, cubes floating on the liquid hardly do.
   json Serve(const std::string& kind, bool ice) {
     const auto cupAt = [](float amount) {
-      return [amount](const json& s) { return s.at("cup").is_object() && s.at("cup").at("amount") >= amount; };
+      return
+          [amount](const json& s) { return s.at("cup").is_object() && s.at("cup").at("amount") >= amount; };
     };
     EXPECT_TRUE(Tap(std::string("ui ") + kStart));
     EXPECT_TRUE(Send("wait 1.2").at("ok"));
@@ -82,10 +84,12 @@ class FrontDeskScenarioTest : public ::testing::Test {
   // Waits for the next customer to show its order at the desk.
   json NextOrder() {
     json order;
-    EXPECT_TRUE(WaitFor([&](const json& s) {
-      order = s.at("order");
-      return order.is_object() && s.at("buttons").contains(kStart);
-    }, 15));
+    EXPECT_TRUE(WaitFor(
+        [&](const json& s) {
+          order = s.at("order");
+          return order.is_object() && s.at("buttons").contains(kStart);
+        },
+        15));
     return order;
   }
   std::vector<json> Events(std::string_view type) {
@@ -140,7 +144,8 @@ TEST_F(FrontDeskScenarioTest, StartTakesTheOrderToTheDispenser) {
 }
 
 // Level one's layout takes every kind but the last (UalleLight) straight into the cup.
-constexpr const char* kStraightKinds[] = {"CocaCola", "CocaColaLight", "Fanta", "Sprite", "Sinkist", "Onanpai", "RedBull"};
+constexpr const char* kStraightKinds[] = {"CocaCola", "CocaColaLight", "Fanta",  "Sprite",
+                                          "Sinkist",  "Onanpai",       "RedBull"};
 
 std::string OtherKind(const std::string& kind) { return kind == "Fanta" ? "Sprite" : "Fanta"; }
 bool PoursStraight(const json& order) {

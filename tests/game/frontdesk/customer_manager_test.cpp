@@ -30,7 +30,8 @@ class QueueTest : public ::testing::Test {
   }
   void Run(float seconds) { sltest::RunFrames(*engine, seconds, kDt); }
   float DistanceTo(size_t index, size_t waypoint) {
-    return (queue->customerList[index]->transform().position() - queue->enterPathList[waypoint]->position()).Length();
+    return (queue->customerList[index]->transform().position() - queue->enterPathList[waypoint]->position())
+        .Length();
   }
 
   static constexpr float kDt = 1.0f / 60;
@@ -87,8 +88,9 @@ TEST_F(QueueTest, TemplatesComeInTheCycleNineOneTwoAndOnToNine) {
     queue->EnterOnPeople(false);
     names.push_back(queue->customerList.back()->sceneObject().name());
   }
-  const std::vector<std::string> expected = {"Customer9", "Customer1", "Customer2", "Customer3", "Customer4", "Customer5",
-                                             "Customer6", "Customer7", "Customer8", "Customer9", "Customer1"};
+  const std::vector<std::string> expected = {"Customer9", "Customer1", "Customer2", "Customer3",
+                                             "Customer4", "Customer5", "Customer6", "Customer7",
+                                             "Customer8", "Customer9", "Customer1"};
   EXPECT_EQ(names, expected);
 }
 

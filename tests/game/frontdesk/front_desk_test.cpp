@@ -38,7 +38,8 @@ TEST_F(FrontDeskTest, AtStartTheFirstCustomerShowsItsOrderAndTheSecondWalksIntoT
   EXPECT_FALSE(PanelChildShown("DeverageDispenserScene"));
   Run(2.1f);
   EXPECT_FALSE(queue.customerList[1]->moveing());
-  EXPECT_NEAR((queue.customerList[1]->transform().position() - queue.enterPathList[3]->position()).Length(), 0, 1e-3f);
+  EXPECT_NEAR((queue.customerList[1]->transform().position() - queue.enterPathList[3]->position()).Length(),
+              0, 1e-3f);
 }
 
 TEST_F(FrontDeskTest, StartTakesTheOrderToTheDispenserAndTheCustomerShowsNothingThere) {

@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include "game/dispenser/cup.h"
 #include "framework/core/event_manager.h"
 #include "framework/core/events.h"
 #include "framework/res/res_manager.h"
+#include "game/dispenser/cup.h"
 #include "platform/render/sprite.h"
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
@@ -16,7 +16,8 @@ namespace {
 
 using platform::RectTransform;
 
-const NeedDrinkDic kThreeKinds = {{DrinkName::Fanta, 30}, {DrinkName::Onanpai, 35}, {DrinkName::UalleLight, 35}};
+const NeedDrinkDic kThreeKinds = {
+    {DrinkName::Fanta, 30}, {DrinkName::Onanpai, 35}, {DrinkName::UalleLight, 35}};
 
 class GamePanelTest : public sltest::GameSceneTest {
  protected:
@@ -43,7 +44,8 @@ TEST_F(GamePanelTest, AThreeKindOrderLaysOutItsRowsAndBackgroundAtBothStations) 
   GamePanel& panel = *Panel();
   panel.ShowCustomerDemand_FrontDeskScene(kThreeKinds, true);
   EXPECT_EQ(SizeOf("FrontDeskScene/CustomerDemandF/Bg"), (platform::Vector2{219.12f, 340}));
-  EXPECT_EQ(IceIndicator("FrontDeskScene/CustomerDemandF")->isNeedIceImage->sprite.Get(), Sprite("DrinkIcon/True"));
+  EXPECT_EQ(IceIndicator("FrontDeskScene/CustomerDemandF")->isNeedIceImage->sprite.Get(),
+            Sprite("DrinkIcon/True"));
   std::vector<ShowNeedDrinkNumberItem*> front = Rows("FrontDeskScene/CustomerDemandF");
   ASSERT_EQ(front.size(), 3u);
   const float frontY[] = {78.6f, 18.6f, -41.4f};
@@ -54,7 +56,8 @@ TEST_F(GamePanelTest, AThreeKindOrderLaysOutItsRowsAndBackgroundAtBothStations) 
     EXPECT_NEAR(row.transform().localPosition().x, -129.6f, 1e-4f);
     EXPECT_NEAR(row.transform().localPosition().y, frontY[k], 1e-4f);
     EXPECT_EQ(row.drinkIconImage->transform().localScale(), (platform::Vector3{1.3f, 1.3f, 0}));
-    EXPECT_EQ(row.drinkIconImage->sprite.Get(), Sprite("DrinkIcon/" + std::string(DrinkNameText(row.drinkName))));
+    EXPECT_EQ(row.drinkIconImage->sprite.Get(),
+              Sprite("DrinkIcon/" + std::string(DrinkNameText(row.drinkName))));
     EXPECT_EQ(row.needNumberText->fontSize, 30);
     EXPECT_EQ(dynamic_cast<RectTransform&>(row.needNumberText->transform()).anchoredPosition(),
               (platform::Vector2{110, -2.9f}));
@@ -63,7 +66,8 @@ TEST_F(GamePanelTest, AThreeKindOrderLaysOutItsRowsAndBackgroundAtBothStations) 
 
   panel.ShowDeverageDispenserScenePanel();
   panel.ShowCustomerDemand_DeverageDispenserScene(kThreeKinds);
-  EXPECT_EQ(SizeOf("DeverageDispenserScene/CustomerDemandD/CustomerDemandDBg"), (platform::Vector2{187, 270}));
+  EXPECT_EQ(SizeOf("DeverageDispenserScene/CustomerDemandD/CustomerDemandDBg"),
+            (platform::Vector2{187, 270}));
   EXPECT_EQ(IceIndicator("DeverageDispenserScene/CustomerDemandD")->isNeedIceImage->sprite.Get(),
             Sprite("DrinkIcon/True"));
   EXPECT_TRUE(Rows("FrontDeskScene/CustomerDemandF").empty()) << "the front rows went back to the pool";
@@ -90,7 +94,8 @@ TEST_F(GamePanelTest, TheDispenserAreaPunchesInWhereTheOrderWasAndSlidesToItsPla
   const platform::Vector3 front = PanelChild("FrontDeskScene/CustomerDemandF")->transform().position();
   panel.ShowDeverageDispenserScenePanel();
   panel.ShowCustomerDemand_DeverageDispenserScene(kThreeKinds);
-  auto& area = dynamic_cast<RectTransform&>(PanelChild("DeverageDispenserScene/CustomerDemandD")->transform());
+  auto& area =
+      dynamic_cast<RectTransform&>(PanelChild("DeverageDispenserScene/CustomerDemandD")->transform());
   EXPECT_NEAR(area.position().x, front.x, 1e-3f);
   EXPECT_NEAR(area.position().y, front.y, 1e-3f);
   Run(0.25f);
@@ -155,7 +160,7 @@ TEST_F(GamePanelTest, RowTextRoundsTheAmountHalvesAwayFromZero) {
   } const cases[] = {
       {12.34f, 30, true, "12%/\n30%"}, {49.5f, 50, true, "50%/\n50%"}, {0.5f, 25, true, "1%/\n25%"},
       {2.5f, 25, true, "3%/\n25%"},    {0.49f, 35, true, "0%/\n35%"},  {100, 100, true, "100%/\n100%"},
-      {0, 33.5f, true, "0%/\n33.5%"},  {70, 30, false, "30%"},          {0, 100, false, "100%"},
+      {0, 33.5f, true, "0%/\n33.5%"},  {70, 30, false, "30%"},         {0, 100, false, "100%"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -172,19 +177,49 @@ TEST_F(GamePanelTest, VerdictTable) {
     NeedDrinkDic cup;  // amount per kind in the cup
     bool right;
   } const cases[] = {
-      {"ice wanted, none in the cup", {{DrinkName::Fanta, 100}}, true, false, {{DrinkName::Fanta, 100}}, false},
-      {"no ice wanted, a cube in the cup", {{DrinkName::Fanta, 100}}, false, true, {{DrinkName::Fanta, 100}}, false},
-      {"ice wanted and given", {{DrinkName::Fanta, 100}}, true, true, {{DrinkName::Fanta, 100}}, true},
-      {"off by 10 and 10", {{DrinkName::Fanta, 50}, {DrinkName::RedBull, 50}}, false, false,
-       {{DrinkName::Fanta, 60}, {DrinkName::RedBull, 40}}, true},
-      {"off by 21 and 21", {{DrinkName::Fanta, 50}, {DrinkName::RedBull, 50}}, false, false,
-       {{DrinkName::Fanta, 71}, {DrinkName::RedBull, 29}}, false},
-      {"off by exactly 20", {{DrinkName::Sprite, 100}}, false, false, {{DrinkName::Sprite, 80}, {DrinkName::Fanta, 20}},
+      {"ice wanted, none in the cup",
+       {{DrinkName::Fanta, 100}},
+       true,
+       false,
+       {{DrinkName::Fanta, 100}},
        false},
-      {"off by 19.96", {{DrinkName::Sinkist, 50}, {DrinkName::RedBull, 50}}, false, false,
-       {{DrinkName::Sinkist, 30.04f}, {DrinkName::RedBull, 69.96f}}, true},
-      {"an unordered kind only takes room", {{DrinkName::CocaCola, 50}, {DrinkName::Onanpai, 50}}, false, false,
-       {{DrinkName::CocaCola, 40}, {DrinkName::Onanpai, 40}, {DrinkName::UalleLight, 20}}, true},
+      {"no ice wanted, a cube in the cup",
+       {{DrinkName::Fanta, 100}},
+       false,
+       true,
+       {{DrinkName::Fanta, 100}},
+       false},
+      {"ice wanted and given", {{DrinkName::Fanta, 100}}, true, true, {{DrinkName::Fanta, 100}}, true},
+      {"off by 10 and 10",
+       {{DrinkName::Fanta, 50}, {DrinkName::RedBull, 50}},
+       false,
+       false,
+       {{DrinkName::Fanta, 60}, {DrinkName::RedBull, 40}},
+       true},
+      {"off by 21 and 21",
+       {{DrinkName::Fanta, 50}, {DrinkName::RedBull, 50}},
+       false,
+       false,
+       {{DrinkName::Fanta, 71}, {DrinkName::RedBull, 29}},
+       false},
+      {"off by exactly 20",
+       {{DrinkName::Sprite, 100}},
+       false,
+       false,
+       {{DrinkName::Sprite, 80}, {DrinkName::Fanta, 20}},
+       false},
+      {"off by 19.96",
+       {{DrinkName::Sinkist, 50}, {DrinkName::RedBull, 50}},
+       false,
+       false,
+       {{DrinkName::Sinkist, 30.04f}, {DrinkName::RedBull, 69.96f}},
+       true},
+      {"an unordered kind only takes room",
+       {{DrinkName::CocaCola, 50}, {DrinkName::Onanpai, 50}},
+       false,
+       false,
+       {{DrinkName::CocaCola, 40}, {DrinkName::Onanpai, 40}, {DrinkName::UalleLight, 20}},
+       true},
   };
   GamePanel& panel = *Panel();
   for (const Case& c : cases) {
