@@ -17,9 +17,11 @@
 #include "game/dispenser/water_outlet_manager.h"
 #include "game/frontdesk/customer_manager.h"
 #include "game/frontdesk/game_scenes_manager.h"
+#include "game/level/level_manager.h"
 #include "platform/app/state_probe.h"
 #include "platform/render/camera.h"
 #include "platform/scene/engine.h"
+#include "platform/store/store.h"
 
 using nlohmann::json;
 
@@ -115,6 +117,15 @@ std::string ParticleHash() {
   return text;
 }
 
+// The level number: the manager's when it runs, else what the store holds (the probe builds no
+// manager of its own).
+int LevelNumber() {
+  platform::Engine* engine = CurrentEngine();
+  if (LevelManager* manager = engine ? engine->FindObjectOfType<LevelManager>() : nullptr) return manager->levelNumber();
+  if (!platform::KeyValueStore::HasCurrent()) return 1;
+  return platform::Store::GetInt(LevelManager::kLevelKey, 1);
+}
+
 }  // namespace
 
 json CupProbe(const Cup& cup) {
@@ -131,6 +142,7 @@ void InstallGameProbe(platform::Engine&) {
     return json{
         {"spawned", c.spawned}, {"returned", c.returned}, {"events", c.events}, {"timerTicks", c.timerTicks}};
   });
+  platform::StateProbe::Set("level", [] { return json(LevelNumber()); });
   platform::StateProbe::Set("cup", [] { return CupState(); });
   platform::StateProbe::Set("outlets", [] { return OutletsState(); });
   platform::StateProbe::Set("particles", [] { return json(CountInUse<WaterBall>()); });

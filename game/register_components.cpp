@@ -15,6 +15,8 @@
 #include "game/dispenser/water_ball.h"
 #include "game/dispenser/water_outlet.h"
 #include "game/dispenser/water_outlet_manager.h"
+#include "game/level/level_behaviour.h"
+#include "game/level/level_manager.h"
 #include "platform/scene/component_registry.h"
 
 void RegisterGameComponents() {
@@ -36,4 +38,6 @@ void RegisterGameComponents() {
   ComponentRegistry::Register<PlayerControl>();
   ComponentRegistry::Register<Cup>();
   ComponentRegistry::Register<DrawLine>();
+  ComponentRegistry::Register<LevelBehaviour>();
+  ComponentRegistry::Register<LevelManager>();
 }

@@ -29,14 +29,96 @@ GLASS_INNER = 2.0       # inner width
 GLASS_WALL = 0.08       # side wall thickness
 GLASS_BASE = 0.12       # bottom thickness
 GLASS_HEIGHT = 2.1      # bottom to rim
+ABSORB_DEPTH = 0.12     # how far the absorbing bottom reaches below the glass's bottom
 
 # layout number -> cup bottom centre, walls as (x1, y1, x2, y2)
 LAYOUTS = {
+    # A funnel over the cup: every nozzle but the last pours in straight.
     1: {
         "cup": (0.0, -5.8),
         "walls": [
             (-3.9, 0.8, -0.85, -2.55),
             (2.85, 0.2, 0.85, -2.55),
+        ],
+    },
+    # A roof over a cup on the left sheds to the right: a line under its edge leads back.
+    2: {
+        "cup": (-2.2, -5.8),
+        "walls": [
+            (-3.9, -1.4, -0.5, -2.6),
+        ],
+    },
+    # The same, mirrored, with the roof higher.
+    3: {
+        "cup": (2.2, -5.8),
+        "walls": [
+            (3.9, -0.6, 0.6, -2.2),
+        ],
+    },
+    # A tent over a centred cup sheds to both sides.
+    4: {
+        "cup": (0.0, -5.8),
+        "walls": [
+            (-2.3, -2.7, 0.0, -1.5),
+            (0.0, -1.5, 2.3, -2.7),
+        ],
+    },
+    # A long slope carries everything to the right; a post keeps the floor away from the cup.
+    5: {
+        "cup": (-2.4, -5.8),
+        "walls": [
+            (-3.9, 1.4, 1.0, -1.2),
+            (-0.7, -5.9, -0.7, -3.1),
+        ],
+    },
+    # The same, mirrored.
+    6: {
+        "cup": (2.4, -5.8),
+        "walls": [
+            (3.9, 1.4, -1.0, -1.2),
+            (0.7, -5.9, 0.7, -3.1),
+        ],
+    },
+    # Two shelves send the stream left and then right, past a post beside the cup.
+    7: {
+        "cup": (2.6, -5.8),
+        "walls": [
+            (3.9, 1.0, -1.0, -0.4),
+            (-2.5, -2.0, 0.8, -3.0),
+            (1.2, -5.9, 1.2, -3.5),
+        ],
+    },
+    # A cup raised on a shelf, under a roof that sheds to the right.
+    8: {
+        "cup": (-0.2, -3.0),
+        "walls": [
+            (-1.5, -3.12, 1.1, -3.12),
+            (-3.9, 1.6, 1.6, 0.2),
+        ],
+    },
+    # The same, mirrored.
+    9: {
+        "cup": (0.2, -3.0),
+        "walls": [
+            (-1.1, -3.12, 1.5, -3.12),
+            (3.9, 1.6, -1.6, 0.2),
+        ],
+    },
+    # A flat roof over a cup between two posts: the spill falls outside the posts.
+    10: {
+        "cup": (0.0, -5.8),
+        "walls": [
+            (-1.8, -1.5, 1.8, -1.5),
+            (-1.5, -5.9, -1.5, -2.6),
+            (1.5, -5.9, 1.5, -2.6),
+        ],
+    },
+    # One long roof from the far left, a cup in the far corner behind a post: a long line back.
+    11: {
+        "cup": (-2.6, -5.8),
+        "walls": [
+            (-3.9, 0.0, 2.4, -1.6),
+            (-1.0, -5.9, -1.0, -3.2),
         ],
     },
 }
@@ -85,10 +167,12 @@ def cup_node(x, y, prefix):
     side = lambda name, sx: {
         "name": name,
         "layer": "Cup",
-        "transform": {"position": [r(sx), r(GLASS_HEIGHT / 2), 0]},
+        # Down to the bottom of the absorbing box, so that droplets rolling on the floor outside
+        # meet glass, not the box.
+        "transform": {"position": [r(sx), r((GLASS_HEIGHT - ABSORB_DEPTH) / 2), 0]},
         "components": [
-            {"type": "BoxCollider", "size": [GLASS_WALL, GLASS_HEIGHT, 1], "friction": WALL_FRICTION},
-            {"type": "BoxCollider2D", "size": [GLASS_WALL, GLASS_HEIGHT]},
+            {"type": "BoxCollider", "size": [GLASS_WALL, r(GLASS_HEIGHT + ABSORB_DEPTH), 1], "friction": WALL_FRICTION},
+            {"type": "BoxCollider2D", "size": [GLASS_WALL, r(GLASS_HEIGHT + ABSORB_DEPTH)]},
         ],
     }
     return {
@@ -99,8 +183,10 @@ def cup_node(x, y, prefix):
             {"type": "Cup", "maxNumber": CUP_CAPACITY, "text": prefix + "Cup/Percent",
              "liquidVolume": prefix + "Cup/Liquid", "triggerArea": prefix + "Cup/TriggerArea"},
             # The bottom absorbs: it reaches down below the glass so that a fast ghost cannot
-            # pass it within one physics step.
-            {"type": "BoxCollider", "center": [0, 0, 0], "size": [r(outer), 0.24, 1], "friction": WALL_FRICTION},
+            # pass it within one physics step, and it lies between the side walls so that only
+            # what is inside the glass reaches it.
+            {"type": "BoxCollider", "center": [0, 0, 0], "size": [GLASS_INNER, 2 * ABSORB_DEPTH, 1],
+             "friction": WALL_FRICTION},
             {"type": "BoxCollider2D", "offset": [0, r(GLASS_BASE / 2)], "size": [r(outer), GLASS_BASE]},
         ],
         "children": [
@@ -131,7 +217,8 @@ def layout_children(n, prefix):
 
 
 def level_template(n):
-    return {"name": "Level%d" % n, "children": layout_children(n, "")}
+    return {"name": "Level%d" % n, "components": [{"type": "LevelBehaviour", "cup": "Cup"}],
+            "children": layout_children(n, "")}
 
 
 def dumps(node):
@@ -145,7 +232,8 @@ def main(argv):
     if len(argv) == 4 and argv[1] == "--node":
         n = int(argv[2])
         prefix = argv[3]
-        node = {"name": "Level", "children": layout_children(n, prefix)}
+        node = {"name": "Level", "components": [{"type": "LevelBehaviour", "cup": prefix + "Cup"}],
+                "children": layout_children(n, prefix)}
         print(dumps(node))
         return 0
     if len(argv) != 1:

@@ -6,6 +6,7 @@
 
 #include "framework/ui/ui_manager.h"
 #include "game/frontdesk/game_scenes_manager.h"
+#include "game/level/level_manager.h"
 #include "game/level/game_panel.h"
 #include "platform/anim/animator.h"
 #include "platform/random/random.h"

@@ -10,7 +10,6 @@
 
 #include "framework/pool/pool_object.h"
 #include "game/dispenser/drink_name.h"
-#include "game/dispenser_pending.h"
 #include "platform/scene/component.h"
 
 namespace platform {

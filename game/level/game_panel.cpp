@@ -9,6 +9,7 @@
 #include "game/dispenser/water_outlet_manager.h"
 #include "game/frontdesk/customer_manager.h"
 #include "game/frontdesk/game_scenes_manager.h"
+#include "game/level/level_manager.h"
 #include "platform/render/sprite.h"
 #include "platform/tween/tweens.h"
 #include "platform/ui/button.h"

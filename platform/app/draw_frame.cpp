@@ -35,7 +35,8 @@ void DrawText(SDL_Renderer* renderer, const std::string& text, int x, int y, int
 void DrawFrame(SDL_Renderer* renderer, Engine& engine) {
   int width = 0, height = 0;
   SDL_GetRendererOutputSize(renderer, &width, &height);
-  std::vector<Camera*> cameras;
+  static thread_local std::vector<Camera*> cameras;  // kept between frames: no allocation per frame
+  cameras.clear();
   Camera::GetAllCameras(cameras);
   if (!cameras.empty()) {
     render::DrawFrame(renderer, width, height);

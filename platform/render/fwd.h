@@ -18,6 +18,7 @@ class FloatingObject;
 
 namespace detail {
 struct TexturePixels;
+struct UVRect;
 struct CameraView;
 class Canvas;
 }  // namespace detail

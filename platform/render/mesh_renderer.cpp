@@ -2,6 +2,7 @@
 
 #include "platform/render/camera.h"
 #include "platform/render/detail/canvas.h"
+#include "platform/render/detail/texture_pixels.h"
 #include "platform/render/texture.h"
 #include "platform/scene/transform.h"
 
@@ -15,9 +16,17 @@ void MeshRenderer::VisitFields(FieldVisitor& v) {
 void MeshRenderer::Draw(detail::Canvas& canvas, const CameraProjection& view) {
   const Material* m = activeMaterial();
   const Texture* texture = m ? m->mainTexture.Get() : nullptr;
-  // A render texture usually holds something in a small part only: draw that part.
-  detail::UVRect uv = texture ? detail::ContentUV(*texture) : detail::UVRect{};
-  if (uv.w <= 0 || uv.h <= 0) return;
+  if (!texture) {
+    DrawPart(canvas, view, nullptr, detail::UVRect{});
+    return;
+  }
+  // A render texture usually holds something in a few small parts only: draw those parts.
+  for (const detail::PixelRect& part : detail::ContentRects(*texture))
+    if (!DrawPart(canvas, view, texture, detail::ToUV(*texture, part))) return;
+}
+
+bool MeshRenderer::DrawPart(detail::Canvas& canvas, const CameraProjection& view, const Texture* texture,
+                            const detail::UVRect& uv) {
   const float left = (uv.x - 0.5f) * size.x, right = (uv.x + uv.w - 0.5f) * size.x;
   const float top = (0.5f - uv.y) * size.y, bottom = (0.5f - uv.y - uv.h) * size.y;
   const Transform& t = transform();
@@ -25,8 +34,10 @@ void MeshRenderer::Draw(detail::Canvas& canvas, const CameraProjection& view) {
                               t.TransformPoint({right, bottom, 0}), t.TransformPoint({left, bottom, 0})};
   canvas.vertices.clear();
   canvas.indices.clear();
-  if (!detail::AddQuad(canvas, view, corners, Color::White(), uv.x, uv.y, uv.x + uv.w, uv.y + uv.h)) return;
+  if (!detail::AddQuad(canvas, view, corners, Color::White(), uv.x, uv.y, uv.x + uv.w, uv.y + uv.h))
+    return false;
   Submit(canvas, texture);
+  return true;
 }
 
 }  // namespace platform

@@ -1,7 +1,7 @@
 #pragma once
 // Draws a quad mesh: a `size` rectangle centred on the transform in its local x/y plane, showing
 // the material's main texture tinted by the material colour. When the texture is a render
-// texture only the part that holds anything is drawn.
+// texture only the parts that hold anything are drawn.
 
 #include "platform/render/renderer.h"
 
@@ -14,6 +14,11 @@ class MeshRenderer : public Renderer {
 
   void VisitFields(FieldVisitor& v) override;
   void Draw(detail::Canvas& canvas, const CameraProjection& view) override;
+
+ private:
+  // Draws the `uv` part of the quad; false when it is behind the camera or beyond its clip planes.
+  bool DrawPart(detail::Canvas& canvas, const CameraProjection& view, const Texture* texture,
+                const detail::UVRect& uv);
 };
 
 }  // namespace platform

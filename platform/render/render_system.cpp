@@ -11,6 +11,8 @@
 #include "platform/render/render_system.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
 #include <vector>
 
@@ -39,6 +41,10 @@ struct Scratch {
   std::vector<Item> items;
   detail::SdlCanvas sdl;
   detail::CoverageCanvas coverage;
+  // The drawable renderers of the frame by layer, sorted out once per frame (for `layersOf`), so
+  // that a camera that sees one layer (a liquid display) does not walk every renderer.
+  const Engine* layersOf = nullptr;
+  std::array<std::vector<Renderer*>, 32> layers;
 };
 
 Scratch& GetScratch() {
@@ -48,15 +54,25 @@ Scratch& GetScratch() {
 
 Uint8 ToByte(float v) { return static_cast<Uint8>(std::lround(math::Clamp01(v) * 255.0f)); }
 
-void CollectRenderers(const Engine& engine, uint32_t mask, const CameraProjection& view, std::vector<Item>& out) {
-  out.clear();
+void SortIntoLayers(const Engine& engine, Scratch& s) {
+  for (std::vector<Renderer*>& layer : s.layers) layer.clear();
   for (Renderer* r : Renderer::ActiveRenderers()) {
     const SceneObject& o = r->sceneObject();
     if (&o.engine() != &engine || o.isDestroyRequested() || r->isDestroyRequested()) continue;
     const int layer = o.layer();
-    if (layer < 0 || layer >= 32 || !(mask & (1u << layer))) continue;
-    out.push_back({r, r->sortingOrder, view.SortDistance(r->SortPoint()), r->serial()});
+    if (layer >= 0 && layer < 32) s.layers[size_t(layer)].push_back(r);
   }
+  s.layersOf = &engine;
+}
+
+void CollectRenderers(const Engine& engine, uint32_t mask, const CameraProjection& view,
+                      std::vector<Item>& out) {
+  out.clear();
+  Scratch& s = GetScratch();
+  if (s.layersOf != &engine) SortIntoLayers(engine, s);
+  for (uint32_t m = mask; m != 0; m &= m - 1)
+    for (Renderer* r : s.layers[size_t(std::countr_zero(m))])
+      out.push_back({r, r->sortingOrder, view.SortDistance(r->SortPoint()), r->serial()});
   std::sort(out.begin(), out.end(), [](const Item& a, const Item& b) {
     if (a.order != b.order) return a.order < b.order;
     if (a.distance != b.distance) return a.distance > b.distance;
@@ -93,11 +109,15 @@ void DrawThroughSdl(Camera& camera, SDL_Renderer* renderer, int width, int heigh
   s.sdl.End();
 }
 
+// Coverage is cleared and drawn where the particles are, tile by tile: a display whose texture
+// is empty and whose camera sees nothing does no work at all and keeps its version, so that
+// nothing is thresholded, uploaded or shown for it either.
 void DrawIntoCoverage(Camera& camera, RenderTexture& target) {
   Scratch& s = GetScratch();
   detail::TexturePixels& p = target.pixels();
   const CameraProjection view = camera.Projection(Vector2(float(target.width()), float(target.height())));
   const detail::PixelRect vp = ViewportPixels(view).Intersect({0, 0, target.width(), target.height()});
+  bool changed = false;
   if (camera.clearFlags == CameraClearFlags::kSolidColor) {
     const detail::PixelRect whole{0, 0, p.coverageWidth, p.coverageHeight};
     const detail::PixelRect region =
@@ -105,20 +125,26 @@ void DrawIntoCoverage(Camera& camera, RenderTexture& target) {
                           int(std::ceil(vp.w * p.scale)), int(std::ceil(vp.h * p.scale))}
             .Intersect(whole);
     const uint8_t fill = ToByte(camera.backgroundColor.a);
-    // A clear background only needs clearing where something was drawn before.
-    const detail::PixelRect dirty = fill == 0 ? region.Intersect(p.content) : region;
-    for (int y = dirty.y; y < dirty.y + dirty.h; ++y)
-      std::fill_n(p.coverage.begin() + std::ptrdiff_t(size_t(y) * size_t(p.coverageWidth) + size_t(dirty.x)),
-                  dirty.w, fill);
-    const detail::PixelRect kept = p.content.Intersect(region);
-    if (fill != 0) p.content = p.content.Union(region);
-    else if (kept.x == p.content.x && kept.y == p.content.y && kept.w == p.content.w && kept.h == p.content.h)
-      p.content = {};  // everything that was drawn lay inside the cleared viewport
+    auto fillRect = [&](detail::PixelRect r) {
+      for (int y = r.y; y < r.y + r.h; ++y)
+        std::fill_n(p.coverage.begin() + std::ptrdiff_t(size_t(y) * size_t(p.coverageWidth) + size_t(r.x)),
+                    r.w, fill);
+      changed |= !r.empty();
+    };
+    if (fill == 0) {
+      // A clear background only needs clearing where something was drawn before.
+      for (const detail::PixelRect& r : p.tiles.Rects()) fillRect(r.Intersect(region));
+      p.tiles.Unmark(region);
+    } else {
+      fillRect(region);
+      p.tiles.Mark(region);
+    }
   }
   CollectRenderers(camera.sceneObject().engine(), camera.cullingMask, view, s.items);
   s.coverage.Begin(p, vp);
   DrawItems(s.coverage, view, s.items);
-  p.content = p.content.Union(s.coverage.drawn());
+  if (!changed && s.coverage.drawn().empty()) return;
+  p.content = p.tiles.Bounds();
   target.MarkChanged();
 }
 
@@ -147,28 +173,52 @@ Delegate<void(FrameContext&)>& AfterCameras() {
 
 void DrawFrame(SDL_Renderer* renderer, int width, int height) {
   if (!renderer || width <= 0 || height <= 0) return;
-  // What no camera covers is black, not what the last frame left there.
   SDL_RenderSetClipRect(renderer, nullptr);
-  SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-  SDL_RenderClear(renderer);
-  if (!Engine::HasCurrent()) return;
+  const auto clearToBlack = [&] {
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    SDL_RenderClear(renderer);
+  };
+  if (!Engine::HasCurrent()) {
+    clearToBlack();
+    return;
+  }
   Scratch& s = GetScratch();
+  s.layersOf = nullptr;  // renderers may have come and gone since the last frame
   s.cameras.clear();
   Camera::GetAllCameras(s.cameras);
-  std::stable_sort(s.cameras.begin(), s.cameras.end(), [](const Camera* a, const Camera* b) {
+  // Stable, in place: a frame has a handful of cameras, and std::stable_sort would take a buffer
+  // from the heap every frame.
+  const auto before = [](const Camera* a, const Camera* b) {
     const bool ta = bool(a->targetTexture), tb = bool(b->targetTexture);
     if (ta != tb) return ta;
     return a->depth < b->depth;
-  });
+  };
+  for (size_t i = 1; i < s.cameras.size(); ++i)
+    for (size_t j = i; j > 0 && before(s.cameras[j], s.cameras[j - 1]); --j)
+      std::swap(s.cameras[j], s.cameras[j - 1]);
+  // What no camera covers is black, not what the last frame left there. When the first screen
+  // camera clears the whole output itself, clearing it before would be a second full-screen fill.
+  const auto firstOnScreen =
+      std::find_if(s.cameras.begin(), s.cameras.end(), [](const Camera* c) { return !c->targetTexture; });
+  bool covered = false;
+  if (firstOnScreen != s.cameras.end() && (*firstOnScreen)->clearFlags == CameraClearFlags::kSolidColor) {
+    const detail::PixelRect vp =
+        ViewportPixels((*firstOnScreen)->Projection(Vector2(float(width), float(height))));
+    covered = vp.x <= 0 && vp.y <= 0 && vp.x + vp.w >= width && vp.y + vp.h >= height;
+  }
+  if (!covered) clearToBlack();
   for (size_t i = 0; i < s.cameras.size(); ++i) {
     Camera& camera = *s.cameras[i];
     if (RenderTexture* target = camera.targetTexture.Get()) {
-      if (target->format() == RenderTextureFormat::kCoverage) DrawIntoCoverage(camera, *target);
-      else DrawIntoArgb(camera, *target);
+      if (target->format() == RenderTextureFormat::kCoverage)
+        DrawIntoCoverage(camera, *target);
+      else
+        DrawIntoArgb(camera, *target);
     } else {
       DrawThroughSdl(camera, renderer, width, height);
     }
   }
+  s.layersOf = nullptr;
   FrameContext context{renderer, width, height};
   AfterCameras().Invoke(context);
 }

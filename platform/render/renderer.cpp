@@ -76,16 +76,31 @@ void Renderer::Submit(detail::Canvas& canvas, const Texture* texture) {
   if (!texture && m) texture = m->mainTexture.Get();
   if (m && m->color != Color::White())
     for (detail::Vertex& v : canvas.vertices) v.color = Multiply(v.color, m->color);
-  // Alpha-tested: the texture only says where; the colour is the tint.
+  // Alpha-tested: the texture only says where; the colour is the tint. Over a coverage texture (a
+  // liquid display, one tint per texture) a tint that is the same on every vertex is baked into
+  // the view, which then draws without modulation. Sprites that share a texture keep sharing its
+  // one white view.
   const bool alphaTest = m && texture && m->IsKeywordEnabled(Material::kAlphaTest);
-  if (alphaTest) texture = &detail::AlphaView(*texture, math::Clamp01(m->GetFloat("_Cutoff")));
+  const Texture* source = texture;
+  const float cutoff = m ? math::Clamp01(m->GetFloat("_Cutoff")) : 0.5f;
+  bool baked = false;
+  Color tint = Color::White();
+  if (alphaTest) {
+    tint = canvas.vertices.empty() ? Color::White() : canvas.vertices[0].color;
+    baked = source->pixels().tiles.valid() &&
+            std::all_of(canvas.vertices.begin(), canvas.vertices.end(),
+                        [&](const detail::Vertex& v) { return v.color == tint; });
+    if (baked)
+      for (detail::Vertex& v : canvas.vertices) v.color = Color::White();
+    texture = &detail::AlphaView(*source, cutoff, baked ? tint : Color::White());
+  }
   canvas.DrawTriangles(texture, canvas.vertices, canvas.indices, detail::Blend::kAlpha);
   if (m && canvas.keepsColor() && m->IsKeywordEnabled(Material::kEmission)) {
     const Color e = m->emissionColor;
     if (e.r > 0 || e.g > 0 || e.b > 0) {
       // Emission glows where the surface is, whatever the texture's own colour.
-      if (texture && !alphaTest) texture = &detail::AlphaView(*texture, -1);
-      for (detail::Vertex& v : canvas.vertices) v.color = {e.r, e.g, e.b, v.color.a};
+      if (texture) texture = &detail::AlphaView(*source, alphaTest ? cutoff : -1);
+      for (detail::Vertex& v : canvas.vertices) v.color = {e.r, e.g, e.b, baked ? tint.a : v.color.a};
       canvas.DrawTriangles(texture, canvas.vertices, canvas.indices, detail::Blend::kAdd);
     }
   }
@@ -101,8 +116,8 @@ bool ProjectPoint(const CameraProjection& view, Vector3 world, float& x, float& 
   return s.z >= view.nearClip && s.z <= view.farClip;
 }
 
-bool AddQuad(Canvas& canvas, const CameraProjection& view, const Vector3 (&corners)[4], Color color, float u0, float v0,
-             float u1, float v1) {
+bool AddQuad(Canvas& canvas, const CameraProjection& view, const Vector3 (&corners)[4], Color color, float u0,
+             float v0, float u1, float v1) {
   float depth[4];
   Vertex q[4];
   for (int i = 0; i < 4; ++i)
@@ -119,7 +134,8 @@ bool AddQuad(Canvas& canvas, const CameraProjection& view, const Vector3 (&corne
   const int base = int(canvas.vertices.size());
   for (int j = 0; j <= n; ++j) {
     const float fy = float(j) / float(n);
-    const Vector3 leftEdge = Vector3::Lerp(corners[0], corners[3], fy), rightEdge = Vector3::Lerp(corners[1], corners[2], fy);
+    const Vector3 leftEdge = Vector3::Lerp(corners[0], corners[3], fy),
+                  rightEdge = Vector3::Lerp(corners[1], corners[2], fy);
     for (int i = 0; i <= n; ++i) {
       const float fx = float(i) / float(n);
       Vertex v;

@@ -27,7 +27,9 @@ Color Unpack(Uint32 p) {
   return Color::FromBytes(int((p >> 16) & 0xFF), int((p >> 8) & 0xFF), int(p & 0xFF), int(p >> 24));
 }
 
-Uint32* Row(SDL_Surface* s, int y) { return reinterpret_cast<Uint32*>(static_cast<uint8_t*>(s->pixels) + y * s->pitch); }
+Uint32* Row(SDL_Surface* s, int y) {
+  return reinterpret_cast<Uint32*>(static_cast<uint8_t*>(s->pixels) + y * s->pitch);
+}
 
 // Width of the alpha ramp around the cutoff: narrow enough for a clean edge, wide enough that the
 // edge is smoothed over a pixel or two of a soft coverage field instead of stair-stepped.
@@ -50,6 +52,120 @@ PixelRect PixelRect::Intersect(const PixelRect& o) const {
   int x1 = std::min(x + w, o.x + o.w), y1 = std::min(y + h, o.y + o.h);
   if (x1 <= x0 || y1 <= y0) return {};
   return {x0, y0, x1 - x0, y1 - y0};
+}
+
+// ---- tiles ------------------------------------------------------------------------------------
+
+void TileMask::Reset(int width, int height) {
+  _width = std::max(0, width);
+  _height = std::max(0, height);
+  _cols = (_width + kTile - 1) / kTile;
+  _rows = (_height + kTile - 1) / kTile;
+  _tiles.assign(size_t(_cols) * size_t(_rows), 0);
+  _marked = 0;
+  _rectsStale = true;
+}
+
+void TileMask::Clear() {
+  if (_marked == 0) return;
+  std::fill(_tiles.begin(), _tiles.end(), uint8_t(0));
+  _marked = 0;
+  _rectsStale = true;
+}
+
+void TileMask::Mark(PixelRect r) {
+  r = r.Intersect({0, 0, _width, _height});
+  if (r.empty()) return;
+  for (int ty = r.y / kTile; ty <= (r.y + r.h - 1) / kTile; ++ty)
+    for (int tx = r.x / kTile; tx <= (r.x + r.w - 1) / kTile; ++tx) {
+      uint8_t& t = _tiles[size_t(ty) * size_t(_cols) + size_t(tx)];
+      if (t) continue;
+      t = 1;
+      ++_marked;
+      _rectsStale = true;
+    }
+}
+
+void TileMask::Unmark(PixelRect r) {
+  r = r.Intersect({0, 0, _width, _height});
+  if (r.empty() || _marked == 0) return;
+  // A tile at the plane's right or bottom edge is whole when r reaches that edge.
+  const int tx0 = (r.x + kTile - 1) / kTile, ty0 = (r.y + kTile - 1) / kTile;
+  const int tx1 = r.x + r.w == _width ? _cols : (r.x + r.w) / kTile;
+  const int ty1 = r.y + r.h == _height ? _rows : (r.y + r.h) / kTile;
+  for (int ty = ty0; ty < ty1; ++ty)
+    for (int tx = tx0; tx < tx1; ++tx) {
+      uint8_t& t = _tiles[size_t(ty) * size_t(_cols) + size_t(tx)];
+      if (!t) continue;
+      t = 0;
+      --_marked;
+      _rectsStale = true;
+    }
+}
+
+void TileMask::Add(const TileMask& o) {
+  if (o._tiles.size() != _tiles.size() || o._marked == 0) return;
+  for (size_t i = 0; i < _tiles.size(); ++i)
+    if (o._tiles[i] && !_tiles[i]) {
+      _tiles[i] = 1;
+      ++_marked;
+      _rectsStale = true;
+    }
+}
+
+void TileMask::CopyFrom(const TileMask& o) {
+  _width = o._width;
+  _height = o._height;
+  _cols = o._cols;
+  _rows = o._rows;
+  _marked = o._marked;
+  _tiles.assign(o._tiles.begin(), o._tiles.end());
+  _rectsStale = true;
+}
+
+PixelRect TileMask::Bounds() const {
+  PixelRect bounds;
+  for (const PixelRect& r : Rects()) bounds = bounds.Union(r);
+  return bounds;
+}
+
+const std::vector<PixelRect>& TileMask::Rects() const {
+  if (!_rectsStale) return _rects;
+  _rects.clear();
+  const PixelRect plane{0, 0, _width, _height};
+  // Rectangles still growing downwards are those of the previous row of tiles, from `open` on.
+  size_t open = 0;
+  for (int ty = 0; ty < _rows; ++ty) {
+    const uint8_t* row = &_tiles[size_t(ty) * size_t(_cols)];
+    const size_t rowStart = _rects.size();
+    for (int tx = 0; tx < _cols;) {
+      if (!row[tx]) {
+        ++tx;
+        continue;
+      }
+      const int start = tx;
+      while (tx < _cols && row[tx]) ++tx;
+      const PixelRect run =
+          PixelRect{start * kTile, ty * kTile, (tx - start) * kTile, kTile}.Intersect(plane);
+      bool joined = false;
+      for (size_t i = open; i < rowStart && !joined; ++i) {
+        PixelRect& above = _rects[i];
+        if (above.x == run.x && above.w == run.w && above.y + above.h == run.y) {
+          above.h += run.h;
+          joined = true;
+        }
+      }
+      if (!joined) _rects.push_back(run);
+    }
+    // Rectangles that reach this row's bottom (grown or made here) stay open; the others are done
+    // and move in front of them.
+    const int bottom = std::min(_height, (ty + 1) * kTile);
+    open = size_t(std::partition(_rects.begin() + std::ptrdiff_t(open), _rects.end(),
+                                 [&](const PixelRect& r) { return r.y + r.h != bottom; }) -
+                  _rects.begin());
+  }
+  _rectsStale = false;
+  return _rects;
 }
 
 TexturePixels::~TexturePixels() {
@@ -94,6 +210,15 @@ void NoteChanged(const Texture& texture, PixelRect rect) {
   TexturePixels& p = texture.pixels();
   p.changed = rect;
   p.changedVersion = texture.version();
+  p.changedByTiles = false;
+}
+
+void NoteChanged(const Texture& texture, const TileMask& tiles) {
+  TexturePixels& p = texture.pixels();
+  if (&tiles != &p.changedTiles) p.changedTiles.CopyFrom(tiles);
+  p.changed = tiles.Bounds();
+  p.changedVersion = texture.version();
+  p.changedByTiles = true;
 }
 
 SDL_Surface* SurfaceOf(const Texture& texture) {
@@ -127,25 +252,61 @@ const uint8_t* AlphaPlane(const Texture& texture) {
   return p.alphaPlane.data();
 }
 
-Texture& AlphaView(const Texture& texture, float cutoff) {
+Texture& AlphaView(const Texture& texture, float cutoff, Color tint) {
   TexturePixels& p = texture.pixels();
   const int w = p.storageWidth(), h = p.storageHeight();
   if (cutoff < 0) cutoff = -1;
-  // Find the view for this cutoff, else recycle the one used longest ago (views[1]).
-  if (!(p.views[0].texture && p.views[0].cutoff == cutoff)) std::swap(p.views[0], p.views[1]);
+  // Find the view for this cutoff and tint, else recycle the one used longest ago (views[1]).
+  const auto matches = [&](const TexturePixels::View& v) {
+    return v.texture && v.cutoff == cutoff && v.tint == tint;
+  };
+  if (!matches(p.views[0])) std::swap(p.views[0], p.views[1]);
   TexturePixels::View& slot = p.views[0];
-  const bool fresh = !slot.texture || slot.cutoff != cutoff;
+  const bool fresh = !matches(slot);
   if (!slot.texture) slot.texture = std::make_unique<Texture>(w, h);
   Texture& view = *slot.texture;
   if (!fresh && slot.version == texture.version()) return view;
 
   TexturePixels& out = view.pixels();
+  // The view's pixel for each coverage byte.
+  std::array<Uint32, 256> pixel{};
+  const Uint32 rgb = Pack(Color(tint.r, tint.g, tint.b, 0));
+  for (int i = 0; i < 256; ++i) {
+    const float a = cutoff < 0 ? i / 255.0f : math::Clamp01((i / 255.0f - cutoff) / kThresholdRamp + 0.5f);
+    pixel[size_t(i)] = (Uint32(ToByte(a * tint.a)) << 24) | rgb;
+  }
+  if (p.tiles.valid()) {
+    // Coverage is zero outside its tiles: redo the tiles that hold something now or did in the
+    // view before, and leave the rest of the view as it is.
+    if (!out.tiles.valid()) out.tiles.Reset(w, h);
+    if (fresh) {
+      // Empty pixels in the tint too, so that filtering at an edge does not pull in another colour.
+      SDL_FillRect(out.surface, nullptr, pixel[0]);
+      out.tiles.Clear();
+    }
+    out.changedTiles.CopyFrom(out.tiles);
+    out.changedTiles.Add(p.tiles);
+    for (const PixelRect& r : out.changedTiles.Rects())
+      for (int y = r.y; y < r.y + r.h; ++y) {
+        const uint8_t* src = &p.coverage[size_t(y) * size_t(w) + size_t(r.x)];
+        Uint32* dst = Row(out.surface, y) + r.x;
+        for (int x = 0; x < r.w; ++x) dst[x] = pixel[src[x]];
+      }
+    out.tiles.CopyFrom(p.tiles);
+    out.content = p.content;
+    view.MarkChanged();
+    if (fresh)
+      NoteChanged(view, Whole(out));
+    else
+      NoteChanged(view, out.changedTiles);
+    slot.cutoff = cutoff;
+    slot.tint = tint;
+    slot.version = texture.version();
+    return view;
+  }
   // Only the old and the new content can hold anything: redo their union, the rest stays clear.
   const PixelRect region = fresh ? Whole(out) : out.content.Union(p.content).Intersect(Whole(out));
   const PixelRect content = p.content.Intersect(Whole(out));
-  std::array<uint8_t, 256> table{};
-  for (int i = 0; i < 256; ++i)
-    table[size_t(i)] = cutoff < 0 ? uint8_t(i) : ToByte((i / 255.0f - cutoff) / kThresholdRamp + 0.5f);
   SDL_Surface* src = p.coverage.empty() ? SurfaceOf(texture) : nullptr;
   for (int y = region.y; y < region.y + region.h; ++y) {
     Uint32* dst = Row(out.surface, y);
@@ -154,22 +315,35 @@ Texture& AlphaView(const Texture& texture, float cutoff) {
       uint8_t a = 0;
       if (rowIn && x >= content.x && x < content.x + content.w)
         a = src ? uint8_t(Row(src, y)[x] >> 24) : p.coverage[size_t(y) * size_t(w) + size_t(x)];
-      dst[x] = (Uint32(table[a]) << 24) | 0xFFFFFFu;
+      dst[x] = pixel[a];
     }
   }
   out.content = content;
   view.MarkChanged();
   NoteChanged(view, region);
   slot.cutoff = cutoff;
+  slot.tint = tint;
   slot.version = texture.version();
   return view;
 }
 
 UVRect ContentUV(const Texture& texture) {
   const TexturePixels& p = texture.pixels();
+  if (p.content.empty()) return {0, 0, 0, 0};
+  return ToUV(texture, p.content);
+}
+
+UVRect ToUV(const Texture& texture, PixelRect rect) {
+  const TexturePixels& p = texture.pixels();
   const float w = float(p.storageWidth()), h = float(p.storageHeight());
-  if (w <= 0 || h <= 0 || p.content.empty()) return {0, 0, 0, 0};
-  return {p.content.x / w, p.content.y / h, p.content.w / w, p.content.h / h};
+  if (w <= 0 || h <= 0) return {0, 0, 0, 0};
+  return {rect.x / w, rect.y / h, rect.w / w, rect.h / h};
+}
+
+std::span<const PixelRect> ContentRects(const Texture& texture) {
+  const TexturePixels& p = texture.pixels();
+  if (p.tiles.valid()) return p.tiles.Rects();
+  return {&p.content, p.content.empty() ? 0u : 1u};
 }
 
 }  // namespace detail
@@ -177,7 +351,9 @@ UVRect ContentUV(const Texture& texture) {
 // ---- Texture ----------------------------------------------------------------------------------
 
 Texture::Texture(int width, int height, Color fill)
-    : _width(std::max(1, width)), _height(std::max(1, height)), _pixels(std::make_unique<detail::TexturePixels>()) {
+    : _width(std::max(1, width)),
+      _height(std::max(1, height)),
+      _pixels(std::make_unique<detail::TexturePixels>()) {
   _pixels->surface = detail::CreateSurface(_width, _height, fill);
   _pixels->content = {0, 0, _width, _height};
 }
@@ -197,7 +373,8 @@ Color Texture::GetPixel(int x, int y) const {
 }
 
 void Texture::SetPixel(int x, int y, Color color) {
-  if (x < 0 || y < 0 || x >= _width || y >= _height || !_pixels->surface || !_pixels->coverage.empty()) return;
+  if (x < 0 || y < 0 || x >= _width || y >= _height || !_pixels->surface || !_pixels->coverage.empty())
+    return;
   detail::Row(_pixels->surface, y)[x] = detail::Pack(color);
   MarkChanged();
   detail::NoteChanged(*this, {x, y, 1, 1});
@@ -206,8 +383,13 @@ void Texture::SetPixel(int x, int y, Color color) {
 void Texture::Fill(Color color) {
   detail::TexturePixels& p = *_pixels;
   if (!p.coverage.empty()) {
-    std::fill(p.coverage.begin(), p.coverage.end(), detail::ToByte(color.a));
-    p.content = color.a > 0 ? detail::Whole(p) : detail::PixelRect{};
+    const uint8_t fill = detail::ToByte(color.a);
+    std::fill(p.coverage.begin(), p.coverage.end(), fill);
+    if (fill > 0)
+      p.tiles.Mark(detail::Whole(p));
+    else
+      p.tiles.Clear();
+    p.content = p.tiles.Bounds();
   } else if (p.surface) {
     SDL_FillRect(p.surface, nullptr, detail::Pack(color));
     p.content = detail::Whole(p);
@@ -236,6 +418,7 @@ std::unique_ptr<detail::TexturePixels> MakeTargetPixels(int width, int height, R
     p->coverageWidth = (width + 1) / 2;
     p->coverageHeight = (height + 1) / 2;
     p->coverage.assign(size_t(p->coverageWidth) * size_t(p->coverageHeight), 0);
+    p->tiles.Reset(p->coverageWidth, p->coverageHeight);
   } else {
     p->surface = detail::CreateSurface(width, height, Color::Clear());
   }
@@ -290,7 +473,8 @@ RenderTexture* RenderTexture::GetTemporary(int width, int height, RenderTextureF
 
 void RenderTexture::ReleaseTemporary(RenderTexture* texture) {
   TemporaryPool& pool = TemporaryPool::Get();
-  auto it = std::find_if(pool.inUse.begin(), pool.inUse.end(), [&](const auto& p) { return p.get() == texture; });
+  auto it =
+      std::find_if(pool.inUse.begin(), pool.inUse.end(), [&](const auto& p) { return p.get() == texture; });
   if (!texture || it == pool.inUse.end()) {
     log::Warning("ReleaseTemporary: not a temporary render texture in use");
     return;

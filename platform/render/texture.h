@@ -4,8 +4,9 @@
 //
 // `Texture` holds straight-alpha colour pixels, origin top left. `RenderTexture` is a texture a
 // camera draws into. Its kCoverage format keeps only how much of each pixel is covered (alpha
-// accumulated from everything drawn), stored at half resolution: that is what the liquid
-// displays threshold into one clean surface, and it keeps a thousand particles per frame cheap.
+// accumulated from everything drawn), stored at half resolution and tracked in tiles that may
+// hold anything: that is what the liquid displays threshold into one clean surface, and it keeps
+// a thousand particles per frame cheap and an empty display free.
 
 #include <cstdint>
 #include <filesystem>

@@ -1,13 +1,27 @@
-// The liquid display at the dispenser's scale: 1300 particles drawn as soft discs into a
-// 1500 x 2668 coverage texture, thresholded and shown by a tinted quad on a 750 x 1334 frame in
-// the software renderer. Variants split the cost into drawing the particles (the camera into the
-// texture) and the whole frame.
+// The liquid displays at the dispenser's scale, in the software renderer at 750 x 1334: nine
+// displays (one per outlet), each a camera that sees one particle layer and draws into a
+// 1500 x 2668 coverage texture, shown through a threshold by a tinted quad over the screen. One
+// display holds the poured particles (a stream from the outlet and a heap in and around the cup),
+// the other eight are empty, as while one outlet pours.
+//
+//   BM_RenderedFrame        the whole frame: the screen camera and the nine displays
+//   BM_PouringDisplay       the screen camera and the pouring display alone
+//   BM_PouringOffscreen     the screen camera and the pouring display's camera, its quad off:
+//                           clearing and drawing coverage, nothing thresholded or shown
+//   BM_EmptyDisplays        the frame with all nine displays empty
+//   BM_BareFrame            the screen camera alone: subtracted from the others, it leaves the
+//                           displays' own cost
+//   BM_DiscsOnScreen        the same discs drawn straight onto the screen (no display at all)
+//
+// Each reports heap allocations per frame ("allocs/frame", operator new), the goal being 0.
 
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <memory>
+#include <vector>
 
+#include "bench/support/alloc_count.h"
 #include "platform/render/camera.h"
 #include "platform/render/detail/frame.h"
 #include "platform/render/detail/texture_pixels.h"
@@ -21,54 +35,71 @@ using namespace platform;
 
 namespace {
 
-constexpr int kLayer = 9;
+constexpr int kWidth = 750, kHeight = 1334;
+constexpr int kDisplays = 9;
+constexpr int kFirstLayer = 9;  // display i sees layer kFirstLayer + i
+constexpr float kHalfHeight = 6.67f;
+
+struct Display {
+  RenderTexture* target = nullptr;
+  Camera* camera = nullptr;
+  MeshRenderer* quad = nullptr;
+};
 
 struct Dispenser {
-  Engine engine{EngineConfig{.screenSize = {750, 1334}}};
+  Engine engine{EngineConfig{.screenSize = {kWidth, kHeight}}};
   std::unique_ptr<Sprite> disc = Sprite::SoftDisc(64, 64);
-  RenderTexture* target = RenderTexture::GetTemporary(1500, 2668, RenderTextureFormat::kCoverage);
-  Camera* main;
-  Camera* liquid;
+  Camera* main = nullptr;
+  std::vector<Display> displays;
 
-  explicit Dispenser(int particles, bool withMainCamera) {
+  // `particles` on the first display's layer; `displayCount` displays, of which the first pours.
+  Dispenser(int particles, int displayCount, bool particlesOnScreen = false) {
     main = &MakeCamera("Main");
-    main->cullingMask = ~(1u << kLayer);
-    main->SetEnabled(withMainCamera);
-    liquid = &MakeCamera("Liquid");
-    liquid->cullingMask = 1u << kLayer;
-    liquid->backgroundColor = Color::Clear();
-    liquid->targetTexture = target;
-    MeshRenderer& quad = engine.CreateObject("Display").AddComponent<MeshRenderer>();
-    quad.size = {6.67f * 2 * 750 / 1334.0f, 13.34f};
-    quad.material().SetTexture("_MainTex", target);
-    quad.material().color = {0.5f, 0.25f, 0.1f, 0.9f};
-    quad.material().EnableKeyword(Material::kAlphaTest);
-    // A stream from the outlet and a heap in and around the cup, as in a busy level.
+    main->backgroundColor = {0.85f, 0.9f, 0.95f, 1};
+    uint32_t liquidLayers = 0;
+    for (int i = 0; i < kDisplays; ++i) liquidLayers |= 1u << (kFirstLayer + i);
+    main->cullingMask = particlesOnScreen ? ~0u : ~liquidLayers;
+    for (int i = 0; i < displayCount; ++i) {
+      Display d;
+      d.target = RenderTexture::GetTemporary(1500, 2668, RenderTextureFormat::kCoverage);
+      d.camera = &MakeCamera("LiquidCamera");
+      d.camera->cullingMask = 1u << (kFirstLayer + i);
+      d.camera->backgroundColor = Color::Clear();
+      d.camera->targetTexture = d.target;
+      d.quad = &engine.CreateObject("Display").AddComponent<MeshRenderer>();
+      d.quad->size = {kHalfHeight * 2 * kWidth / kHeight, kHalfHeight * 2};
+      d.quad->material().SetTexture("_MainTex", d.target);
+      d.quad->material().color = {0.5f, 0.25f, 0.1f + 0.1f * float(i), 0.9f};
+      d.quad->material().EnableKeyword(Material::kAlphaTest);
+      displays.push_back(d);
+    }
     for (int i = 0; i < particles; ++i) {
       Vector3 p = i % 3 == 0 ? Vector3{-1.5f + 0.02f * std::sin(float(i)), 5.0f - 0.012f * float(i), 0}
                              : Vector3{-2 + 0.2f * float(i % 20), -5.5f + 0.18f * float(i / 20 % 30), 0};
       SceneObject& o = engine.CreateObject("WaterBall");
       o.transform().SetPosition(p);
-      o.SetLayer(kLayer);
+      o.SetLayer(kFirstLayer);
       SpriteRenderer& r = o.AddComponent<SpriteRenderer>();
       r.sprite = disc.get();
       r.size = {0.45f, 0.45f};
     }
   }
-  ~Dispenser() { RenderTexture::ReleaseTemporary(target); }
+  ~Dispenser() {
+    for (Display& d : displays) RenderTexture::ReleaseTemporary(d.target);
+  }
 
   Camera& MakeCamera(const char* name) {
     SceneObject& o = engine.CreateObject(name);
     o.transform().SetPosition({0, 0, -10});
     Camera& c = o.AddComponent<Camera>();
     c.orthographic = true;
-    c.orthographicSize = 6.67f;
+    c.orthographicSize = kHalfHeight;
     return c;
   }
 };
 
 struct Software {
-  SDL_Surface* surface = detail::CreateSurface(750, 1334, Color::Black());
+  SDL_Surface* surface = detail::CreateSurface(kWidth, kHeight, Color::Black());
   SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
   ~Software() {
     render::ForgetRenderer(renderer);
@@ -77,26 +108,58 @@ struct Software {
   }
 };
 
-void BM_ParticlesIntoCoverage(benchmark::State& state) {
-  Dispenser scene(int(state.range(0)), false);
+// Draws frames of `scene` for the benchmark and reports allocations per frame after a warm-up
+// frame (the first frame makes the uploaded textures and sizes the scratch buffers).
+void RunFrames(benchmark::State& state) {
   Software out;
+  render::DrawFrame(out.renderer, kWidth, kHeight);
+  SDL_RenderFlush(out.renderer);
+  const long before = slbench::AllocationCount();
+  long frames = 0;
   for (auto _ : state) {
-    render::DrawFrame(out.renderer, 750, 1334);
-    benchmark::DoNotOptimize(scene.target->pixels().coverage.data());
-  }
-  state.SetItemsProcessed(state.iterations() * state.range(0));
-}
-BENCHMARK(BM_ParticlesIntoCoverage)->Arg(300)->Arg(1300)->Unit(benchmark::kMillisecond);
-
-void BM_DispenserFrame(benchmark::State& state) {
-  Dispenser scene(int(state.range(0)), true);
-  Software out;
-  for (auto _ : state) {
-    render::DrawFrame(out.renderer, 750, 1334);
+    render::DrawFrame(out.renderer, kWidth, kHeight);
     SDL_RenderFlush(out.renderer);
+    benchmark::DoNotOptimize(out.surface->pixels);
+    ++frames;
   }
-  state.SetItemsProcessed(state.iterations() * state.range(0));
+  state.counters["allocs/frame"] = frames ? double(slbench::AllocationCount() - before) / double(frames) : 0;
 }
-BENCHMARK(BM_DispenserFrame)->Arg(1300)->Unit(benchmark::kMillisecond);
+
+void BM_RenderedFrame(benchmark::State& state) {
+  Dispenser scene(int(state.range(0)), kDisplays);
+  RunFrames(state);
+}
+BENCHMARK(BM_RenderedFrame)->Arg(200)->Arg(600)->Arg(1300)->Unit(benchmark::kMillisecond);
+
+void BM_PouringDisplay(benchmark::State& state) {
+  Dispenser scene(int(state.range(0)), 1);
+  RunFrames(state);
+}
+BENCHMARK(BM_PouringDisplay)->Arg(200)->Arg(600)->Arg(1300)->Unit(benchmark::kMillisecond);
+
+void BM_PouringOffscreen(benchmark::State& state) {
+  Dispenser scene(int(state.range(0)), 1);
+  scene.displays[0].quad->SetEnabled(false);
+  RunFrames(state);
+}
+BENCHMARK(BM_PouringOffscreen)->Arg(200)->Arg(600)->Arg(1300)->Unit(benchmark::kMillisecond);
+
+void BM_EmptyDisplays(benchmark::State& state) {
+  Dispenser scene(0, kDisplays);
+  RunFrames(state);
+}
+BENCHMARK(BM_EmptyDisplays)->Unit(benchmark::kMillisecond);
+
+void BM_BareFrame(benchmark::State& state) {
+  Dispenser scene(0, 0);
+  RunFrames(state);
+}
+BENCHMARK(BM_BareFrame)->Unit(benchmark::kMillisecond);
+
+void BM_DiscsOnScreen(benchmark::State& state) {
+  Dispenser scene(int(state.range(0)), 0, true);
+  RunFrames(state);
+}
+BENCHMARK(BM_DiscsOnScreen)->Arg(1300)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -14,13 +14,65 @@ Uint8 ToByte(float v) { return static_cast<Uint8>(std::lround(math::Clamp01(v) *
 
 SDL_BlendMode ToSdl(Blend blend) { return blend == Blend::kAdd ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND; }
 
+bool IsWhole(float v) { return std::fabs(v - std::round(v)) < 1e-3f; }
+
+// dst + src - dst * src / 255 (rounded), the union of two coverages.
+inline uint8_t Over(int dst, int src) {
+  const int t = dst * src + 128;
+  return uint8_t(dst + src - ((t + (t >> 8)) >> 8));
+}
+
 }  // namespace
+
+std::optional<AxisQuad> AsAxisQuad(std::span<const Vertex> v, std::span<const int> indices) {
+  if (v.size() != 4 || indices.size() != 6) return std::nullopt;
+  for (int i : indices)
+    if (i < 0 || i > 3) return std::nullopt;
+  const float xa = v[0].x, ya = v[0].y;
+  float xb = xa, yb = ya;
+  for (const Vertex& p : v) {
+    if (p.x != xa) xb = p.x;
+    if (p.y != ya) yb = p.y;
+    if (p.color != v[0].color) return std::nullopt;
+  }
+  if (xb == xa || yb == ya) return std::nullopt;
+  // Each corner exactly once; u fixed by x and v by y.
+  int corner[4] = {-1, -1, -1, -1};  // by (x is xb) + 2 (y is yb)
+  for (int i = 0; i < 4; ++i) {
+    const Vertex& p = v[size_t(i)];
+    if ((p.x != xa && p.x != xb) || (p.y != ya && p.y != yb)) return std::nullopt;
+    const int k = (p.x == xb ? 1 : 0) + (p.y == yb ? 2 : 0);
+    if (corner[k] >= 0) return std::nullopt;
+    corner[k] = i;
+  }
+  const Vertex &c0 = v[size_t(corner[0])], &c1 = v[size_t(corner[1])], &c2 = v[size_t(corner[2])],
+               &c3 = v[size_t(corner[3])];
+  if (c0.u != c2.u || c1.u != c3.u || c0.v != c1.v || c2.v != c3.v) return std::nullopt;
+  // Two triangles of four corners cover the rectangle when the corners they leave out are opposite.
+  int left[2];
+  for (int t = 0; t < 2; ++t) {
+    int seen = 0;
+    for (int k = 0; k < 3; ++k) seen |= 1 << indices[size_t(t * 3 + k)];
+    if (__builtin_popcount(unsigned(seen)) != 3) return std::nullopt;
+    left[t] = __builtin_ctz(unsigned(~seen & 15));
+  }
+  auto cornerOf = [&](int vertex) { return int(std::find(corner, corner + 4, vertex) - corner); };
+  if ((cornerOf(left[0]) ^ cornerOf(left[1])) != 3) return std::nullopt;
+  const bool flipX = xb < xa, flipY = yb < ya;
+  const Vertex& lo = flipX ? (flipY ? c3 : c1) : (flipY ? c2 : c0);  // the corner at min x, min y
+  const Vertex& hi = flipX ? (flipY ? c0 : c2) : (flipY ? c1 : c3);
+  return AxisQuad{lo.x, lo.y, hi.x, hi.y, lo.u, lo.v, hi.u, hi.v, v[0].color};
+}
 
 // ---- SDL --------------------------------------------------------------------------------------
 
 void SdlCanvas::Begin(SDL_Renderer* renderer, SDL_Rect clip) {
   _renderer = renderer;
   SDL_RenderSetClipRect(_renderer, &clip);
+  SDL_RendererInfo info{};
+  _snap = renderer && SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE)
+              ? 0.5f
+              : 0.0f;
 }
 
 void SdlCanvas::End() {
@@ -57,10 +109,13 @@ void SdlCanvas::DrawTriangles(const Texture* texture, std::span<const Vertex> ve
   if (!_renderer || vertices.empty() || indices.empty()) return;
   SDL_Texture* sdlTexture = texture ? UploadedTexture(_renderer, *texture) : nullptr;
   if (texture && !sdlTexture) return;
+  if (sdlTexture && CopyRectangle(sdlTexture, vertices, indices, blend)) return;
   int textureWidth = 0, textureHeight = 0;
   if (sdlTexture) SDL_QueryTexture(sdlTexture, nullptr, nullptr, &textureWidth, &textureHeight);
-  const auto toSdl = [](const Vertex& v) {
-    return SDL_Vertex{{v.x, v.y}, {ToByte(v.color.r), ToByte(v.color.g), ToByte(v.color.b), ToByte(v.color.a)}, {v.u, v.v}};
+  const auto toSdl = [this](const Vertex& v) {
+    return SDL_Vertex{{v.x + _snap, v.y + _snap},
+                      {ToByte(v.color.r), ToByte(v.color.g), ToByte(v.color.b), ToByte(v.color.a)},
+                      {v.u, v.v}};
   };
   const int k = Subdivisions(vertices, indices, std::max(textureWidth, textureHeight));
   _sdl.clear();
@@ -109,6 +164,38 @@ void SdlCanvas::DrawTriangles(const Texture* texture, std::span<const Vertex> ve
   SDL_RenderGeometry(_renderer, sdlTexture, _sdl.data(), int(_sdl.size()), _indices.data(), int(_indices.size()));
 }
 
+// A texture drawn pixel for pixel onto whole target pixels is a copy, which SDL's software
+// renderer does several times faster than the same two triangles (the liquid displays' surface
+// at screen resolution is such a copy).
+bool SdlCanvas::CopyRectangle(SDL_Texture* texture, std::span<const Vertex> vertices,
+                              std::span<const int> indices, Blend blend) {
+  const std::optional<AxisQuad> q = AsAxisQuad(vertices, indices);
+  if (!q) return false;
+  int texW = 0, texH = 0;
+  SDL_QueryTexture(texture, nullptr, nullptr, &texW, &texH);
+  const float su0 = std::min(q->u0, q->u1) * float(texW), su1 = std::max(q->u0, q->u1) * float(texW);
+  const float sv0 = std::min(q->v0, q->v1) * float(texH), sv1 = std::max(q->v0, q->v1) * float(texH);
+  const float w = q->x1 - q->x0, h = q->y1 - q->y0;
+  for (float f : {q->x0, q->y0, w, h, su0, sv0, su1 - su0, sv1 - sv0})
+    if (!IsWhole(f)) return false;
+  if (std::fabs(w - (su1 - su0)) > 1e-3f || std::fabs(h - (sv1 - sv0)) > 1e-3f) return false;
+  const SDL_Rect src{int(std::round(su0)), int(std::round(sv0)), int(std::round(w)), int(std::round(h))};
+  const SDL_Rect dst{int(std::round(q->x0)), int(std::round(q->y0)), src.w, src.h};
+  const int flip = (q->u1 < q->u0 ? SDL_FLIP_HORIZONTAL : 0) | (q->v1 < q->v0 ? SDL_FLIP_VERTICAL : 0);
+  const Color c = q->color;
+  SDL_SetTextureBlendMode(texture, ToSdl(blend));
+  SDL_SetTextureColorMod(texture, ToByte(c.r), ToByte(c.g), ToByte(c.b));
+  SDL_SetTextureAlphaMod(texture, ToByte(c.a));
+  if (flip)
+    SDL_RenderCopyEx(_renderer, texture, &src, &dst, 0, nullptr, SDL_RendererFlip(flip));
+  else
+    SDL_RenderCopy(_renderer, texture, &src, &dst);
+  // The modulation is recorded with the copy; triangles take their colours from the vertices.
+  SDL_SetTextureColorMod(texture, 255, 255, 255);
+  SDL_SetTextureAlphaMod(texture, 255);
+  return true;
+}
+
 // ---- coverage ---------------------------------------------------------------------------------
 
 void CoverageCanvas::Begin(TexturePixels& target, PixelRect clip) {
@@ -127,6 +214,10 @@ void CoverageCanvas::DrawTriangles(const Texture* texture, std::span<const Verte
   if (!_target || (texture && !plane)) return;
   const TexturePixels* tp = texture ? &texture->pixels() : nullptr;
   const int texW = tp ? tp->storageWidth() : 1, texH = tp ? tp->storageHeight() : 1;
+  if (const std::optional<AxisQuad> q = AsAxisQuad(vertices, indices)) {
+    Rectangle(*q, texture, plane, texW, texH, blend);
+    return;
+  }
   for (size_t i = 0; i + 2 < indices.size(); i += 3) {
     const auto at = [&](int k) -> const Vertex& { return vertices[size_t(k)]; };
     int a = indices[i], b = indices[i + 1], c = indices[i + 2];
@@ -136,13 +227,109 @@ void CoverageCanvas::DrawTriangles(const Texture* texture, std::span<const Verte
   }
 }
 
+void CoverageCanvas::Drawn(PixelRect rect) {
+  _drawn = _drawn.Union(rect);
+  _target->tiles.Mark(rect);
+}
+
+// The pixels of an axis-aligned rectangle are those whose centres lie in [x0, x1) x [y0, y1), as
+// the two triangles of Triangle() would cover them. Each pixel takes the texel under its centre
+// (through a stamp: under its centre within an eighth of a pixel).
+void CoverageCanvas::Rectangle(const AxisQuad& q, const Texture* texture, const uint8_t* plane, int texW,
+                               int texH, Blend blend) {
+  const float s = _target->scale;
+  const float X0 = q.x0 * s, X1 = q.x1 * s, Y0 = q.y0 * s, Y1 = q.y1 * s;
+  // The whole rectangle, then the part inside the clip.
+  const int rx0 = int(std::ceil(X0 - 0.5f)), rx1 = int(std::ceil(X1 - 0.5f));
+  const int ry0 = int(std::ceil(Y0 - 0.5f)), ry1 = int(std::ceil(Y1 - 0.5f));
+  const int x0 = std::max(_clip.x, rx0), x1 = std::min(_clip.x + _clip.w, rx1);
+  const int y0 = std::max(_clip.y, ry0), y1 = std::min(_clip.y + _clip.h, ry1);
+  if (x0 >= x1 || y0 >= y1) return;
+  const int n = x1 - x0;
+  const int scale = std::clamp(int(q.color.a * 256.0f), 0, 256);
+  // Particles take their texels from a stamp; a large rectangle samples its texture row by row.
+  const bool stamped = plane && size_t(rx1 - rx0) * size_t(ry1 - ry0) <= kMaxStampPixels;
+  const Stamp* stamp = stamped
+                           ? &StampFor(*texture, plane, texW, texH, q, X1 - X0, Y1 - Y0,
+                                       float(rx0) + 0.5f - X0, float(ry0) + 0.5f - Y0, rx1 - rx0, ry1 - ry0)
+                           : nullptr;
+  const float dudx = (q.u1 - q.u0) / (X1 - X0), dvdy = (q.v1 - q.v0) / (Y1 - Y0);
+  _row.resize(size_t(n));
+  if (!plane) std::fill(_row.begin(), _row.end(), uint8_t(scale - (scale >> 8)));
+  if (plane && !stamp) {
+    _columns.resize(size_t(n));
+    for (int i = 0; i < n; ++i)
+      _columns[size_t(i)] =
+          std::clamp(int(std::floor((q.u0 + dudx * (float(x0 + i) + 0.5f - X0)) * float(texW))), 0, texW - 1);
+  }
+  const int W = _target->coverageWidth;
+  for (int y = y0; y < y1; ++y) {
+    uint8_t* out = _target->coverage.data() + size_t(y) * size_t(W) + size_t(x0);
+    const uint8_t* src = _row.data();
+    if (stamp) {
+      src = stamp->texels.data() + size_t(y - ry0) * size_t(stamp->n) + size_t(x0 - rx0);
+      if (scale != 256) {
+        for (int i = 0; i < n; ++i) _row[size_t(i)] = uint8_t((int(src[i]) * scale) >> 8);
+        src = _row.data();
+      }
+    } else if (plane) {
+      const int row =
+          std::clamp(int(std::floor((q.v0 + dvdy * (float(y) + 0.5f - Y0)) * float(texH))), 0, texH - 1);
+      const uint8_t* texels = plane + size_t(row) * size_t(texW);
+      for (int i = 0; i < n; ++i) _row[size_t(i)] = uint8_t((int(texels[_columns[size_t(i)]]) * scale) >> 8);
+    }
+    // Contiguous rows on both sides, so that the compiler can do many pixels at once.
+    if (blend == Blend::kAdd)
+      for (int i = 0; i < n; ++i) out[i] = uint8_t(std::min(255, int(out[i]) + int(src[i])));
+    else
+      for (int i = 0; i < n; ++i) out[i] = Over(out[i], src[i]);
+  }
+  Drawn({x0, y0, n, y1 - y0});
+}
+
+const CoverageCanvas::Stamp& CoverageCanvas::StampFor(const Texture& texture, const uint8_t* plane, int texW,
+                                                      int texH, const AxisQuad& q, float width, float height,
+                                                      float offsetX, float offsetY, int n, int m) {
+  const int w64 = int(std::lround(width * 64)), h64 = int(std::lround(height * 64));
+  const int phaseX = int(std::lround(offsetX * 4)), phaseY = int(std::lround(offsetY * 4));
+  const uint64_t id = texture.instanceId(), version = texture.version();
+  Stamp* oldest = &_stamps[0];
+  for (Stamp& st : _stamps) {
+    if (st.texture == id && st.version == version && st.u0 == q.u0 && st.v0 == q.v0 && st.u1 == q.u1 &&
+        st.v1 == q.v1 && st.width == w64 && st.height == h64 && st.phaseX == phaseX && st.phaseY == phaseY &&
+        st.n == n && st.m == m) {
+      st.used = ++_stampClock;
+      return st;
+    }
+    if (st.used < oldest->used) oldest = &st;
+  }
+  Stamp& st = *oldest;
+  st = Stamp{id,  version, q.u0,   q.v0, q.u1, q.v1,          w64,
+             h64, phaseX,  phaseY, n,    m,    ++_stampClock, std::move(st.texels)};
+  st.texels.resize(size_t(n) * size_t(m));
+  // Texel coordinates at the pixel centres, from the rounded size and offset.
+  const float du = (q.u1 - q.u0) / (float(w64) / 64), dv = (q.v1 - q.v0) / (float(h64) / 64);
+  const float fx = float(phaseX) / 4, fy = float(phaseY) / 4;
+  _columns.resize(size_t(n));
+  int* columns = _columns.data();
+  for (int i = 0; i < n; ++i)
+    columns[i] = std::clamp(int(std::floor((q.u0 + du * (float(i) + fx)) * float(texW))), 0, texW - 1);
+  for (int j = 0; j < m; ++j) {
+    const int row = std::clamp(int(std::floor((q.v0 + dv * (float(j) + fy)) * float(texH))), 0, texH - 1);
+    const uint8_t* texels = plane + size_t(row) * size_t(texW);
+    uint8_t* out = st.texels.data() + size_t(j) * size_t(n);
+    for (int i = 0; i < n; ++i) out[i] = texels[columns[i]];
+  }
+  return st;
+}
+
 // Scan conversion with pixel centres: a pixel belongs to a triangle when its centre lies inside,
 // on a left edge or on a lower horizontal edge, so that triangles sharing an edge never both
 // cover a pixel (which would show as a bright seam once coverage is accumulated). Edge equations
 // are built from the endpoints in a fixed order, so both sides of a shared edge compute the same
 // boundary bit for bit. Texture, u, v and alpha are affine over the triangle.
-void CoverageCanvas::Triangle(const Vertex& va, const Vertex& vb, const Vertex& vc, const uint8_t* plane, int texW,
-                              int texH, Blend blend) {
+void CoverageCanvas::Triangle(const Vertex& va, const Vertex& vb, const Vertex& vc, const uint8_t* plane,
+                              int texW, int texH, Blend blend) {
   const float s = _target->scale;
   const float px[3] = {va.x * s, vb.x * s, vc.x * s};
   const float py[3] = {va.y * s, vb.y * s, vc.y * s};
@@ -180,7 +367,8 @@ void CoverageCanvas::Triangle(const Vertex& va, const Vertex& vb, const Vertex& 
   const float minX = std::min({px[0], px[1], px[2]}), maxX = std::max({px[0], px[1], px[2]});
   int rowStart = std::max(_clip.y, int(std::ceil(minY - 0.5f)));
   int rowEnd = std::min(_clip.y + _clip.h, int(std::ceil(maxY - 0.5f)));
-  const int clipX0 = std::max(_clip.x, int(std::floor(minX))), clipX1 = std::min(_clip.x + _clip.w, int(std::ceil(maxX)) + 1);
+  const int clipX0 = std::max(_clip.x, int(std::floor(minX))),
+            clipX1 = std::min(_clip.x + _clip.w, int(std::ceil(maxX)) + 1);
   if (rowStart >= rowEnd || clipX0 >= clipX1) return;
 
   const int W = _target->coverageWidth;
@@ -198,9 +386,12 @@ void CoverageCanvas::Triangle(const Vertex& va, const Vertex& vb, const Vertex& 
     bool empty = false;
     for (const Edge& e : edges) {
       const float k = e.b * yc + e.c;
-      if (e.a > 0) lo = std::max(lo, -k / e.a);
-      else if (e.a < 0) hi = std::min(hi, -k / e.a);
-      else if (k < 0 || (k == 0 && e.b <= 0)) empty = true;
+      if (e.a > 0)
+        lo = std::max(lo, -k / e.a);
+      else if (e.a < 0)
+        hi = std::min(hi, -k / e.a);
+      else if (k < 0 || (k == 0 && e.b <= 0))
+        empty = true;
     }
     if (empty) continue;
     int x0 = std::max(clipX0, int(std::ceil(lo - 0.5f)));
@@ -221,9 +412,7 @@ void CoverageCanvas::Triangle(const Vertex& va, const Vertex& vb, const Vertex& 
       const int scale = std::clamp(A >> 16, 0, 256);
       for (int x = x0; x < x1; ++x, U += dU, V += dV) {
         const int src = (int(plane[(V >> 16) * texW + (U >> 16)]) * scale) >> 8;
-        const int dst = out[x];
-        const int t = dst * src + 128;  // dst * src / 255, rounded
-        out[x] = uint8_t(dst + src - ((t + (t >> 8)) >> 8));
+        out[x] = Over(out[x], src);
       }
     } else {
       for (int x = x0; x < x1; ++x, U += dU, V += dV, A += dA) {
@@ -238,8 +427,7 @@ void CoverageCanvas::Triangle(const Vertex& va, const Vertex& vb, const Vertex& 
         if (blend == Blend::kAdd) {
           out[x] = uint8_t(std::min(255, dst + src));
         } else {
-          const int t = dst * src + 128;
-          out[x] = uint8_t(dst + src - ((t + (t >> 8)) >> 8));
+          out[x] = Over(dst, src);
         }
       }
     }
@@ -248,7 +436,7 @@ void CoverageCanvas::Triangle(const Vertex& va, const Vertex& vb, const Vertex& 
     drawnY0 = std::min(drawnY0, row);
     drawnY1 = std::max(drawnY1, row + 1);
   }
-  if (drawnX0 < drawnX1) _drawn = _drawn.Union({drawnX0, drawnY0, drawnX1 - drawnX0, drawnY1 - drawnY0});
+  if (drawnX0 < drawnX1) Drawn({drawnX0, drawnY0, drawnX1 - drawnX0, drawnY1 - drawnY0});
 }
 
 }  // namespace platform::detail

@@ -44,8 +44,8 @@ SDL_Texture* UploadedTexture(SDL_Renderer* renderer, const Texture& texture) {
     copy = {};
   }
   if (!copy.texture) {
-    copy.texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, surface->w,
-                                     surface->h);
+    copy.texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                     surface->w, surface->h);
     if (!copy.texture) {
       static bool reported = false;
       if (!reported) log::Error(std::string("Cannot upload a texture: ") + SDL_GetError());
@@ -63,6 +63,8 @@ SDL_Texture* UploadedTexture(SDL_Renderer* renderer, const Texture& texture) {
         copy.version != 0 && copy.version + 1 == texture.version() && p.changedVersion == texture.version();
     if (oneStep && p.changed.empty()) {
       // nothing was touched
+    } else if (oneStep && p.changedByTiles) {
+      for (const PixelRect& r : p.changedTiles.Rects()) Upload(copy, surface, &r);
     } else {
       Upload(copy, surface, oneStep ? &p.changed : nullptr);
     }

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "platform/render/texture.h"
@@ -20,6 +21,39 @@ struct PixelRect {
   bool empty() const { return w <= 0 || h <= 0; }
   PixelRect Union(const PixelRect& o) const;
   PixelRect Intersect(const PixelRect& o) const;
+};
+
+// Which tiles of a storage plane may hold anything. Coverage render textures and their threshold
+// views keep one, so that clearing, thresholding, uploading and showing a texture that holds a
+// few bodies of liquid touch those bodies and not the empty space between them.
+class TileMask {
+ public:
+  static constexpr int kTile = 16;  // storage pixels per side
+
+  // A mask over a width x height plane with no tile marked.
+  void Reset(int width, int height);
+  bool valid() const { return _cols > 0; }
+  bool empty() const { return _marked == 0; }
+  void Clear();
+  // Marks the tiles that `r` (storage pixels) touches.
+  void Mark(PixelRect r);
+  // Unmarks the tiles that lie wholly inside `r`.
+  void Unmark(PixelRect r);
+  // Marks what `o` (a mask of the same plane) marks.
+  void Add(const TileMask& o);
+  void CopyFrom(const TileMask& o);
+  // The bounds of the marked tiles, within the plane.
+  PixelRect Bounds() const;
+  // The marked tiles as a few rectangles within the plane: runs along each row of tiles, joined
+  // with the run below when it spans the same columns. Kept until the mask changes.
+  const std::vector<PixelRect>& Rects() const;
+
+ private:
+  int _width = 0, _height = 0, _cols = 0, _rows = 0;
+  int _marked = 0;
+  std::vector<uint8_t> _tiles;  // 1 where marked, row-major
+  mutable std::vector<PixelRect> _rects;
+  mutable bool _rectsStale = true;
 };
 
 struct TexturePixels {
@@ -36,6 +70,9 @@ struct TexturePixels {
   // one version behind send only this region. Anything else uploads everything.
   PixelRect changed;
   uint64_t changedVersion = 0;
+  // When `changedByTiles`, the step to `changedVersion` touched `changedTiles` (within `changed`).
+  bool changedByTiles = false;
+  TileMask changedTiles;
   // Storage pixels per texture pixel (0.5 for coverage, else 1).
   float scale = 1;
 
@@ -44,11 +81,14 @@ struct TexturePixels {
   int coverageWidth = 0, coverageHeight = 0;
   // Region of storage pixels that may be non-zero (render textures; everything otherwise).
   PixelRect content;
+  // kCoverage and its threshold views: the tiles that may be non-zero (`content` is their bounds).
+  TileMask tiles;
 
   // Alpha views (see AlphaView), the two most recently used.
   struct View {
     std::unique_ptr<Texture> texture;
     float cutoff = 0;
+    Color tint;
     uint64_t version = 0;  // source version it shows
   };
   View views[2];
@@ -76,17 +116,25 @@ std::unique_ptr<Texture> TextureFromSurface(SDL_Surface* surface);
 SDL_Surface* SurfaceOf(const Texture& texture);
 // The texture's alpha, one byte per storage pixel, row-major (nullptr when it has no pixels).
 const uint8_t* AlphaPlane(const Texture& texture);
-// A white view of `texture` whose alpha is the texture's alpha (cutoff < 0) or that alpha cut at
-// `cutoff` (0..1) through a narrow ramp: what tinted and alpha-tested drawing samples, so that
-// the colour comes from the tint alone. Rebuilt (only where the content changed) when the
-// texture changed.
-Texture& AlphaView(const Texture& texture, float cutoff);
+// A view of `texture` in the colour `tint` whose alpha is the texture's alpha (cutoff < 0) or
+// that alpha cut at `cutoff` (0..1) through a narrow ramp, times the tint's alpha: what tinted
+// and alpha-tested drawing samples, so that the colour comes from the tint alone. A tint baked in
+// spares the renderer a modulated blend (several times slower in SDL's software renderer).
+// Rebuilt (only where the content changed) when the texture changed.
+Texture& AlphaView(const Texture& texture, float cutoff, Color tint = Color::White());
 // The part of the texture that may hold anything, as fractions of its size (x, y, w, h).
 struct UVRect {
   float x = 0, y = 0, w = 1, h = 1;
 };
 UVRect ContentUV(const Texture& texture);
+// The parts of the texture that may hold anything, in storage pixels: the marked tiles of a tiled
+// texture, else the content rectangle (none when it is empty).
+std::span<const PixelRect> ContentRects(const Texture& texture);
+// A rectangle of storage pixels as fractions of the texture's size.
+UVRect ToUV(const Texture& texture, PixelRect rect);
 // Records that `rect` of the storage changed in the version step just made.
 void NoteChanged(const Texture& texture, PixelRect rect);
+// Records that the tiles of `tiles` changed in the version step just made.
+void NoteChanged(const Texture& texture, const TileMask& tiles);
 
 }  // namespace platform::detail

@@ -27,8 +27,11 @@ TEST_F(ParticleTest, AGhostTurnsIntoADropletOnlyOnTheDefaultLineOrCupLayer) {
     const char* layer;
     bool stops;
   };
-  const Case cases[] = {{"Default", true}, {"Line", true}, {"Cup", true}, {"Wall", false}, {"Liquid_Sprite", false}};
-  float x = -6;
+  // Liquid passes through ice cubes (their layer ignores the liquid layers), so that ice in the
+  // cup never keeps the liquid from its bottom.
+  const Case cases[] = {{"Default", true}, {"Line", true},           {"Cup", true},
+                        {"Wall", false},   {"Liquid_Sprite", false}, {"Ice", false}};
+  float x = -7.5f;
   std::vector<std::pair<const Case*, WaterOutlet*>> outlets;
   for (const Case& c : cases) {
     Box(std::string("Floor_") + c.layer, {x, 0, 0}, {1, 0.3f, 1}, Layer(c.layer));

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "framework/pool/object_pool_manager.h"
+#include "game/level/level_manager.h"
 #include "tests/game/game_scene_fixture.h"
 
 namespace {
@@ -39,7 +40,7 @@ TEST_F(CustomerOrderTest, OnLevelOneEveryOrderIsOneKindAtAHundred) {
 }
 
 TEST_F(CustomerOrderTest, LaterLevelsDrawTheFivePatternsFromTheirRanges) {
-  store.SetInt("Level", 2);
+  LevelManager::OrvoInstance()->SetLevelNumber(2);
   std::set<size_t> patterns;
   std::set<bool> iceWishes;
   for (int i = 0; i < 500; ++i) {
@@ -67,12 +68,12 @@ TEST_F(CustomerOrderTest, LaterLevelsDrawTheFivePatternsFromTheirRanges) {
 }
 
 TEST_F(CustomerOrderTest, ACustomerTakenFromItsPoolAgainHasAFreshOrderAndFace) {
-  store.SetInt("Level", 2);
+  LevelManager::OrvoInstance()->SetLevelNumber(2);
   Customer& c = First();
   do c.OnSpawnEnd();
   while (c.needDrinkDic.size() != 3);
   c.CustomerAnger();
-  store.SetInt("Level", 1);
+  LevelManager::OrvoInstance()->SetLevelNumber(1);
   auto& pools = *OrvoFramework::ObjectPoolManager::OrvoInstance();
   pools.DeSpawn(c.sceneObject());
   platform::Transform* again = pools.Spawn("Customer/Customer9", {}, platform::Quaternion::Identity());

@@ -254,4 +254,37 @@ TEST_F(RenderFrameTest, TextMeshDrawsAroundItsAnchor) {
   EXPECT_GT(x1 - x0, 2 * unit);  // three glyphs are wider than a unit each
 }
 
+TEST_F(RenderFrameTest, FlippedSpritesShowMirroredWhetherCopiedOrDrawn) {
+  MakeCamera("Main");
+  // One unit, 40 texels across: exactly the frame's pixels per unit, so that a sprite on whole
+  // pixels is copied and one off them is drawn as triangles.
+  constexpr Color kWhite{1, 1, 1, 1};
+  auto texture = std::make_unique<Texture>(40, 40);
+  for (int y = 0; y < 40; ++y)
+    for (int x = 0; x < 40; ++x) texture->SetPixel(x, y, y < 20 ? (x < 20 ? kRed : kGreen) : (x < 20 ? kBlue : kWhite));
+  Sprite quadrants(std::move(texture), 40);
+  SpriteRenderer& r = AddSprite("quadrants", {0.5f, 0.5f, 0}, quadrants);
+  struct Case {
+    bool flipX, flipY;
+    Color topLeft, topRight, bottomLeft, bottomRight;
+  };
+  const Case kCases[] = {{false, false, kRed, kGreen, kBlue, kWhite},
+                         {true, false, kGreen, kRed, kWhite, kBlue},
+                         {false, true, kBlue, kWhite, kRed, kGreen},
+                         {true, true, kWhite, kBlue, kGreen, kRed}};
+  for (const Vector3 at : {Vector3{0.5f, 0.5f, 0}, Vector3{0.513f, 0.483f, 0}})
+    for (const Case& c : kCases) {
+      SCOPED_TRACE(testing::Message() << "at " << at.x << " flipX " << c.flipX << " flipY " << c.flipY);
+      r.transform().SetPosition(at);
+      r.flipX = c.flipX;
+      r.flipY = c.flipY;
+      Render();
+      ExpectAt(at + Vector3{-0.25f, 0.25f, 0}, c.topLeft);
+      ExpectAt(at + Vector3{0.25f, 0.25f, 0}, c.topRight);
+      ExpectAt(at + Vector3{-0.25f, -0.25f, 0}, c.bottomLeft);
+      ExpectAt(at + Vector3{0.25f, -0.25f, 0}, c.bottomRight);
+      ExpectAt(at + Vector3{0.55f, 0, 0}, kBackground);
+    }
+}
+
 }  // namespace

@@ -1,0 +1,70 @@
+#include "game/level/level_manager.h"
+
+#include "framework/res/res_manager.h"
+#include "game/level/level_behaviour.h"
+#include "platform/log/log.h"
+#include "platform/scene/engine.h"
+#include "platform/scene/template.h"
+#include "platform/store/store.h"
+
+int LevelManager::TemplateNumber(int number) {
+  if (number <= kTemplateCount) return number;
+  return (number - (kTemplateCount + 1)) % kTemplateCount + 1;
+}
+
+void LevelManager::Init() {
+  platform::SceneObject* parent = sceneObject().engine().FindObject(kLevelParentName);
+  if (!parent) return;
+  levelParent = parent->transform();
+  // A level the scene already holds (the dispenser is playable before anything builds one) is the
+  // current level, so that the first ShowLevel replaces it instead of adding a second cup.
+  if (!currentLevel) currentLevel = parent->GetComponentInChildren<LevelBehaviour>();
+}
+
+int LevelManager::levelNumber() {
+  if (_levelNumber == 0) _levelNumber = platform::Store::GetInt(kLevelKey, 1);
+  return _levelNumber;
+}
+
+void LevelManager::SetLevelNumber(int value) {
+  _levelNumber = value;
+  platform::Store::SetInt(kLevelKey, value);
+  if (!_onLevelNumberAltered.Empty()) _onLevelNumberAltered.Invoke(std::to_string(value));
+}
+
+void LevelManager::OnLevelNumberAltered(LevelNumberCallback action) {
+  if (!action) return;
+  _onLevelNumberAltered.Add(action);
+  action(std::to_string(levelNumber()));
+}
+
+void LevelManager::ShowLevel(int number) {
+  Playing = true;
+  if (number == -1) number = levelNumber();
+  if (LevelBehaviour* previous = currentLevel.Get()) platform::Destroy(previous->sceneObject());
+  const std::string path = kTemplatePath + std::to_string(TemplateNumber(number));
+  const auto* original = OrvoFramework::ResManager::OrvoInstance()->Load<platform::Template>(path);
+  if (!original) {
+    platform::log::Error("Not find " + path);
+    return;
+  }
+  platform::SceneObject& level = platform::Instantiate(*original, levelParent.Get());
+  LevelBehaviour* behaviour = level.GetComponent<LevelBehaviour>();
+  if (!behaviour) {
+    platform::log::Error(path + " has no LevelBehaviour on its root");
+    return;
+  }
+  currentLevel = behaviour;
+  behaviour->playTime = 0;
+}
+
+LevelManager* LevelManager::LevelCompleted() {
+  Playing = false;
+  SetLevelNumber(levelNumber() + 1);
+  return OrvoInstance();
+}
+
+LevelManager* LevelManager::LevelFailed() {
+  Playing = false;
+  return OrvoInstance();
+}

@@ -1,0 +1,262 @@
+// The dispenser played through the built program with the game's own assets: pouring into the
+// cup, a full cup, a pour that only reaches the cup over a drawn line, determinism (the same
+// script twice, a golden particle fingerprint, an automation session replayed as a script) and
+// a screenshot taken mid-pour.
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "tests/support/asset_fixture.h"
+#include "tests/support/files.h"
+#include "tests/support/process.h"
+
+using nlohmann::json;
+
+namespace {
+
+// The loading scene hands over to the game after 1.5 s; Start at the front desk goes to the
+// dispenser and builds the level.
+constexpr const char* kReady = "wait 2\ntap ui GamePanel/FrontDeskScene/StartBtn\nwait 0.5\n";
+// A line from the right edge down towards the right-hand wall, under the UalleLight nozzle.
+constexpr const char* kRescueLine = "drag 748 520 650 625 0.3\nwait 0.2\n";
+
+std::vector<json> States(const std::string& out) {
+  std::vector<json> states;
+  std::istringstream in(out);
+  for (std::string line; std::getline(in, line);)
+    if (!line.empty()) states.push_back(json::parse(line));
+  return states;
+}
+
+// Adds `count` tenths one by one in 32-bit floats, as the cup does.
+float Tenths(int count) {
+  float sum = 0;
+  for (int i = 0; i < count; ++i) sum += 0.1f;
+  return sum;
+}
+
+class DispenserScenarioTest : public ::testing::Test {
+ protected:
+  struct Run {
+    sltest::ProcessResult result;
+    std::vector<json> states;
+    std::string events;
+  };
+
+  std::vector<std::string> Args(std::vector<std::string> extra) const {
+    std::vector<std::string> args = {SODALINE_BINARY, "--headless", "--data-dir", (temp.dir() / "data").string(),
+                                     "--assets", SODALINE_ASSETS_DIR};
+    args.insert(args.end(), extra.begin(), extra.end());
+    return args;
+  }
+
+  // Runs `script` headless; its `state` lines, and the event log.
+  Run Play(const std::string& script, const std::string& name = "play") {
+    const auto file = temp.Write(name + ".txt", script);
+    const auto log = temp.dir() / (name + ".events.jsonl");
+    Run run;
+    run.result = sltest::RunProcess(Args({"--script", file.string(), "--events", log.string()}));
+    EXPECT_EQ(run.result.exitCode, 0) << run.result.err;
+    run.states = States(run.result.out);
+    run.events = sltest::FileBytes(log);
+    return run;
+  }
+
+  sltest::TempAssets temp;
+};
+
+TEST_F(DispenserScenarioTest, PouringOneKindAddsATenthPerAbsorbedParticleToItAlone) {
+  Run run = Play(std::string(kReady) + "state\ntap world Dispenser/Outlets/Fanta\nwait 4\nstate\n" +
+                 "tap world Dispenser/Outlets/Fanta\nwait 4\nstate\n");
+  ASSERT_EQ(run.states.size(), 3u) << run.result.out;
+  const json& before = run.states[0];
+  EXPECT_EQ(before.at("cup").at("amount"), 0);
+  EXPECT_EQ(before.at("outlets").size(), 9u);
+
+  const json& pouring = run.states[1];
+  const json& cup = pouring.at("cup");
+  const int absorbed = cup.at("absorbed");
+  EXPECT_GT(absorbed, 20);
+  EXPECT_EQ(cup.at("amount").get<float>(), Tenths(absorbed));
+  ASSERT_EQ(cup.at("kinds").size(), 1u) << cup;
+  EXPECT_EQ(cup.at("kinds").at("Fanta"), cup.at("amount"));
+  EXPECT_EQ(cup.at("ice"), false);
+  for (const json& outlet : pouring.at("outlets")) {
+    SCOPED_TRACE(outlet.dump());
+    const bool fanta = outlet.at("kind") == "Fanta";
+    EXPECT_EQ(outlet.at("open"), fanta);
+    if (!fanta) EXPECT_EQ(outlet.at("particles"), 0);
+  }
+  EXPECT_GT(pouring.at("particles"), 0);
+
+  // Closed: what is left outside the cup is cleaned up, and the cup keeps what it has.
+  const json& closed = run.states[2];
+  EXPECT_EQ(closed.at("particles"), 0);
+  EXPECT_GE(closed.at("cup").at("absorbed").get<int>(), absorbed);
+  EXPECT_EQ(closed.at("cup").at("amount").get<float>(), Tenths(closed.at("cup").at("absorbed")));
+  // Haptics: one soft impact for the opening, and the filling pulses.
+  EXPECT_NE(run.events.find(R"("type":"haptics","call":"SoftImpact")"), std::string::npos);
+  EXPECT_NE(run.events.find(R"("call":"Continuous")"), std::string::npos);
+}
+
+TEST_F(DispenserScenarioTest, AFullCupRefusesParticlesWhichStayAsDroplets) {
+  Run run = Play(std::string(kReady) + "tap world Dispenser/Outlets/Sprite\nwait 45\nstate\nwait 2\nstate\n");
+  ASSERT_EQ(run.states.size(), 2u);
+  const json& full = run.states[0].at("cup");
+  EXPECT_EQ(full.at("full"), true);
+  EXPECT_EQ(full.at("absorbed"), 1001) << "a thousand tenths in floats are 99.999";
+  EXPECT_EQ(full.at("amount").get<float>(), Tenths(1001));
+  const json& later = run.states[1];
+  EXPECT_EQ(later.at("cup"), full) << "nothing more goes in";
+  EXPECT_GT(later.at("particles").get<int>(), run.states[0].at("particles").get<int>() - 1)
+      << "the refused droplets stay while the outlet pours";
+}
+
+TEST_F(DispenserScenarioTest, AStreamThatMissesTheCupReachesItOverADrawnLine) {
+  const std::string pour = "tap world Dispenser/Outlets/UalleLight\nwait 5\nstate\n";
+  Run straight = Play(std::string(kReady) + pour, "straight");
+  Run guided = Play(std::string(kReady) + kRescueLine + pour, "guided");
+  ASSERT_EQ(straight.states.size(), 1u);
+  ASSERT_EQ(guided.states.size(), 1u);
+  EXPECT_EQ(straight.states[0].at("lines"), 0);
+  EXPECT_EQ(straight.states[0].at("cup").at("amount"), 0) << "the straight stream falls beside the cup";
+  EXPECT_EQ(guided.states[0].at("lines"), 1);
+  EXPECT_GT(guided.states[0].at("cup").at("kinds").value("UalleLight", 0.0f), 1.0f);
+}
+
+TEST_F(DispenserScenarioTest, TheSameScriptTwiceGivesTheSameProbeAndEvents) {
+  const std::string script = std::string(kReady) + kRescueLine +
+                             "tap world Dispenser/Outlets/Onanpai\nwait 1.5\nstate\n"
+                             "tap world Dispenser/Outlets/Ice\nwait 1\nstate\n";
+  Run first = Play(script, "first");
+  Run second = Play(script, "second");
+  ASSERT_EQ(first.states.size(), 2u);
+  EXPECT_EQ(first.result.out, second.result.out);
+  EXPECT_EQ(first.events, second.events);
+  EXPECT_GT(first.states[1].at("ice"), 0);
+}
+
+// A fixed pour over a drawn line, fingerprinted by every particle's position at the frame the script ends on. The
+// expected value is in tests/data/dispenser/golden_pour.json; a deliberate change of the physics
+// or of the content rewrites it with SODALINE_UPDATE_GOLDEN=1.
+TEST_F(DispenserScenarioTest, AFixedPourOverALineMatchesItsGoldenFingerprint) {
+  Run run = Play(std::string(kReady) + kRescueLine +
+                 "tap world Dispenser/Outlets/UalleLight\nframes 240\ntap world Dispenser/Outlets/CocaCola\n"
+                 "frames 120\nstate\n");
+  ASSERT_EQ(run.states.size(), 1u);
+  const json& state = run.states[0];
+  const json got = {{"frame", state.at("frame")},
+                    {"particles", state.at("particles")},
+                    {"particleHash", state.at("particleHash")},
+                    {"cup", state.at("cup")}};
+  const std::filesystem::path golden = std::filesystem::path(SODALINE_TEST_DATA) / "dispenser" / "golden_pour.json";
+  if (std::getenv("SODALINE_UPDATE_GOLDEN")) {
+    std::filesystem::create_directories(golden.parent_path());
+    std::ofstream(golden) << got.dump(1) << "\n";
+  }
+  const std::string expected = sltest::FileBytes(golden);
+  ASSERT_FALSE(expected.empty()) << "no golden file at " << golden;
+  EXPECT_EQ(got, json::parse(expected));
+}
+
+TEST_F(DispenserScenarioTest, AnAutomationSessionReplayedAsAScriptGivesTheSameLogAndProbe) {
+  // Played live: each command answered before the next is sent; the commands are the record.
+  const std::vector<std::string> session = {
+      "wait 2",       "tap ui GamePanel/FrontDeskScene/StartBtn", "wait 0.5", "tap world Dispenser/Outlets/RedBull", "frames 40",       "press 700 560", "frames 1",
+      "move 680 590", "frames 1",                            "move 660 610",    "frames 1",      "release 660 610",
+      "frames 30",    "tap world Dispenser/Outlets/RedBull", "wait 1",          "state"};
+  const auto liveLog = temp.dir() / "live.events.jsonl";
+  std::string liveState;
+  {
+    sltest::Child child(Args({"--automation", "--events", liveLog.string()}));
+    std::string line;
+    for (const std::string& command : session) {
+      child.WriteLine(command);
+      ASSERT_TRUE(child.ReadLine(&line)) << command;
+      ASSERT_EQ(json::parse(line).value("ok", false), true) << command << ": " << line;
+    }
+    liveState = line;
+    child.CloseInput();
+    EXPECT_EQ(child.Wait(), std::make_pair(0, 0));
+  }
+  std::string record;
+  for (const std::string& command : session) record += command + "\n";
+  Run replay = Play(record, "replay");
+  ASSERT_EQ(replay.states.size(), 1u);
+  json live = json::parse(liveState);
+  live.erase("ok");
+  live.erase("state");  // automation answers carry the probe twice; the script prints it once
+  json replayed = replay.states[0];
+  replayed.erase("state");
+  EXPECT_EQ(replayed, live);
+  EXPECT_EQ(replayed.at("lines"), 1);
+  EXPECT_EQ(replay.events, sltest::FileBytes(liveLog));
+}
+
+// Colours of the headless renderer's screenshot, in regions.
+class Shot {
+ public:
+  explicit Shot(const std::filesystem::path& file) {
+    if (SDL_Surface* loaded = IMG_Load(file.c_str())) {
+      _surface = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+      SDL_FreeSurface(loaded);
+    }
+  }
+  ~Shot() { SDL_FreeSurface(_surface); }
+  explicit operator bool() const { return _surface != nullptr; }
+  std::array<int, 3> At(int x, int y) const {
+    const auto* p = static_cast<const uint8_t*>(_surface->pixels) + y * _surface->pitch + x * 4;
+    return {p[0], p[1], p[2]};
+  }
+  // Pixels of the rectangle [x0, x1) x [y0, y1) that `match`.
+  int Count(int x0, int y0, int x1, int y1, const std::function<bool(std::array<int, 3>)>& match) const {
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x) n += match(At(x, y)) ? 1 : 0;
+    return n;
+  }
+
+ private:
+  SDL_Surface* _surface = nullptr;
+};
+
+TEST_F(DispenserScenarioTest, AMidPourScreenshotShowsTheStreamTheLineAndTheFillingCup) {
+  const auto empty = temp.dir() / "empty.png";
+  const auto pour = temp.dir() / "pour.png";
+  Run run = Play(std::string(kReady) + "screenshot " + empty.string() + "\n" + kRescueLine +
+                 "tap world Dispenser/Outlets/UalleLight\nwait 4\nstate\nscreenshot " + pour.string() + "\n");
+  ASSERT_EQ(run.states.size(), 1u);
+  Shot before(empty), during(pour);
+  ASSERT_TRUE(before && during);
+  // Particles are drawn in their outlet's colour (UalleLight: violet, much more blue than green).
+  auto violet = [](std::array<int, 3> c) { return c[2] > 200 && c[0] > 130 && c[1] < 170 && c[2] - c[1] > 60; };
+  // Screen x of the UalleLight nozzle from the probe.
+  int nozzleX = 0;
+  for (const json& o : run.states[0].at("outlets"))
+    if (o.at("kind") == "UalleLight") nozzleX = static_cast<int>(o.at("screen")[0].get<float>());
+  ASSERT_GT(nozzleX, 600);
+  EXPECT_EQ(before.Count(nozzleX - 20, 330, nozzleX + 20, 540, violet), 0);
+  EXPECT_GT(during.Count(nozzleX - 20, 330, nozzleX + 20, 540, violet), 400) << "the falling stream";
+  // The drawn line in its colour along the stroke (748, 520) -> (650, 625), under the liquid.
+  auto lineBlue = [](std::array<int, 3> c) { return c[2] > 180 && c[0] < 110 && c[1] > 80; };
+  EXPECT_EQ(before.Count(650, 515, 748, 630, lineBlue), 0);
+  EXPECT_GT(during.Count(650, 515, 748, 630, lineBlue), 60) << "the drawn line";
+  // The cup (glass rim at about y 1037 between x 265 and 485) holds violet droplets and shows
+  // its percentage in white.
+  EXPECT_GT(during.Count(270, 1040, 480, 1240, violet), 200) << "liquid inside the glass";
+  EXPECT_EQ(before.Count(270, 1040, 480, 1240, violet), 0);
+  auto white = [](std::array<int, 3> c) { return c[0] > 235 && c[1] > 235 && c[2] > 235; };
+  EXPECT_GT(during.Count(330, 1125, 420, 1175, white), 100) << "the percentage";
+  EXPECT_GT(run.states[0].at("cup").at("amount").get<float>(), 1.0f);
+}
+
+}  // namespace
