@@ -279,10 +279,10 @@ def write_panel():
         ice_indicator(d, (-40, 114), 44),
     ])
     # Done appears over the middle of the field once the cup is full; Restart sits in the corner
-    # above the outlets.
+    # over the drip tray, below every cup and clear of the outlets' labels.
     done = node("DoneBtn", rect((0, 0), (300, 110), anchor=(0.5, 0.5)), button("UIPart/Art/ButtonDone"),
                 [node("DoneText", rect((0, 4), (280, 90)), [text("DONE", 48, (1, 1, 1, 1))])], active=False)
-    restart = node("RestartBtn", rect((58, -52), (84, 84), anchor=(0, 1)), button("UIPart/Art/RestartButton"))
+    restart = node("RestartBtn", rect((58, 44), (80, 80), anchor=(0, 0)), button("UIPart/Art/RestartButton"))
     dispenser = node("DeverageDispenserScene", STRETCH, [], [dispenser_demand, done, restart], active=False)
 
     # Settings, sound and vibration toggles and the tutorial hand belong to other screens of the
