@@ -44,6 +44,7 @@ class GameSceneTest : public ::testing::Test {
     platform::EngineConfig config;
     config.assetsDir = SODALINE_ASSETS_DIR;
     config.seed = seed;
+    config.screenSize = screen;
     store.SetInt("Level", level);
     engine = std::make_unique<platform::Engine>(config);
     ASSERT_TRUE(platform::LoadSceneFile(*engine, "Scenes/Game"));
@@ -80,6 +81,7 @@ class GameSceneTest : public ::testing::Test {
   void Run(float seconds) { RunFrames(*engine, seconds, kDt); }
 
   uint64_t seed = 1;
+  platform::Vector2 screen{750, 1334};
   int level = 1;
   platform::KeyValueStore store;  // in memory; made before the engine so the run reads it
   std::unique_ptr<platform::Engine> engine;

@@ -152,6 +152,24 @@ TEST_F(GamePanelTest, TheCupReportsEachKindToItsRowAndShowsDoneOnceFull) {
   EXPECT_FALSE(Panel()->GetIsComplete()) << "full, and still 50 off";
 }
 
+class TabletGamePanelTest : public GamePanelTest {
+ protected:
+  TabletGamePanelTest() { screen = {1536, 2048}; }  // 4:3
+};
+
+TEST_F(TabletGamePanelTest, OnATabletTheDispenserOrderSitsSmallerAndNearerTheCorner) {
+  auto& area =
+      dynamic_cast<RectTransform&>(PanelChild("DeverageDispenserScene/CustomerDemandD")->transform());
+  EXPECT_EQ(area.anchoredPosition(), (platform::Vector2{-85.748f, -165.11f}));
+  EXPECT_EQ(area.localScale(), (platform::Vector3{0.84f, 0.84f, 0.84f}));
+}
+
+TEST_F(GamePanelTest, OnAPhoneTheDispenserOrderKeepsItsLayout) {
+  auto& area =
+      dynamic_cast<RectTransform&>(PanelChild("DeverageDispenserScene/CustomerDemandD")->transform());
+  EXPECT_EQ(area.localScale(), platform::Vector3::One());
+}
+
 TEST_F(GamePanelTest, RowTextRoundsTheAmountHalvesAwayFromZero) {
   struct Case {
     float current, need;
