@@ -62,24 +62,15 @@ SYMBOLS = {
 
 
 def can_svg(color, symbol):
-    """A drink can, 64 x 64: rim, coloured body with a shine, the kind's white symbol."""
+    """A drink can, 64 x 64: rim, a body in the kind's own colour (the outlet's) with a shine, and
+    the kind's white symbol on a darker disc."""
     return f"""<svg xmlns="http://www.w3.org/2000/svg" width="64" height="64" viewBox="0 0 64 64">
-  <defs>
-    <linearGradient id="shine" x1="0" y1="0" x2="1" y2="0">
-      <stop offset="0" stop-color="#000000" stop-opacity="0.18"/>
-      <stop offset="0.3" stop-color="#ffffff" stop-opacity="0.28"/>
-      <stop offset="0.55" stop-color="#ffffff" stop-opacity="0"/>
-      <stop offset="1" stop-color="#000000" stop-opacity="0.25"/>
-    </linearGradient>
-  </defs>
   <ellipse cx="32" cy="60" rx="17" ry="3" fill="#000000" opacity="0.18"/>
   <path d="M17 12 Q17 8 21 8 H43 Q47 8 47 12 V56 Q47 60 43 60 H21 Q17 60 17 56 Z" fill="{color}" stroke="#3b2a20" stroke-width="2"/>
-  <path d="M17 12 Q17 8 21 8 H43 Q47 8 47 12 V56 Q47 60 43 60 H21 Q17 60 17 56 Z" fill="url(#shine)"/>
+  <rect x="20" y="11" width="5" height="46" rx="2.5" fill="#ffffff" opacity="0.35"/>
   <path d="M19 6 Q19 3 23 3 H41 Q45 3 45 6 V9 H19 Z" fill="#d8dde3" stroke="#3b2a20" stroke-width="1.5"/>
-  <path d="M18 28 H46 V59 H18 Z" fill="#000000" opacity="0"/>
   <circle cx="32" cy="44" r="13" fill="#000000" opacity="0.22"/>
   {SYMBOLS[symbol]}
-  <path d="M22 14 V24" stroke="#ffffff" stroke-width="3" stroke-linecap="round" opacity="0.55"/>
 </svg>
 """
 

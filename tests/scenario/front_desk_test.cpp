@@ -7,12 +7,14 @@
 #include <algorithm>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
 
 #include "platform/store/store.h"
 #include "tests/support/asset_fixture.h"
+#include "tests/support/png_pixels.h"
 #include "tests/support/process.h"
 
 using nlohmann::json;
@@ -210,6 +212,58 @@ TEST_F(FrontDeskScenarioTest, RestartEmptiesTheCupAndClearsLinesParticlesIceAndO
   EXPECT_EQ(after.at("lines"), 0);
   for (const json& outlet : after.at("outlets")) EXPECT_EQ(outlet.at("open"), false) << outlet.dump();
   EXPECT_FALSE(after.at("buttons").contains(kDone));
+}
+
+// Screenshots of a three-kind order at both stations: each row's icon is a can in its kind's
+// colour (the symbol on it tells kinds of like colour apart), on the white order card.
+TEST_F(FrontDeskScenarioTest, TheOrderRowsShowEachKindsCanOnTheCardAtBothStations) {
+  Launch(5, 2);
+  const json order = State().at("order");
+  ASSERT_EQ(order.at("kinds").size(), 3u) << order.dump();
+  struct Rgb {
+    int r, g, b;
+  };
+  const std::map<std::string, Rgb> cans = {
+      {"CocaCola", {0x52, 0x24, 0x0f}}, {"CocaColaLight", {0x9e, 0x5c, 0x2e}},
+      {"Fanta", {0xff, 0x8c, 0x10}},    {"Sprite", {0x9e, 0xe6, 0x80}},
+      {"Sinkist", {0xff, 0xc7, 0x2e}},  {"Onanpai", {0xff, 0x94, 0x7a}},
+      {"RedBull", {0xd1, 0x1a, 0x33}},  {"UalleLight", {0xad, 0x85, 0xf2}}};
+  const auto near = [](std::array<int, 3> got, Rgb want, int tolerance) {
+    return std::abs(got[0] - want.r) <= tolerance && std::abs(got[1] - want.g) <= tolerance &&
+           std::abs(got[2] - want.b) <= tolerance;
+  };
+  // Screen pixels of the first row's icon and of the row step, from the panel's layout: the
+  // front-desk area's centre is (375 + 272, 667 - 120), its rows at (-129.6, 78.6 - 60 k); the
+  // dispenser area ends at (-127.6, -223.9) from its anchor (750, 241.5), rows at (-119.2, 55 - 50 k).
+  // `can` is the icon's side in pixels (40 units, 1.3 times at the desk).
+  struct Station {
+    const char* name;
+    int x, y, step;
+    float can;
+  } const stations[] = {{"desk", 517, 468, 60, 52}, {"dispenser", 503, 410, 50, 40}};
+  for (const Station& station : stations) {
+    SCOPED_TRACE(station.name);
+    if (std::string(station.name) == "dispenser") {
+      ASSERT_TRUE(Tap(std::string("ui ") + kStart));
+      ASSERT_TRUE(Send("wait 1.5").at("ok"));  // punched in and slid to its place
+    }
+    const auto shot = temp.dir() / (std::string(station.name) + ".png");
+    ASSERT_TRUE(Send("screenshot " + shot.string()).at("ok"));
+    sltest::PngPixels png;
+    ASSERT_TRUE(png.Load(shot)) << png.error();
+    for (int k = 0; k < 3; ++k) {
+      const std::string kind = order.at("kinds")[k].at("kind");
+      SCOPED_TRACE(kind);
+      const int y = station.y + station.step * k;
+      // The can's body above its symbol (a tenth right of the icon's centre, an eighth up), and
+      // the card beside the icon.
+      const std::array<int, 3> body =
+          png.At(station.x + int(station.can * 0.1f), y - int(station.can * 0.125f));
+      EXPECT_TRUE(near(body, cans.at(kind), 40)) << body[0] << "," << body[1] << "," << body[2];
+      const std::array<int, 3> card = png.At(station.x + 40, y - 20);
+      EXPECT_TRUE(near(card, {255, 250, 242}, 12)) << card[0] << "," << card[1] << "," << card[2];
+    }
+  }
 }
 
 }  // namespace
