@@ -68,6 +68,9 @@ class FrontDeskScenarioTest : public ::testing::Test {
     };
     EXPECT_TRUE(Tap(std::string("ui ") + kStart));
     EXPECT_TRUE(Send("wait 1.2").at("ok"));
+    // Level one's layout takes every kind but the last straight into the cup; a line from the
+    // right edge to the right-hand wall brings that one back.
+    if (kind == "UalleLight") EXPECT_TRUE(Send("drag 748 520 650 625 0.3").at("ok"));
     EXPECT_TRUE(Tap("world Dispenser/Outlets/" + kind));
     if (ice) {
       EXPECT_TRUE(WaitFor(cupAt(92), 60, 1));
@@ -145,21 +148,18 @@ TEST_F(FrontDeskScenarioTest, StartTakesTheOrderToTheDispenser) {
   EXPECT_EQ(Send(std::string("tap ui ") + kStart).at("ok"), false) << "Start is gone at the dispenser";
 }
 
-// Level one's layout takes every kind but the last (UalleLight) straight into the cup.
-constexpr const char* kStraightKinds[] = {"CocaCola", "CocaColaLight", "Fanta",  "Sprite",
-                                          "Sinkist",  "Onanpai",       "RedBull"};
-
 std::string OtherKind(const std::string& kind) { return kind == "Fanta" ? "Sprite" : "Fanta"; }
-bool PoursStraight(const json& order) {
-  const std::string kind = order.at("kinds")[0].at("kind");
-  return std::find(std::begin(kStraightKinds), std::end(kStraightKinds), kind) != std::end(kStraightKinds);
-}
 
 TEST_F(FrontDeskScenarioTest, TheOrderedKindWithTheWishedIceIsRight) {
-  Launch(1);
-  const json order = State().at("order");
-  ASSERT_TRUE(order.is_object());
-  ASSERT_TRUE(PoursStraight(order)) << order.dump() << ": pick a seed whose first order pours straight";
+  // The first seed whose first customer wants ice, so that the ice is poured too.
+  json order;
+  for (int seed = 1; seed <= 8; ++seed) {
+    Launch(seed);
+    order = State().at("order");
+    ASSERT_TRUE(order.is_object());
+    if (order.at("ice") == true) break;
+  }
+  ASSERT_EQ(order.at("ice"), true) << "no seed of eight ordered ice";
   const json verdict = Serve(order.at("kinds")[0].at("kind"), order.at("ice"));
   EXPECT_EQ(verdict.at("right"), true) << verdict.dump();
   EXPECT_EQ(verdict.at("order"), order);
@@ -180,7 +180,6 @@ TEST_F(FrontDeskScenarioTest, AWrongMixAndAWrongIceWishAreWrongAndTheNextCustome
   ASSERT_TRUE(order.is_object());
   ASSERT_EQ(order.at("kinds").size(), 1u);
   EXPECT_EQ(order.at("kinds")[0].at("share"), 100) << "still level one";
-  ASSERT_TRUE(PoursStraight(order)) << order.dump() << ": pick a seed whose second order pours straight";
   verdict = Serve(order.at("kinds")[0].at("kind"), !order.at("ice").get<bool>());
   EXPECT_EQ(verdict.at("right"), false) << "the right kind against the ice wish: " << verdict.dump();
   EXPECT_NE(verdict.at("cup").at("ice"), order.at("ice"));
