@@ -58,27 +58,20 @@ class FrontDeskScenarioTest : public ::testing::Test {
     return false;
   }
   bool Tap(const std::string& target) { return Send("tap " + target).at("ok"); }
-  // Pours `kind` until the cup is full, then presses Done and returns the verdict event. With
-  // `ice`, a few cubes go in near the end: cubes on the cup's bottom keep the liquid off its
-  // trigger, cubes floating on the liquid hardly do.
+  // Pours `kind` until the cup is full (ice cubes first when `ice`, as a player would), then
+  // presses Done and returns the verdict event.
   json Serve(const std::string& kind, bool ice) {
-    const auto cupAt = [](float amount) {
-      return
-          [amount](const json& s) { return s.at("cup").is_object() && s.at("cup").at("amount") >= amount; };
-    };
     EXPECT_TRUE(Tap(std::string("ui ") + kStart));
     EXPECT_TRUE(Send("wait 1.2").at("ok"));
     // Level one's layout takes every kind but the last straight into the cup; a line from the
     // right edge to the right-hand wall brings that one back.
     if (kind == "UalleLight") EXPECT_TRUE(Send("drag 748 520 650 625 0.3").at("ok"));
-    EXPECT_TRUE(Tap("world Dispenser/Outlets/" + kind));
     if (ice) {
-      EXPECT_TRUE(WaitFor(cupAt(92), 60, 1));
-      EXPECT_TRUE(Tap("world Dispenser/Outlets/Ice"));  // the drink's outlet closes
+      EXPECT_TRUE(Tap("world Dispenser/Outlets/Ice"));
       EXPECT_TRUE(WaitFor([](const json& s) { return s.at("cup").at("ice") == true; }, 6, 0.25f));
-      EXPECT_TRUE(Tap("world Dispenser/Outlets/" + kind));
     }
-    EXPECT_TRUE(WaitFor(cupAt(100), 60, 1));
+    EXPECT_TRUE(Tap("world Dispenser/Outlets/" + kind));  // the ice outlet closes
+    EXPECT_TRUE(WaitFor([](const json& s) { return s.at("cup").at("full") == true; }, 60, 1));
     const size_t before = Events("verdict").size();
     EXPECT_TRUE(Send("wait 0.5").at("ok"));
     EXPECT_TRUE(Tap(std::string("ui ") + kDone));
