@@ -15,7 +15,9 @@
 #include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
 #include <BulletCollision/CollisionDispatch/btManifoldResult.h>
 
+#include "platform/physics/detail/bullet_memory.h"
 #include "platform/physics/detail/bullet_world.h"
+#include "platform/physics/detail/solver_settings.h"
 #include "platform/physics/detail/world_shared.h"
 #include "platform/log/log.h"
 #include "platform/scene/scene_object.h"
@@ -29,9 +31,6 @@ namespace {
 constexpr float kTouchSlop = 0.002f;
 // Shapes are never thinner than this (units), whatever the scale.
 constexpr float kMinExtent = 1e-4f;
-// Below this speed (units or radians per second) for two seconds a body falls asleep.
-constexpr float kSleepLinear = 0.1f;
-constexpr float kSleepAngular = 0.1f;
 
 uint64_t PairKey(uint32_t a, uint32_t b) { return (uint64_t(a) << 32) | b; }
 
@@ -65,7 +64,50 @@ bool ChildPairWanted(const btCollisionShape* s0, const btCollisionShape* s1) {
   return (c0->world->CollideMask(1u << c0->layer) & (1u << c1->layer)) != 0;
 }
 
-// Materials: the average of the two colliders' friction and bounciness.
+// A sphere held in the z = 0 plane whose centre got inside a box that ends at that plane (a
+// drawn line is committed at z = -0.5, one deep, so its front face is the plane) is pushed out
+// by Bullet through the nearest face, the one at z = 0: along the axis the sphere cannot move
+// along, so it sinks through the box. Such a contact is turned towards the nearest face in the
+// plane. `sphereIsA`: the sphere is the manifold's first object.
+void PushOutInPlane(btManifoldPoint& cp, const btCollisionObjectWrapper* sphereW, const btCollisionObjectWrapper* boxW,
+                    bool sphereIsA) {
+  if (std::fabs(cp.m_normalWorldOnB.z()) < 0.5f) return;
+  const btRigidBody* body = btRigidBody::upcast(sphereW->getCollisionObject());
+  if (!body || body->getLinearFactor().z() != 0) return;
+  const btTransform& box = boxW->getWorldTransform();
+  const btVector3 half = static_cast<const btBoxShape*>(boxW->getCollisionShape())->getHalfExtentsWithMargin();
+  const btVector3 centre = sphereW->getWorldTransform().getOrigin();
+  const btVector3 local = box.invXform(centre);
+  int face = -1;
+  btScalar depth = 0;  // from the centre out to that face
+  for (int i = 0; i < 3; ++i) {
+    if (std::fabs(box.getBasis().getColumn(i).z()) > 0.5f) continue;  // a face across the plane
+    const btScalar d = half[i] - std::fabs(local[i]);
+    if (d < 0) return;  // the centre is outside the box in the plane: Bullet's normal is right
+    if (face < 0 || d < depth) {
+      face = i;
+      depth = d;
+    }
+  }
+  if (face < 0) return;
+  btVector3 n = box.getBasis().getColumn(face) * (local[face] < 0 ? btScalar(-1) : btScalar(1));
+  n.setZ(0);
+  if (n.length2() < btScalar(1e-12)) return;
+  n.normalize();  // from the box towards the sphere
+  const btScalar radius = static_cast<const btSphereShape*>(sphereW->getCollisionShape())->getRadius();
+  const btVector3 onBox = centre + n * depth, onSphere = centre - n * radius;
+  const btVector3& onA = sphereIsA ? onSphere : onBox;
+  const btVector3& onB = sphereIsA ? onBox : onSphere;
+  cp.m_normalWorldOnB = sphereIsA ? n : -n;
+  cp.m_positionWorldOnA = onA;
+  cp.m_positionWorldOnB = onB;
+  cp.m_localPointA = (sphereIsA ? sphereW : boxW)->getCollisionObject()->getWorldTransform().invXform(onA);
+  cp.m_localPointB = (sphereIsA ? boxW : sphereW)->getCollisionObject()->getWorldTransform().invXform(onB);
+  cp.m_distance1 = -(depth + radius);
+}
+
+// Materials: the average of the two colliders' friction and bounciness; deep sphere-in-box
+// contacts of plane-held spheres turned into the plane.
 bool ContactAdded(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
                   const btCollisionObjectWrapper* w1, int, int) {
   auto* c0 = static_cast<const ColliderState*>(w0->getCollisionShape()->getUserPointer());
@@ -74,6 +116,9 @@ bool ContactAdded(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, 
     cp.m_combinedFriction = (c0->owner->friction() + c1->owner->friction()) * 0.5f;
     cp.m_combinedRestitution = (c0->owner->bounciness() + c1->owner->bounciness()) * 0.5f;
   }
+  const int t0 = w0->getCollisionShape()->getShapeType(), t1 = w1->getCollisionShape()->getShapeType();
+  if (t0 == SPHERE_SHAPE_PROXYTYPE && t1 == BOX_SHAPE_PROXYTYPE) PushOutInPlane(cp, w0, w1, true);
+  if (t0 == BOX_SHAPE_PROXYTYPE && t1 == SPHERE_SHAPE_PROXYTYPE) PushOutInPlane(cp, w1, w0, false);
   return true;
 }
 
@@ -106,13 +151,15 @@ BodyState::BodyState(Rigidbody& rb) : owner(&rb) {
   btRigidBody::btRigidBodyConstructionInfo info(1, nullptr, &empty, btVector3(0, 0, 0));
   body = std::make_unique<btRigidBody>(info);
   body->setUserPointer(&tag);
-  body->setSleepingThresholds(kSleepLinear, kSleepAngular);
+  body->setSleepingThresholds(kSolverSettings.sleepLinear, kSolverSettings.sleepAngular);
   tag.body = this;
 }
 
 World3D::World3D(Engine& engine) : _engine(engine), _filter(std::make_unique<PairFilter>()) {
+  InstallBulletMemory();
   _world.getPairCache()->setOverlapFilterCallback(_filter.get());
   _world.setForceUpdateAllAabbs(false);
+  ApplySolverSettings(kSolverSettings, _world.getSolverInfo());
   // Process-wide hooks of Bullet; they read only the shapes' own states.
   gCompoundChildShapePairCallback = &ChildPairWanted;
   gCompoundCompoundChildShapePairCallback = &ChildPairWanted;
@@ -143,8 +190,8 @@ World3D::~World3D() {
 btDefaultCollisionConstructionInfo World3D::PoolSizes() {
   // Pools that hold the pairs of a full dispenser, so that a steady frame does not allocate.
   btDefaultCollisionConstructionInfo info;
-  info.m_defaultMaxPersistentManifoldPoolSize = 16384;
-  info.m_defaultMaxCollisionAlgorithmPoolSize = 16384;
+  info.m_defaultMaxPersistentManifoldPoolSize = kPairPoolSize;
+  info.m_defaultMaxCollisionAlgorithmPoolSize = kPairPoolSize;
   return info;
 }
 
@@ -695,16 +742,11 @@ void World3D::ScanContacts() {
     const int k = m->getNumContacts();
     for (int j = 0; j < k; ++j) {
       const btManifoldPoint& p = m->getContactPoint(j);
-      ColliderState* a = ColliderOf(m->getBody0(), p.m_index0);
-      ColliderState* b = ColliderOf(m->getBody1(), p.m_index1);
+      const ColliderState* a = ColliderOf(m->getBody0(), p.m_index0);
+      const ColliderState* b = ColliderOf(m->getBody1(), p.m_index1);
       if (!a || !b || a == b) continue;
-      Vector3 normal = FromBt(p.m_normalWorldOnB);  // from b towards a
-      const Vector3 point = FromBt((p.getPositionWorldOnA() + p.getPositionWorldOnB()) * btScalar(0.5));
-      if (a->serial > b->serial) {
-        std::swap(a, b);
-        normal = -normal;
-      }
-      _candidates.push_back({PairKey(a->serial, b->serial), p.getDistance(), a, b, point, normal});
+      const uint64_t key = a->serial < b->serial ? PairKey(a->serial, b->serial) : PairKey(b->serial, a->serial);
+      _candidates.push_back({key, p.getDistance(), i, j});
     }
   }
   std::sort(_candidates.begin(), _candidates.end(), [](const Candidate& x, const Candidate& y) {
@@ -718,9 +760,20 @@ void World3D::ScanContacts() {
     const bool was = std::binary_search(_touching.begin(), _touching.end(), c.key);
     if (was || c.distance <= kTouchSlop) {
       _nextTouching.push_back(c.key);
-      if (!was)
-        _events.push_back({Ref<Collider>(c.a->owner), Ref<Collider>(c.b->owner), c.point, c.normal,
-                           c.a->trigger || c.b->trigger, c.a->trigger});
+      if (!was) {
+        const btPersistentManifold* m = _dispatcher.getManifoldByIndexInternal(c.manifold);
+        const btManifoldPoint& p = m->getContactPoint(c.point);
+        ColliderState* a = ColliderOf(m->getBody0(), p.m_index0);
+        ColliderState* b = ColliderOf(m->getBody1(), p.m_index1);
+        Vector3 normal = FromBt(p.m_normalWorldOnB);  // from b towards a
+        const Vector3 point = FromBt((p.getPositionWorldOnA() + p.getPositionWorldOnB()) * btScalar(0.5));
+        if (a->serial > b->serial) {
+          std::swap(a, b);
+          normal = -normal;
+        }
+        _events.push_back({Ref<Collider>(a->owner), Ref<Collider>(b->owner), point, normal, a->trigger || b->trigger,
+                           a->trigger});
+      }
     }
     i = next;
   }

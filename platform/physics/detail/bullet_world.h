@@ -177,12 +177,13 @@ class World3D final : public EngineModule {
     bool trigger;           // one of them is a trigger ...
     bool aIsTrigger;        // ... a
   };
+  // A contact point of this step, small so that sorting them is cheap: the colliders, the
+  // point and the normal are read again from the manifold for the few that enter.
   struct Candidate {
     uint64_t key;
     float distance;
-    ColliderState* a;
-    ColliderState* b;
-    Vector3 point, normal;
+    int manifold;  // index in the dispatcher
+    int point;     // in the manifold
   };
 
   void Simulate(float dt);
@@ -206,7 +207,9 @@ class World3D final : public EngineModule {
 
   // Room for this many Bullet objects (bodies, triggers, statics); joining beyond it is refused
   // with an error. The sweep-and-prune broad phase keeps pairs of small objects tight (the tree
-  // broad phase widens every box by 0.05, as wide as a particle) and covers this extent.
+  // broad phase widens every box by 0.05, as wide as a particle) and covers this extent. Its
+  // box tree for rays and sweeps is kept: continuous collision sweeps every fast body each
+  // step, and without the tree each sweep is cast against every object of the world.
   static constexpr unsigned kMaxObjects = 16384;
   static constexpr float kExtent = 10000;
   static btDefaultCollisionConstructionInfo PoolSizes();
@@ -216,7 +219,7 @@ class World3D final : public EngineModule {
   btDefaultCollisionConfiguration _configuration{PoolSizes()};
   btCollisionDispatcher _dispatcher{&_configuration};
   bt32BitAxisSweep3 _broadphase{btVector3(-kExtent, -kExtent, -kExtent), btVector3(kExtent, kExtent, kExtent),
-                                kMaxObjects, nullptr, true};
+                                kMaxObjects, nullptr, false};
   btSequentialImpulseConstraintSolver _solver;
   btDiscreteDynamicsWorld _world{&_dispatcher, &_broadphase, &_solver, &_configuration};
   std::unique_ptr<btOverlapFilterCallback> _filter;

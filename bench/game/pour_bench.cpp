@@ -1,0 +1,133 @@
+// "pour" through the game: a WaterOutlet pours "Liquid/WaterBall" particles from the pool
+// straight down onto a drawn line ("Line" layer, committed at z = -0.5) and into a box of walls
+// whose floor is a full Cup, until 1300 particles are out; nothing is absorbed. Each step is a
+// whole game frame (engine frame: game components, pool, timers, physics and its callbacks; no
+// rendering). The same layout (support/pour_scene.h, the template's radius 0.06) is stepped in
+// raw Bullet with the platform's solver settings and in raw Box2D in the same benchmark.
+//
+// The three are stepped in lockstep (support/pour_scene.h, RunPours). Counters: the game's
+// <n>_med_ms / <n>_p99_ms at 200, 600 and 1300 particles out, allocs/step while pouring, nn/diam
+// and through for its droplets; the same for the raw pours prefixed bullet_ and box2d_;
+// x_bullet_<n> and x_box2d_<n>, the game's median frame over the raw median step at the same
+// count; x_bullet and x_box2d, mean over mean.
+//
+// The outlet pours every frame (generateInter 0.02: 150 particles a second) so that 1300 are out
+// well before the pool's automatic return after 30 s; at the game's 0.1 s no more than 900 are.
+// The pool holds 1300 idle particles before the pour (AddPoolObjectNumberTo at level load), so
+// the pour takes them instead of building each one from its template.
+// The outlet stays open: from 1300 on the pool hands out its oldest particle again (its cap),
+// so the 1300 window and the settling measure a steady pour at the cap.
+
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <vector>
+
+#include "bench/support/pour_scene.h"
+#include "bench/support/raw_worlds.h"
+#include "framework/pool/object_pool_manager.h"
+#include "framework/register_components.h"
+#include "game/dispenser/cup.h"
+#include "game/dispenser/water_ball.h"
+#include "game/dispenser/water_outlet.h"
+#include "game/register_components.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/register.h"
+#include "platform/render/liquid_container.h"
+#include "platform/render/render_system.h"
+#include "platform/render/text_mesh.h"
+#include "platform/scene/engine.h"
+#include "platform/store/store.h"
+
+using namespace platform;
+using namespace slbench;
+
+namespace {
+
+constexpr float kFrame = 0.02f;
+constexpr float kRadius = 0.06f;  // the template's solid sphere
+
+EngineConfig Config() {
+  EngineConfig config;
+  config.assetsDir = SODALINE_ASSETS_DIR;
+  return config;
+}
+
+class GamePour final : public PourWorld {
+ public:
+  explicit GamePour(const PourLayout& l) {
+    static const bool registered = [] {
+      RegisterPhysicsComponents();
+      render::RegisterRenderComponents();
+      OrvoFramework::RegisterFrameworkComponents();
+      RegisterGameComponents();
+      return true;
+    }();
+    (void)registered;
+    const int line = _engine.settings().LayerIndex("Line");
+    const int cupLayer = _engine.settings().LayerIndex("Cup");
+    // Walls on the default layer (droplets start there); the floor is the cup, two levels below
+    // a root as in a level.
+    SceneObject& parent = _engine.CreateObject("LevelParent");
+    SceneObject& level = _engine.CreateObject("Level", &parent.transform());
+    auto box = [&](const char* name, const PourBox& b, int layer, Transform* under) -> SceneObject& {
+      SceneObject& o = _engine.CreateObject(name, under);
+      o.SetLayer(layer);
+      o.transform().SetPosition({b.centre.x, b.centre.y, b.z});
+      o.transform().SetEulerAngles({0, 0, b.angle});
+      o.AddComponent<BoxCollider>().SetSize({b.size.x, b.size.y, b.depth});
+      return o;
+    };
+    SceneObject& floor = box("Cup", l.walls[0], cupLayer, &level.transform());
+    _cup = &floor.AddComponent<Cup>();
+    _cup->liquidVolume = _engine.CreateObject("Liquid", &floor.transform()).AddComponent<LiquidContainer>();
+    _cup->text = _engine.CreateObject("Percent", &floor.transform()).AddComponent<TextMesh>();
+    _cup->triggerArea = _engine.CreateObject("TriggerArea", &floor.transform()).transform();
+    for (size_t i = 1; i < l.walls.size(); ++i) box("Wall", l.walls[i], 0, &level.transform());
+    SceneObject& drawn = _engine.CreateObject("Line");
+    box("Collider3D", l.line, line, &drawn.transform());
+
+    SceneObject& o = _engine.CreateObject("Fanta");
+    o.transform().SetPosition({l.outlet.x, l.outlet.y, 0});
+    _outlet = &o.AddComponent<WaterOutlet>();
+    _outlet->drinkName = DrinkName::Fanta;
+    _outlet->layer = _engine.settings().LayerIndex("Liquid_Fanta");
+    _outlet->generateInter = kFrame;
+    _engine.Frame(kFrame);  // everything starts
+    // The particles made at level load, as a pool reserves its capacity: the pour takes idle
+    // objects instead of building each from its template.
+    OrvoFramework::ObjectPoolManager::OrvoInstance()->AddPoolObjectNumberTo(WaterOutlet::kWaterBallPath, l.total);
+    _cup->number = float(_cup->maxNumber);  // full: nothing is absorbed
+    _outlet->Open();
+  }
+  void Pour(Vector2, Vector2) override {}  // the outlet pours
+  void Step() override { _engine.Frame(kFrame); }
+  // The droplets (solid particles): ghosts pass through everything until their first contact.
+  void Centres(std::vector<Vector3>& out) const override {
+    out.clear();
+    for (const Ref<WaterBall>& w : _outlet->currentShowWaterList)
+      if (w && w->_collider && w->_collider->enabled()) out.push_back(w->transform().position());
+  }
+  int Count() const override { return _outlet->currentShowWaterNumber; }
+
+ private:
+  KeyValueStore _store;  // in memory: the haptics switch
+  Engine _engine{Config()};
+  Cup* _cup = nullptr;
+  WaterOutlet* _outlet = nullptr;
+};
+
+void BM_PourGame(benchmark::State& state) {
+  const PourLayout layout = PourLayout::Make(kRadius);
+  for (auto _ : state) {
+    GamePour world(layout);
+    const ComparedPours r = RunCompared(world, {.pour = false}, layout);
+    Report(state, r.subject);
+    Ratios(state, r);
+    Report(state, r.bullet, "bullet_");
+    Report(state, r.box2d, "box2d_");
+  }
+}
+BENCHMARK(BM_PourGame)->Iterations(1)->Unit(benchmark::kSecond);
+
+}  // namespace

@@ -1,0 +1,64 @@
+#pragma once
+// The pouring scene built straight on Bullet and on Box2D, with no platform code in between:
+// what the platform's and the game's steps are compared with.
+//
+//   RawBulletPour   spheres in a btDiscreteDynamicsWorld, held in the z = 0 plane by linear and
+//                   angular factors, bodies made up front and added when poured (like a pool)
+//   RawBox2DPour    circles of the same radius in a b2World, the same boxes
+
+#include <memory>
+
+#include "bench/support/pour_scene.h"
+#include "platform/physics/detail/solver_settings.h"
+
+namespace slbench {
+
+// Sweep and prune alone, with a box tree beside it for ray and sweep tests (continuous
+// collision sweeps every fast body), or Bullet's box tree alone.
+enum class Broadphase { kSweepAndPrune, kSweepAndPruneRayTree, kDynamicTree };
+
+struct RawBulletOptions {
+  platform::detail::SolverSettings solver = platform::detail::kSolverSettings;
+  Broadphase broadphase = Broadphase::kSweepAndPruneRayTree;  // the platform's
+  bool continuous = true;  // sweeps fast spheres (the particle template asks for it)
+};
+
+class RawBulletPour final : public PourWorld {
+ public:
+  RawBulletPour(const PourLayout& layout, const RawBulletOptions& options);
+  ~RawBulletPour() override;
+  void Pour(Vector2 p, Vector2 v) override;
+  void Step() override;
+  void Centres(std::vector<Vector3>& out) const override;
+  int Count() const override;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> _impl;
+};
+
+class RawBox2DPour final : public PourWorld {
+ public:
+  explicit RawBox2DPour(const PourLayout& layout);
+  ~RawBox2DPour() override;
+  void Pour(Vector2 p, Vector2 v) override;
+  void Step() override;
+  void Centres(std::vector<Vector3>& out) const override;
+  int Count() const override;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> _impl;
+};
+
+// `subject` poured in lockstep with the same layout in raw Bullet (the platform's solver
+// settings) and in raw Box2D: what a benchmark compares its own pour with.
+struct ComparedPours {
+  PourReport subject, bullet, box2d;
+};
+ComparedPours RunCompared(PourWorld& subject, const PourRun& run, const PourLayout& layout);
+// Counters of the subject's cost over the raw ones: x_bullet / x_box2d, mean step over mean
+// step; x_bullet_<n> / x_box2d_<n>, median over median at n particles.
+void Ratios(benchmark::State& state, const ComparedPours& r);
+
+}  // namespace slbench

@@ -1,0 +1,94 @@
+#include "platform/physics/detail/bullet_memory.h"
+
+#include <LinearMath/btAlignedAllocator.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstdlib>
+#include <mutex>
+#include <vector>
+
+namespace platform::detail {
+namespace {
+
+constexpr std::size_t kGrain = 16;        // block sizes are multiples of this (and aligned to it)
+constexpr std::size_t kLargest = 512;     // bigger requests go to malloc
+constexpr std::size_t kSlabBytes = 64 * 1024;
+constexpr std::size_t kClasses = kLargest / kGrain;
+
+struct Slab {
+  std::uintptr_t begin, end;
+  std::size_t sizeClass;
+};
+
+struct Pools {
+  std::mutex lock;  // Bullet runs on one thread; the lock keeps two engines on two threads apart
+  std::array<void*, kClasses> free{};   // per size class: a list linked through the blocks
+  std::array<std::size_t, kClasses> carved{};   // bytes handed out of the class's newest slab
+  std::array<std::uintptr_t, kClasses> newest{};
+  std::vector<Slab> slabs;  // sorted by address
+};
+
+Pools& GetPools() {
+  static Pools* pools = new Pools;  // never destroyed: Bullet may free blocks at exit
+  return *pools;
+}
+
+const Slab* SlabOf(const Pools& p, std::uintptr_t a) {
+  auto it = std::upper_bound(p.slabs.begin(), p.slabs.end(), a,
+                             [](std::uintptr_t x, const Slab& s) { return x < s.begin; });
+  if (it == p.slabs.begin()) return nullptr;
+  --it;
+  return a < it->end ? &*it : nullptr;
+}
+
+}  // namespace
+
+void* BulletAllocate(std::size_t size) {
+  if (size == 0) size = 1;
+  if (size > kLargest) return std::malloc(size);
+  const std::size_t c = (size - 1) / kGrain;
+  const std::size_t blockBytes = (c + 1) * kGrain;
+  Pools& p = GetPools();
+  std::lock_guard<std::mutex> guard(p.lock);
+  if (void* block = p.free[c]) {
+    p.free[c] = *static_cast<void**>(block);
+    return block;
+  }
+  if (p.newest[c] == 0 || p.carved[c] + blockBytes > kSlabBytes) {
+    void* slab = std::aligned_alloc(kGrain, kSlabBytes);
+    if (!slab) return nullptr;
+    const auto begin = reinterpret_cast<std::uintptr_t>(slab);
+    const Slab s{begin, begin + kSlabBytes, c};
+    p.slabs.insert(std::upper_bound(p.slabs.begin(), p.slabs.end(), s,
+                                    [](const Slab& x, const Slab& y) { return x.begin < y.begin; }),
+                   s);
+    p.newest[c] = begin;
+    p.carved[c] = 0;
+  }
+  void* block = reinterpret_cast<void*>(p.newest[c] + p.carved[c]);
+  p.carved[c] += blockBytes;
+  return block;
+}
+
+void BulletFree(void* block) {
+  if (!block) return;
+  Pools& p = GetPools();
+  {
+    std::lock_guard<std::mutex> guard(p.lock);
+    if (const Slab* s = SlabOf(p, reinterpret_cast<std::uintptr_t>(block))) {
+      *static_cast<void**>(block) = p.free[s->sizeClass];
+      p.free[s->sizeClass] = block;
+      return;
+    }
+  }
+  std::free(block);  // a large block, or one Bullet had from malloc before the install
+}
+
+void InstallBulletMemory() {
+  static std::once_flag once;
+  std::call_once(once, [] { btAlignedAllocSetCustom(&BulletAllocate, &BulletFree); });
+}
+
+}  // namespace platform::detail

@@ -1,0 +1,57 @@
+#pragma once
+// The 3D world's solver settings, in one place: World3D applies them to its Bullet world, and the
+// pouring benchmark (bench/platform/physics/pour_bench.cpp) applies the same ones to a raw Bullet
+// world to compare the two steps. No Bullet type here.
+//
+// The dispenser piles up to 1300 particles (spheres of 0.06-0.1) on walls and drawn lines. With
+// Bullet's default 10 iterations such a pile sinks into itself and pushes spheres through
+// walls; at 25 it still gives way all at once, at 30 a pile of 0.1 spheres holds but one of 0.06
+// (the particle template's) may not. Split impulse from 0.01 deep with a strong split recovery
+// (0.8) pushes overlaps apart without adding energy. bench/README.md has the measurements.
+
+namespace platform::detail {
+
+struct SolverSettings {
+  int iterations = 10;         // sequential-impulse iterations per step
+  bool splitImpulse = true;    // penetration recovery on separate velocities (adds no energy)
+  float splitImpulsePenetrationThreshold = -0.04f;  // deeper than this (units): split impulse
+  float erp = 0.2f;            // share of the penetration removed per step (in the velocity)
+  float splitErp = 0.2f;       // the same, by the split impulse
+  // The solver stops early once the squared residual of an iteration is below this (0: never).
+  float residualThreshold = 0;
+  // Below these speeds (units or radians per second) for two seconds a body falls asleep.
+  float sleepLinear = 0.8f;
+  float sleepAngular = 1.0f;
+};
+
+// Room in Bullet's pools for this many contact manifolds and collision algorithms: the pairs of
+// a full dispenser, so that a steady step does not allocate.
+inline constexpr int kPairPoolSize = 16384;
+
+// Bullet's own defaults, for comparison.
+inline constexpr SolverSettings kBulletDefaults{};
+
+// What the 3D world uses.
+inline constexpr SolverSettings kSolverSettings{
+    .iterations = 40,
+    .splitImpulse = true,
+    .splitImpulsePenetrationThreshold = -0.01f,
+    .erp = 0.2f,
+    .splitErp = 0.8f,
+    .residualThreshold = 0,
+    .sleepLinear = 0.1f,
+    .sleepAngular = 0.1f,
+};
+
+// Writes `s` into Bullet's btContactSolverInfo (a template so that this header needs no Bullet).
+template <class SolverInfo>
+void ApplySolverSettings(const SolverSettings& s, SolverInfo& info) {
+  info.m_numIterations = s.iterations;
+  info.m_splitImpulse = s.splitImpulse;
+  info.m_splitImpulsePenetrationThreshold = s.splitImpulsePenetrationThreshold;
+  info.m_erp = s.erp;
+  info.m_erp2 = s.splitErp;
+  info.m_leastSquaresResidualThreshold = s.residualThreshold;
+}
+
+}  // namespace platform::detail

@@ -1,0 +1,103 @@
+// Piles and fast droplets as the dispenser makes them: small light spheres that heap up in a box
+// of walls must keep their size (the solver settings), a fast one must not pass through a drawn
+// line (continuous collision through the broad phase's ray tree), and one whose centre got
+// inside a line is pushed out in its plane.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <limits>
+#include <vector>
+
+#include "platform/physics/collider.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/scene/engine.h"
+
+using namespace platform;
+
+namespace {
+
+constexpr float kRadius = 0.06f;  // the particle template's solid sphere
+constexpr float kStep = 0.02f;
+constexpr int kRows = 25;
+
+SceneObject& Wall(Engine& e, Vector3 at, Vector3 size) {
+  SceneObject& o = e.CreateObject("Wall");
+  o.transform().SetPosition(at);
+  o.AddComponent<BoxCollider>().SetSize(size);
+  return o;
+}
+
+SceneObject& Droplet(Engine& e, Vector3 at) {
+  SceneObject& o = e.CreateObject("Droplet");
+  o.transform().SetPosition(at);
+  auto& rb = o.AddComponent<Rigidbody>();
+  rb.SetMass(0.02f);
+  rb.SetDrag(2);
+  rb.SetAngularDrag(0.5f);
+  rb.SetCollisionDetection(CollisionDetection::kContinuous);
+  auto& c = o.AddComponent<SphereCollider>();
+  c.SetRadius(kRadius);
+  c.SetFriction(0.1f);
+  return o;
+}
+
+// A box 12 diameters wide filled kRows rows deep: the bottom rows carry the weight of the others,
+// which Bullet's default solver (10 iterations) lets squeeze them into one another.
+TEST(PhysicsPile, ADeepPileKeepsItsParticlesApartAndInsideTheWalls) {
+  Engine engine;
+  const float width = 24 * kRadius, wall = 0.3f, height = 8;
+  Wall(engine, {0, -wall / 2, 0}, {width + 2 * wall, wall, 1});
+  Wall(engine, {-(width + wall) / 2, height / 2, 0}, {wall, height, 1});
+  Wall(engine, {(width + wall) / 2, height / 2, 0}, {wall, height, 1});
+  std::vector<SceneObject*> drops;
+  const float pitch = 2.1f * kRadius;
+  for (int row = 0; row < kRows; ++row)
+    for (int col = 0; col < 11; ++col) {
+      const float x = -width / 2 + kRadius * 1.5f + pitch * float(col) + (row % 2 ? kRadius : 0);
+      drops.push_back(&Droplet(engine, {x, kRadius + pitch * float(row), 0}));
+    }
+  for (int i = 0; i < 250; ++i) engine.Frame(kStep);
+
+  std::vector<float> nearest;
+  int outside = 0;
+  for (const SceneObject* a : drops) {
+    const Vector3 p = a->transform().position();
+    if (p.y < 0 || std::abs(p.x) > width / 2) ++outside;
+    float best = std::numeric_limits<float>::max();
+    for (const SceneObject* b : drops)
+      if (a != b) best = std::min(best, Vector3::Distance(p, b->transform().position()));
+    nearest.push_back(best);
+  }
+  std::nth_element(nearest.begin(), nearest.begin() + nearest.size() / 2, nearest.end());
+  EXPECT_GE(nearest[nearest.size() / 2], 0.9f * 2 * kRadius) << "median nearest-neighbour distance";
+  EXPECT_EQ(outside, 0) << "particles pushed through the floor or a wall";
+}
+
+// A droplet that falls fast onto a drawn line (0.1 thick, committed at z = -0.5) rests on it.
+TEST(PhysicsPile, AFastDropletStopsOnAThinLine) {
+  for (const float speed : {8.0f, 15.0f, 30.0f}) {
+    SCOPED_TRACE(speed);
+    Engine engine;
+    Wall(engine, {0, 0, -0.5f}, {2, 0.1f, 1});
+    // Other objects in the world, so that a sweep has more than the line to look at.
+    for (int i = 0; i < 20; ++i) Wall(engine, {-10 + float(i), -5, 0}, {0.5f, 0.5f, 1});
+    SceneObject& d = Droplet(engine, {0, 1, 0});
+    d.GetComponent<Rigidbody>()->SetVelocity({0, -speed, 0});
+    for (int i = 0; i < 60; ++i) engine.Frame(kStep);
+    EXPECT_NEAR(d.transform().position().y, 0.05f + kRadius, 0.02f);
+  }
+}
+
+// A committed line lies at z = -0.5 and is one deep: its front face is the droplets' plane. A
+// droplet whose centre got inside it (a particle turns solid a step after its trigger touched)
+// must leave through the nearer face in the plane, not sink through along the locked z axis.
+TEST(PhysicsPile, ADropletInsideALineIsPushedOutOnTop) {
+  Engine engine;
+  Wall(engine, {0, 0, -0.5f}, {2, 0.1f, 1});
+  SceneObject& d = Droplet(engine, {0, 0.03f, 0});
+  for (int i = 0; i < 30; ++i) engine.Frame(kStep);
+  EXPECT_NEAR(d.transform().position().y, 0.05f + kRadius, 0.01f);
+}
+
+}  // namespace
