@@ -15,6 +15,8 @@
 #include "game/dispenser/water_ball.h"
 #include "game/dispenser/water_outlet.h"
 #include "game/dispenser/water_outlet_manager.h"
+#include "game/frontdesk/customer_manager.h"
+#include "game/frontdesk/game_scenes_manager.h"
 #include "game/level/level_manager.h"
 #include "game/reward/game_manager.h"
 #include "platform/app/state_probe.h"
@@ -26,17 +28,21 @@ using nlohmann::json;
 
 namespace {
 
-platform::Engine* CurrentEngine() { return platform::Engine::HasCurrent() ? &platform::Engine::Current() : nullptr; }
+platform::Engine* CurrentEngine() {
+  return platform::Engine::HasCurrent() ? &platform::Engine::Current() : nullptr;
+}
 
 json CupState() {
   platform::Engine* engine = CurrentEngine();
   Cup* cup = engine ? engine->FindObjectOfType<Cup>() : nullptr;
-  if (!cup) return nullptr;
-  json kinds = json::object();
-  for (const auto& [kind, amount] : cup->currentHaveDrinkNumber)
-    if (amount > 0) kinds[std::string(DrinkNameText(kind))] = amount;
-  return {{"amount", cup->number}, {"capacity", cup->maxNumber}, {"ice", cup->haveIce},
-          {"kinds", std::move(kinds)}, {"absorbed", cup->absorbedNumber()}, {"full", cup->IsFull()}};
+  return cup ? CupProbe(*cup) : json();
+}
+
+// The customer at the desk, once it stands there (not while it walks up).
+const Customer* CustomerAtDesk() {
+  platform::Engine* engine = CurrentEngine();
+  const CustomerManager* queue = engine ? engine->FindObjectOfType<CustomerManager>() : nullptr;
+  return queue ? queue->CustomerAtDesk() : nullptr;
 }
 
 // The camera the player taps the outlets through.
@@ -54,7 +60,9 @@ json OutletsState() {
   engine->FindObjectsOfType(found);
   platform::Camera* camera = DispenserCamera(*engine);
   for (WaterOutlet* o : found) {
-    json entry = {{"kind", DrinkNameText(o->drinkName)}, {"open", o->opening}, {"particles", o->currentShowWaterNumber}};
+    json entry = {{"kind", DrinkNameText(o->drinkName)},
+                  {"open", o->opening},
+                  {"particles", o->currentShowWaterNumber}};
     if (camera) {
       const platform::Vector3 s = camera->WorldToScreenPoint(o->transform().position());
       entry["screen"] = {std::round(s.x * 10) / 10, std::round(s.y * 10) / 10};
@@ -121,6 +129,14 @@ int LevelNumber() {
 
 }  // namespace
 
+json CupProbe(const Cup& cup) {
+  json kinds = json::object();
+  for (const auto& [kind, amount] : cup.currentHaveDrinkNumber)
+    if (amount > 0) kinds[std::string(DrinkNameText(kind))] = amount;
+  return {{"amount", cup.number},      {"capacity", cup.maxNumber},        {"ice", cup.haveIce},
+          {"kinds", std::move(kinds)}, {"absorbed", cup.absorbedNumber()}, {"full", cup.IsFull()}};
+}
+
 void InstallGameProbe(platform::Engine&) {
   // The wallet as shown; null before the game scene has made it.
   platform::StateProbe::Set("coins", []() -> json {
@@ -130,7 +146,8 @@ void InstallGameProbe(platform::Engine&) {
   });
   platform::StateProbe::Set("demo", [] {
     const DemoDirector::Counts& c = DemoDirector::counts();
-    return json{{"spawned", c.spawned}, {"returned", c.returned}, {"events", c.events}, {"timerTicks", c.timerTicks}};
+    return json{
+        {"spawned", c.spawned}, {"returned", c.returned}, {"events", c.events}, {"timerTicks", c.timerTicks}};
   });
   platform::StateProbe::Set("level", [] { return json(LevelNumber()); });
   platform::StateProbe::Set("cup", [] { return CupState(); });
@@ -139,4 +156,13 @@ void InstallGameProbe(platform::Engine&) {
   platform::StateProbe::Set("ice", [] { return json(CountInUse<Ice>()); });
   platform::StateProbe::Set("lines", [] { return json(CountLines()); });
   platform::StateProbe::Set("particleHash", [] { return json(ParticleHash()); });
+  platform::StateProbe::Set("station", [] {
+    platform::Engine* engine = CurrentEngine();
+    const GameScenesManager* scenes = engine ? engine->FindObjectOfType<GameScenesManager>() : nullptr;
+    return scenes ? json(GameScenesName(scenes->currentGameScene)) : json();
+  });
+  platform::StateProbe::Set("order", [] {
+    const Customer* customer = CustomerAtDesk();
+    return customer ? OrderJson(*customer) : json();
+  });
 }

@@ -8,8 +8,14 @@
 #include "game/dispenser/water_ball.h"
 #include "game/dispenser/water_outlet.h"
 #include "game/dispenser/water_outlet_manager.h"
+#include "game/frontdesk/customer.h"
+#include "game/frontdesk/customer_manager.h"
+#include "game/frontdesk/front_desk_manager.h"
+#include "game/frontdesk/game_scenes_manager.h"
+#include "game/level/game_panel.h"
 #include "game/level/level_behaviour.h"
 #include "game/level/level_manager.h"
+#include "game/level/show_need_drink_number_item.h"
 #include "game/reward/bezier.h"
 #include "game/reward/coin_panel.h"
 #include "game/reward/coin_tween_panel.h"
@@ -27,6 +33,12 @@ void RegisterGameComponents() {
   ComponentRegistry::Register<DemoDirector>();
   ComponentRegistry::Register<DemoBubble>();
   ComponentRegistry::Register<DemoSceneAdvance>();
+  ComponentRegistry::Register<GameScenesManager>();
+  ComponentRegistry::Register<Customer>();
+  ComponentRegistry::Register<CustomerManager>();
+  ComponentRegistry::Register<FrontDeskManager>();
+  ComponentRegistry::Register<GamePanel>();
+  ComponentRegistry::Register<ShowNeedDrinkNumberItem>();
   ComponentRegistry::Register<GameManager>();
   ComponentRegistry::Register<Bezier>();
   ComponentRegistry::Register<CoinTween>();

@@ -6,7 +6,9 @@
 #include "framework/core/event_manager.h"
 #include "framework/core/events.h"
 #include "framework/core/unregister_trigger.h"
+#include "framework/ui/ui_manager.h"
 #include "game/dispenser/haptic_pulse.h"
+#include "game/level/game_panel.h"
 #include "platform/render/liquid_container.h"
 #include "platform/render/text_mesh.h"
 #include "platform/scene/scene_object.h"
@@ -30,7 +32,9 @@ void Cup::VisitFields(platform::FieldVisitor& v) {
 }
 
 void Cup::OnStart() {
-  // The game panel is looked up here once it exists; see AddWater.
+  GamePanel* panel = nullptr;
+  if (OrvoFramework::UIManager* ui = OrvoFramework::UIManager::OrvoInstance()) ui->GetPanel(panel);
+  _gamePanel = panel;
   Init();
   auto registration = OrvoFramework::EventManager::OrvoInstance()->Register<OrvoFramework::ReStartEvent>(
       OrvoFramework::EventHandler<OrvoFramework::ReStartEvent>(this, &Cup::OnReStart));
@@ -78,7 +82,9 @@ bool Cup::AddWater(float addNumber, DrinkName drinkName, platform::Color _color)
   currentHaveDrinkNumber[drinkName] += addNumber;
   ++_absorbedNumber;
   ShowAmount(kTriggerWhileFilling);
-  // The game panel's order rows (UpdateNeedDrinkNumber with this kind's amount) and, once the cup
-  // is full, its Done button (ShowDoneBtn) are told here when the game panel exists.
+  if (_gamePanel) {
+    _gamePanel->UpdateNeedDrinkNumber(drinkName, currentHaveDrinkNumber[drinkName]);
+    if (IsFull()) _gamePanel->ShowDoneBtn(true);
+  }
   return true;
 }

@@ -20,6 +20,8 @@ namespace OrvoFramework {
 class ReStartEvent;
 }
 
+class GamePanel;
+
 class Cup : public platform::Component {
   SL_COMPONENT(Cup)
 
@@ -57,4 +59,5 @@ class Cup : public platform::Component {
   void ShowAmount(float triggerMin);
 
   int _absorbedNumber = 0;
+  platform::Ref<GamePanel> _gamePanel;  // looked up when the cup starts
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/frontdesk/game_scenes_manager.h"
 #include "platform/input/input.h"
 #include "platform/physics/collider.h"
 #include "platform/render/camera.h"
@@ -37,7 +38,8 @@ bool DrawLine::LineAlive() const {
 }
 
 void DrawLine::OnFrame() {
-  // Nothing is drawn while the front desk is shown: that test joins here with the stations.
+  GameScenesManager* scenes = GameScenesManager::OrvoInstance();
+  if (scenes && scenes->currentGameScene == GameScenes::FrontDeskScene) return;
   if (platform::Input::GetPointerDown()) {
     isHolding = true;
     listPoint.clear();

@@ -3,6 +3,7 @@
 #include "framework/core/mono_manager.h"
 #include "framework/pool/object_pool_manager.h"
 #include "framework/ui/ui_manager.h"
+#include "game/level/game_panel.h"
 #include "game/level/level_manager.h"
 #include "game/reward/coin_panel.h"
 #include "game/reward/coin_tween_panel.h"
@@ -38,6 +39,7 @@ void GameApp::StartGame() {
   if (!sceneObject().engine().FindObject("[UI]")) return;
   OrvoFramework::UIManager* ui = OrvoFramework::UIManager::OrvoInstance();
   if (!ui) return;
+  ui->ShowPanel<GamePanel>(false, false);
   ui->ShowPanel<CoinPanel>(false, false);
   ui->ShowPanel<CoinTweenPanel>(false, false);
 }

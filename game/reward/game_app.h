@@ -18,7 +18,7 @@ class GameApp : public platform::Component {
   void Init();
   // GodManager and MonoManager on this object, "ObjectPoolManager", UIManager on "[UI]".
   void RegisterManagers();
-  // Shows the coin counter and the coin-fly layer.
+  // Shows the game panel, the coin counter and the coin-fly layer, in that order.
   void StartGame();
 };
 

@@ -23,8 +23,9 @@ using nlohmann::json;
 
 namespace {
 
-// The loading scene hands over to the dispenser after 1.5 s.
-constexpr const char* kReady = "wait 2\n";
+// The loading scene hands over to the game after 1.5 s; Start at the front desk goes to the
+// dispenser and builds the level.
+constexpr const char* kReady = "wait 2\ntap ui GamePanel/FrontDeskScene/StartBtn\nwait 0.5\n";
 // A line from the right edge down towards the right-hand wall, under the UalleLight nozzle.
 constexpr const char* kRescueLine = "drag 748 520 650 625 0.3\nwait 0.2\n";
 
@@ -172,7 +173,7 @@ TEST_F(DispenserScenarioTest, AFixedPourOverALineMatchesItsGoldenFingerprint) {
 TEST_F(DispenserScenarioTest, AnAutomationSessionReplayedAsAScriptGivesTheSameLogAndProbe) {
   // Played live: each command answered before the next is sent; the commands are the record.
   const std::vector<std::string> session = {
-      "wait 2",       "tap world Dispenser/Outlets/RedBull", "frames 40",       "press 700 560", "frames 1",
+      "wait 2",       "tap ui GamePanel/FrontDeskScene/StartBtn", "wait 0.5", "tap world Dispenser/Outlets/RedBull", "frames 40",       "press 700 560", "frames 1",
       "move 680 590", "frames 1",                            "move 660 610",    "frames 1",      "release 660 610",
       "frames 30",    "tap world Dispenser/Outlets/RedBull", "wait 1",          "state"};
   const auto liveLog = temp.dir() / "live.events.jsonl";

@@ -63,12 +63,13 @@ TEST_F(StartUpTest, OnlyTheFirstLaunchSendsTheNewUserEvent) {
   EXPECT_EQ(analytics[0].at("call"), "Initialize");
 }
 
-TEST_F(StartUpTest, TheGameSceneFollowsTheLoadingBarAndOpensTheCountersFirst) {
+TEST_F(StartUpTest, TheGameSceneFollowsTheLoadingBarAndOpensItsStandingPanelsFirst) {
   Launch("wait 1.4\nwait 0.3\n");
   std::vector<json> shown = EventsOf("panel_shown");
-  ASSERT_GE(shown.size(), 2u);
-  EXPECT_EQ(shown[0].at("name"), "CoinPanel");
-  EXPECT_EQ(shown[1].at("name"), "CoinTweenPanel");
+  ASSERT_GE(shown.size(), 3u);
+  EXPECT_EQ(shown[0].at("name"), "GamePanel");
+  EXPECT_EQ(shown[1].at("name"), "CoinPanel");
+  EXPECT_EQ(shown[2].at("name"), "CoinTweenPanel");
   EXPECT_GE(shown[0].at("t").get<double>(), 1.5);  // after the loading scene's 1.5 s
   EXPECT_EQ(EventsOf("social").size(), 4u);
   EXPECT_EQ(EventsOf("attribution").size(), 1u);

@@ -80,25 +80,88 @@ void SdlCanvas::End() {
   _renderer = nullptr;
 }
 
-void SdlCanvas::DrawTriangles(const Texture* texture, std::span<const Vertex> vertices,
-                              std::span<const int> indices, Blend blend) {
+// SDL's software renderer (the screenshots' renderer) interpolates over a triangle in 32-bit fixed
+// point: once the doubled area of a triangle in pixels times the texture's size passes about 2^29,
+// the texture coordinates overflow, and the triangle shows texels from outside its texture or
+// crashes the renderer. A draw whose largest triangle comes near that is cut into pieces: every
+// triangle into k x k, with the same k for the whole draw, so that two triangles sharing an edge
+// cut it at the same points and leave no crack. Colour and texture coordinates are affine over a
+// triangle, so the pieces show the same picture.
+int SdlCanvas::Subdivisions(std::span<const Vertex> vertices, std::span<const int> indices, int textureSize) {
+  constexpr double kSafeProduct = double(1 << 27);  // a quarter of where the overflow starts
+  constexpr int kMaxSubdivisions = 32;
+  const int n = int(vertices.size());
+  double largest = 0;  // doubled area, square pixels
+  for (size_t i = 0; i + 2 < indices.size(); i += 3) {
+    const int a = indices[i], b = indices[i + 1], c = indices[i + 2];
+    if (a < 0 || b < 0 || c < 0 || a >= n || b >= n || c >= n) continue;
+    const Vertex &va = vertices[size_t(a)], &vb = vertices[size_t(b)], &vc = vertices[size_t(c)];
+    const double area2 = std::fabs(double(vb.x - va.x) * double(vc.y - va.y) - double(vc.x - va.x) * double(vb.y - va.y));
+    largest = std::max(largest, area2);
+  }
+  const double need = largest * std::max(textureSize, 256) / kSafeProduct;
+  if (!(need > 1)) return 1;
+  return std::min(kMaxSubdivisions, int(std::ceil(std::sqrt(need))));
+}
+
+void SdlCanvas::DrawTriangles(const Texture* texture, std::span<const Vertex> vertices, std::span<const int> indices,
+                              Blend blend) {
   if (!_renderer || vertices.empty() || indices.empty()) return;
   SDL_Texture* sdlTexture = texture ? UploadedTexture(_renderer, *texture) : nullptr;
   if (texture && !sdlTexture) return;
   if (sdlTexture && CopyRectangle(sdlTexture, vertices, indices, blend)) return;
-  _sdl.resize(vertices.size());
-  for (size_t i = 0; i < vertices.size(); ++i) {
-    const Vertex& v = vertices[i];
-    _sdl[i] = SDL_Vertex{{v.x + _snap, v.y + _snap},
-                         {ToByte(v.color.r), ToByte(v.color.g), ToByte(v.color.b), ToByte(v.color.a)},
-                         {v.u, v.v}};
+  int textureWidth = 0, textureHeight = 0;
+  if (sdlTexture) SDL_QueryTexture(sdlTexture, nullptr, nullptr, &textureWidth, &textureHeight);
+  const auto toSdl = [this](const Vertex& v) {
+    return SDL_Vertex{{v.x + _snap, v.y + _snap},
+                      {ToByte(v.color.r), ToByte(v.color.g), ToByte(v.color.b), ToByte(v.color.a)},
+                      {v.u, v.v}};
+  };
+  const int k = Subdivisions(vertices, indices, std::max(textureWidth, textureHeight));
+  _sdl.clear();
+  _indices.clear();
+  if (k == 1) {
+    for (const Vertex& v : vertices) _sdl.push_back(toSdl(v));
+    _indices.assign(indices.begin(), indices.end());
+  } else {
+    const int n = int(vertices.size());
+    const float step = 1.0f / float(k);
+    for (size_t t = 0; t + 2 < indices.size(); t += 3) {
+      const int a = indices[t], b = indices[t + 1], c = indices[t + 2];
+      if (a < 0 || b < 0 || c < 0 || a >= n || b >= n || c >= n) continue;
+      const Vertex &va = vertices[size_t(a)], &vb = vertices[size_t(b)], &vc = vertices[size_t(c)];
+      // Grid point (i, j) has the weights (k - i - j, i, j) / k of (a, b, c); written as one sum of
+      // three products, a point on a shared edge comes out the same from either triangle.
+      const int base = int(_sdl.size());
+      for (int j = 0; j <= k; ++j)
+        for (int i = 0; i + j <= k; ++i) {
+          const float wb = float(i) * step, wc = float(j) * step, wa = float(k - i - j) * step;
+          const auto mix = [&](float Vertex::*f) { return wa * (va.*f) + wb * (vb.*f) + wc * (vc.*f); };
+          Vertex v;
+          v.x = mix(&Vertex::x);
+          v.y = mix(&Vertex::y);
+          v.u = mix(&Vertex::u);
+          v.v = mix(&Vertex::v);
+          v.color = {wa * va.color.r + wb * vb.color.r + wc * vc.color.r, wa * va.color.g + wb * vb.color.g + wc * vc.color.g,
+                     wa * va.color.b + wb * vb.color.b + wc * vc.color.b, wa * va.color.a + wb * vb.color.a + wc * vc.color.a};
+          _sdl.push_back(toSdl(v));
+        }
+      // Index of grid point (i, j): rows j hold k + 1 - j points.
+      const auto at = [&](int i, int j) { return base + j * (k + 1) - j * (j - 1) / 2 + i; };
+      // The pieces pointing one way first, then the others: SDL draws two consecutive triangles
+      // that make an upright rectangle as a blit of whole pixels, which leaves a crack beside
+      // the neighbouring pieces; no two consecutive pieces here make a rectangle.
+      for (int j = 0; j < k; ++j)
+        for (int i = 0; i + j < k; ++i)
+          for (int q : {at(i, j), at(i + 1, j), at(i, j + 1)}) _indices.push_back(q);
+      for (int j = 0; j < k; ++j)
+        for (int i = 0; i + j + 1 < k; ++i)
+          for (int q : {at(i + 1, j), at(i + 1, j + 1), at(i, j + 1)}) _indices.push_back(q);
+    }
   }
-  if (sdlTexture)
-    SDL_SetTextureBlendMode(sdlTexture, ToSdl(blend));
-  else
-    SDL_SetRenderDrawBlendMode(_renderer, ToSdl(blend));
-  SDL_RenderGeometry(_renderer, sdlTexture, _sdl.data(), int(_sdl.size()), indices.data(),
-                     int(indices.size()));
+  if (sdlTexture) SDL_SetTextureBlendMode(sdlTexture, ToSdl(blend));
+  else SDL_SetRenderDrawBlendMode(_renderer, ToSdl(blend));
+  SDL_RenderGeometry(_renderer, sdlTexture, _sdl.data(), int(_sdl.size()), _indices.data(), int(_indices.size()));
 }
 
 // A texture drawn pixel for pixel onto whole target pixels is a copy, which SDL's software

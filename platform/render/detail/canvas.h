@@ -58,6 +58,9 @@ class SdlCanvas final : public Canvas {
                      Blend blend) override;
   bool keepsColor() const override { return true; }
 
+  // How many pieces per side the triangles of a draw are cut into for SDL (see canvas.cpp).
+  static int Subdivisions(std::span<const Vertex> vertices, std::span<const int> indices, int textureSize);
+
  private:
   bool CopyRectangle(SDL_Texture* texture, std::span<const Vertex> vertices, std::span<const int> indices,
                      Blend blend);
@@ -66,6 +69,7 @@ class SdlCanvas final : public Canvas {
   // pixel makes that a rounding, so that edges land on the nearest pixel boundary.
   float _snap = 0;
   std::vector<SDL_Vertex> _sdl;
+  std::vector<int> _indices;
 };
 
 // Adds coverage into a kCoverage render texture: every triangle's alpha (texture alpha x vertex

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "game/dispenser/draw_line.h"
+#include "game/frontdesk/game_scenes_manager.h"
 #include "platform/render/camera.h"
 #include "platform/render/line_renderer.h"
 #include "tests/game/dispenser/dispenser_fixture.h"
@@ -33,7 +34,9 @@ class DrawLineTest : public sltest::DispenserTest {
     draw->lineFX = *fx;
     // A wall standing on the line x = 2 (2D box on "Wall"; its 3D box on the default layer).
     Box("Wall", {2, 0, 0}, {0.3f, 4, 1}, Layer("Wall"));
-    Frames(1);
+    stations = &Object("Stations").AddComponent<GameScenesManager>();
+    Frames(1);  // the stations start at the front desk
+    stations->EnterDeverageDispenserScene();
   }
 
   void Pointer(InputState::PointerEvent type, Vector3 world) {
@@ -53,6 +56,7 @@ class DrawLineTest : public sltest::DispenserTest {
   SceneObject* Failed() { return engine.FindObject("FailedLine"); }
 
   Camera* camera = nullptr;
+  GameScenesManager* stations = nullptr;
   DrawLine* draw = nullptr;
   SceneObject* fx = nullptr;
 };
@@ -195,6 +199,21 @@ TEST_F(DrawLineTest, ATapLeavesNoLineAndClearAllTakesEveryLineEvenMidStroke) {
   DrawLine::finishDraw -= onFinish;
   EXPECT_EQ(finished, 0);
   EXPECT_TRUE(Lines().empty());
+}
+
+TEST_F(DrawLineTest, NothingIsDrawnWhileTheFrontDeskIsShown) {
+  stations->EnterFrontDeskScene();
+  Press({-1, 1, 0});
+  Move({0, 1, 0});
+  EXPECT_TRUE(Lines().empty());
+  Release({0, 1, 0});
+  EXPECT_TRUE(Lines().empty());
+  EXPECT_FALSE(fx->activeSelf());
+
+  stations->EnterDeverageDispenserScene();
+  Press({-1, 1, 0});
+  Move({0, 1, 0});
+  EXPECT_EQ(Lines().size(), 1u);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "game/dispenser/draw_line.h"
 #include "game/dispenser/water_outlet_manager.h"
+#include "game/frontdesk/game_scenes_manager.h"
 #include "game/level/level_behaviour.h"
 #include "game/level/level_manager.h"
 #include "platform/render/camera.h"
@@ -20,6 +21,7 @@ class LevelPlayTest : public sltest::DispenserTest {
   void Build(int level) {
     ASSERT_TRUE(LoadSceneFile(engine, "Scenes/Game"));
     Frames(1);
+    GameScenesManager::OrvoInstance()->EnterDeverageDispenserScene();  // the game starts at the desk
     LevelManager::OrvoInstance()->ShowLevel(level);
     Frames(1);
     ASSERT_TRUE(LevelManager::OrvoInstance()->currentLevel);

@@ -88,7 +88,7 @@ TEST_F(GameAppTest, StartUpAttachesTheFirstManagersAndOpensTheStandingPanelsInOr
   EXPECT_EQ(OrvoFramework::ObjectPoolManager::OrvoInstance(), pools->GetComponent<OrvoFramework::ObjectPoolManager>());
   EXPECT_NE(engine.FindObject("[UI]")->GetComponent<OrvoFramework::UIManager>(), nullptr);
 
-  EXPECT_EQ(Shown(), (std::vector<std::string>{"CoinPanel", "CoinTweenPanel"}));
+  EXPECT_EQ(Shown(), (std::vector<std::string>{"GamePanel", "CoinPanel", "CoinTweenPanel"}));
 
   // The pools' object belongs to the scene; the dispatcher's own object survives a load.
   engine.settings().scenes = {"Scenes/A", "Scenes/B"};

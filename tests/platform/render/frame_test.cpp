@@ -46,6 +46,26 @@ TEST_F(RenderFrameTest, SpritesAppearWhereTheCameraSeesThem) {
   ExpectAt({0, 0, 0}, kBackground);
 }
 
+// The software renderer overflows on triangles far larger than the frame with a large texture
+// (texels from elsewhere, or a crash); the canvas cuts them so that every part of the sprite still
+// shows its own texels. The sprite is turned a little: an upright rectangle would be blitted.
+TEST_F(RenderFrameTest, ASpriteFarLargerThanTheFrameShowsItsOwnTexels) {
+  MakeCamera("Main");
+  // Quadrants: top left red, top right blue, bottom green.
+  auto texture = std::make_unique<Texture>(1800, 1800, kGreen);
+  for (int y = 0; y < 900; ++y)
+    for (int x = 0; x < 1800; ++x) texture->SetPixel(x, y, x < 900 ? kRed : kBlue);
+  sprites.push_back(std::make_unique<Sprite>(std::move(texture), 45.0f));
+  AddSprite("huge", {3, -4, 0}, *sprites.back(), {40, 40})  // 1600 pixels on a side
+      .transform().SetEulerAngles({0, 0, 2});
+  Render();
+  ExpectAt({0, 0, 0}, kRed);
+  ExpectAt({-3.6f, 4.8f, 0}, kRed);
+  ExpectAt({3.5f, 2, 0}, kBlue);
+  ExpectAt({0, -4.8f, 0}, kGreen);
+  ExpectAt({3.6f, -4.8f, 0}, kGreen);
+}
+
 TEST_F(RenderFrameTest, CullingMaskDecidesWhatEachCameraDraws) {
   Camera& main = MakeCamera("Main");
   main.cullingMask = ~(1u << 5);

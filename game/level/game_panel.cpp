@@ -1,0 +1,215 @@
+#include "game/level/game_panel.h"
+
+#include "framework/core/event_manager.h"
+#include "framework/core/events.h"
+#include "framework/pool/object_pool.h"
+#include "framework/pool/object_pool_manager.h"
+#include "framework/res/res_manager.h"
+#include "game/dispenser/draw_line.h"
+#include "game/dispenser/water_outlet_manager.h"
+#include "game/frontdesk/customer_manager.h"
+#include "game/frontdesk/game_scenes_manager.h"
+#include "game/level/level_manager.h"
+#include "platform/render/sprite.h"
+#include "platform/tween/tweens.h"
+#include "platform/ui/button.h"
+#include "platform/ui/image.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/text.h"
+
+using OrvoFramework::EventManager;
+using OrvoFramework::ObjectPoolManager;
+using platform::Ref;
+using platform::Transform;
+using platform::Vector2;
+using platform::Vector3;
+
+namespace {
+constexpr const char* kWaterBallPath = "Liquid/WaterBall";
+constexpr const char* kIcePath = "Liquid/Ice";
+}  // namespace
+
+void GamePanel::VisitFields(platform::FieldVisitor& v) { v("isNeedIce", isNeedIce); }
+
+void GamePanel::OnCreate() {
+  GamePanelProperty::OnCreate();
+  _objectPool = sceneObject().AddComponent<OrvoFramework::ObjectPool>();
+  _objectPool->Init({SHOWNEEDDRINKNUMBER, SHOWNEEDDRINKNUMBER, kRowPoolId});
+}
+
+void GamePanel::ButtonRegister() {
+  if (auto b = StartBtn_Btn()) b->onClick.Add(this, &GamePanel::OnStartBtnBtnClick);
+  if (auto b = DoneBtn_Btn()) b->onClick.Add(this, &GamePanel::OnDoneBtnBtnClick);
+  if (auto b = RestartBtn_Btn()) b->onClick.Add(this, &GamePanel::OnRestartBtnBtnClick);
+}
+
+void GamePanel::Show() {
+  GamePanelProperty::Show();
+  ShowFrontDeskScenePanel();
+}
+
+void GamePanel::Hide() { GamePanelProperty::Hide(); }
+
+void GamePanel::Adapt(OrvoFramework::DeviceInfo::DeviceDPIType dpiType) {
+  GamePanelProperty::Adapt(dpiType);
+  if (dpiType != OrvoFramework::DeviceInfo::DeviceDPIType::iPad) return;
+  if (auto area = CustomerDemandD_Rec()) {
+    area->SetAnchoredPosition(kDemandDPositionIPad);
+    area->SetLocalScale(Vector3::One() * kDemandDScaleIPad);
+  }
+}
+
+void GamePanel::SetActive(Transform* t, bool active) {
+  if (t) t->sceneObject().SetActive(active);
+}
+
+void GamePanel::ShowFrontDeskScenePanel() {
+  SetActive(DeverageDispenserScene_Rec().Get(), false);
+  SetActive(FrontDeskScene_Rec().Get(), true);
+}
+
+void GamePanel::ShowDeverageDispenserScenePanel() {
+  SetActive(DeverageDispenserScene_Rec().Get(), true);
+  SetActive(FrontDeskScene_Rec().Get(), false);
+}
+
+void GamePanel::ShowStartBtn(bool active) {
+  if (auto b = StartBtn_Btn()) b->sceneObject().SetActive(active);
+}
+
+void GamePanel::ShowDoneBtn(bool active) {
+  if (auto b = DoneBtn_Btn()) b->sceneObject().SetActive(active);
+}
+
+void GamePanel::ShowRestartBtn(bool active) {
+  if (auto b = RestartBtn_Btn()) b->sceneObject().SetActive(active);
+}
+
+void GamePanel::HideCustomerDemand() { SetActive(CustomerDemandF_Rec().Get(), false); }
+
+void GamePanel::ShowIceWish(Transform& area) {
+  ShowNeedDrinkNumberItem* indicator = area.sceneObject().GetComponentInChildren<ShowNeedDrinkNumberItem>();
+  if (!indicator || !indicator->isNeedIceImage) return;
+  indicator->isNeedIceImage->sprite = OrvoFramework::ResManager::OrvoInstance()->Load<platform::Sprite>(
+      isNeedIce ? "DrinkIcon/True" : "DrinkIcon/False");
+}
+
+void GamePanel::SpawnRows(Transform& area, const NeedDrinkDic& needDrink, const RowLayout& layout,
+                          std::vector<Ref<ShowNeedDrinkNumberItem>>* rows) {
+  if (!_objectPool) return;
+  int k = 0;
+  for (const auto& [kind, share] : needDrink) {
+    const Vector3 at{layout.firstRow.x, layout.firstRow.y - layout.rowStep * static_cast<float>(k++), 0};
+    Transform* spawned = _objectPool->SpawnObject(at, platform::Quaternion::Identity(), &area);
+    ShowNeedDrinkNumberItem* row =
+        spawned ? spawned->sceneObject().GetComponent<ShowNeedDrinkNumberItem>() : nullptr;
+    if (!row) continue;
+    if (row->drinkIconImage)
+      row->drinkIconImage->transform().SetLocalScale({layout.iconScale, layout.iconScale, 0});
+    if (row->needNumberText) {
+      row->needNumberText->fontSize = layout.fontSize;
+      if (auto* rect = dynamic_cast<platform::RectTransform*>(&row->needNumberText->transform()))
+        rect->SetAnchoredPosition(layout.textPos);
+    }
+    row->isShowCurrent = layout.isShowCurrent;
+    row->drinkName = kind;
+    row->needNumber = share;
+    row->Show();
+    if (rows) rows->emplace_back(row);
+  }
+}
+
+void GamePanel::ShowCustomerDemand_FrontDeskScene(const NeedDrinkDic& needDrink, bool needIce) {
+  if (_objectPool) _objectPool->DeSpawnObjectAll();
+  isNeedIce = needIce;
+  Ref<platform::RectTransform> area = CustomerDemandF_Rec();
+  if (!area) return;
+  area->sceneObject().SetActive(true);
+  ShowIceWish(*area);
+  const float kinds = static_cast<float>(needDrink.size());
+  if (auto bg = Bg_Ima()) {
+    if (auto* rect = dynamic_cast<platform::RectTransform*>(&bg->transform()))
+      rect->SetSizeDelta({kFrontBgWidth, kinds * kFrontBgPerKind + kFrontBgBase});
+  }
+  SpawnRows(*area, needDrink,
+            {kFrontFirstRow, kFrontRowStep, kFrontIconScale, kFrontFontSize, kFrontTextPos, false}, nullptr);
+}
+
+void GamePanel::ShowCustomerDemand_DeverageDispenserScene(const NeedDrinkDic& needDrink) {
+  Ref<platform::RectTransform> area = CustomerDemandD_Rec();
+  if (!area) return;
+  if (Ref<platform::RectTransform> front = CustomerDemandF_Rec()) area->SetPosition(front->position());
+  Ref<platform::RectTransform> slide = area;
+  platform::tween::PunchScale(*area, kDemandPunch, kDemandPunchSeconds, 1, 1).OnComplete([slide] {
+    if (slide)
+      platform::tween::AnchorPos(*slide, kDemandDPosition, kDemandSlideSeconds, false)
+          .SetEase(platform::Ease::kLinear);
+  });
+
+  showNeedDrinkNumberItemList.clear();
+  if (_objectPool) _objectPool->DeSpawnObjectAll();
+  ShowIceWish(*area);
+  const float kinds = static_cast<float>(needDrink.size());
+  if (auto bg = CustomerDemandDBg_Ima()) {
+    if (auto* rect = dynamic_cast<platform::RectTransform*>(&bg->transform()))
+      rect->SetSizeDelta({kDispenserBgWidth, kinds * kDispenserBgPerKind + kDispenserBgBase});
+  }
+  SpawnRows(*area, needDrink,
+            {kDispenserFirstRow, kDispenserRowStep, kDispenserIconScale, kDispenserFontSize,
+             kDispenserTextPos, true},
+            &showNeedDrinkNumberItemList);
+}
+
+void GamePanel::UpdateNeedDrinkNumber(DrinkName drinkName, float number) {
+  for (const Ref<ShowNeedDrinkNumberItem>& row : showNeedDrinkNumberItemList)
+    if (row && row->drinkName == drinkName) row->UpdateProgress(number);
+}
+
+bool GamePanel::GetIsComplete() const {
+  size_t complete = 0;
+  for (const Ref<ShowNeedDrinkNumberItem>& row : showNeedDrinkNumberItemList)
+    if (row && row->GetIsComplete()) ++complete;
+  return complete == showNeedDrinkNumberItemList.size();
+}
+
+void GamePanel::OnStartBtnBtnClick() {
+  ObjectPoolManager* pools = ObjectPoolManager::OrvoInstance();
+  if (pools) {
+    pools->DeSpawnAll(kWaterBallPath);
+    pools->DeSpawnAll(kIcePath);
+  }
+  GameScenesManager* scenes = GameScenesManager::OrvoInstance();
+  if (scenes) scenes->EnterDeverageDispenserScene();
+  ShowStartBtn(false);
+  ShowDoneBtn(false);
+  HideCustomerDemand();
+  EventManager::OrvoInstance()->Send<OrvoFramework::EnterDeverageDispenserEvent>();
+  if (LevelManager* levels = LevelManager::OrvoInstance()) levels->ShowLevel();
+
+  // The queue sits beside the front-desk station, not in it: it is still active now.
+  Transform* stations = scenes && scenes->frontDesk ? scenes->frontDesk->transform().parent() : nullptr;
+  CustomerManager* customers =
+      stations ? stations->sceneObject().GetComponentInChildren<CustomerManager>() : nullptr;
+  if (customers && !customers->customerList.empty() && customers->customerList.front())
+    ShowCustomerDemand_DeverageDispenserScene(customers->customerList.front()->needDrinkDic);
+}
+
+void GamePanel::OnDoneBtnBtnClick() {
+  ShowDoneBtn(false);
+  if (GameScenesManager* scenes = GameScenesManager::OrvoInstance()) scenes->EnterFrontDeskScene();
+  if (DrawLine* lines = DrawLine::OrvoInstance()) lines->ClearAll();
+  if (ObjectPoolManager* pools = ObjectPoolManager::OrvoInstance()) pools->DeSpawnAll(kWaterBallPath);
+  if (WaterOutletManager* outlets = WaterOutletManager::OrvoInstance()) outlets->CloseAllOutlet();
+  EventManager::OrvoInstance()->Send<OrvoFramework::EnterFrontDeskEvent>();
+}
+
+void GamePanel::OnRestartBtnBtnClick() {
+  ShowDoneBtn(false);
+  if (DrawLine* lines = DrawLine::OrvoInstance()) lines->ClearAll();
+  if (ObjectPoolManager* pools = ObjectPoolManager::OrvoInstance()) {
+    pools->DeSpawnAll(kWaterBallPath);
+    pools->DeSpawnAll(kIcePath);
+  }
+  if (WaterOutletManager* outlets = WaterOutletManager::OrvoInstance()) outlets->CloseAllOutlet();
+  EventManager::OrvoInstance()->Send<OrvoFramework::ReStartEvent>();
+}

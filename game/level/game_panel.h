@@ -1,0 +1,135 @@
+#pragma once
+// The always-present panel of the game screen, with one area per station: at the front desk the
+// customer's order and the Start button; at the dispenser the same order with the amount of each
+// kind in the cup, the Done button and the Restart button. Its buttons drive a level attempt:
+// Start goes to the dispenser and builds the level, Restart resets the attempt, Done goes back to
+// the front desk, which hands the drink over and judges it. The order rows come from the panel's
+// own pool of "UIPart/ShowNeedDrinkNumberItem".
+
+#include <vector>
+
+#include "framework/ui/orvo_base_panel.h"
+#include "framework/ui/panel_widget.h"
+#include "game/frontdesk/customer.h"
+#include "game/level/show_need_drink_number_item.h"
+#include "platform/math/vector.h"
+
+namespace OrvoFramework {
+class ObjectPool;
+}
+namespace platform {
+class Button;
+class Image;
+class RectTransform;
+class Text;
+}  // namespace platform
+
+class GamePanelProperty : public OrvoFramework::OrvoBasePanel {
+ protected:
+  template <class W>
+  using Widget = OrvoFramework::PanelWidget<W>;
+
+  Widget<platform::Image> Hand_Ima{*this, "Hand"};
+  Widget<platform::Image> AudioBtnBG_Ima{*this, "AudioBtnBG"};
+  Widget<platform::Image> VibratorBtnBG_Ima{*this, "VibratorBtnBG"};
+  Widget<platform::Image> SettingBtn_Ima{*this, "SettingBtn"};
+  Widget<platform::Text> LevelNumber_Tex{*this, "LevelNumber"};
+  Widget<platform::RectTransform> FrontDeskScene_Rec{*this, "FrontDeskScene"};
+  Widget<platform::RectTransform> CustomerDemandF_Rec{*this, "FrontDeskScene/CustomerDemandF"};
+  Widget<platform::Image> Bg_Ima{*this, "FrontDeskScene/CustomerDemandF/Bg"};
+  Widget<platform::Image> DrinkIcon_Ima{*this, "FrontDeskScene/CustomerDemandF/DrinkIcon"};
+  Widget<platform::Image> SugarIcon_Ima{*this, "FrontDeskScene/CustomerDemandF/SugarIcon"};
+  Widget<platform::Image> IsNeedSugar_Ima{*this, "FrontDeskScene/CustomerDemandF/SugarIcon/IsNeedSugar"};
+  Widget<platform::Image> IceIcon_Ima{*this, "FrontDeskScene/CustomerDemandF/IceIcon"};
+  Widget<platform::Image> IsNeedIce_Ima{*this, "FrontDeskScene/CustomerDemandF/IceIcon/IsNeedIce"};
+  Widget<platform::Button> StartBtn_Btn{*this, "FrontDeskScene/StartBtn"};
+  Widget<platform::Text> StartText_Tex{*this, "FrontDeskScene/StartBtn/StartText"};
+  Widget<platform::RectTransform> DeverageDispenserScene_Rec{*this, "DeverageDispenserScene"};
+  Widget<platform::Button> DoneBtn_Btn{*this, "DeverageDispenserScene/DoneBtn"};
+  Widget<platform::Text> DoneText_Tex{*this, "DeverageDispenserScene/DoneBtn/DoneText"};
+  Widget<platform::Button> RestartBtn_Btn{*this, "DeverageDispenserScene/RestartBtn"};
+  Widget<platform::RectTransform> CustomerDemandD_Rec{*this, "DeverageDispenserScene/CustomerDemandD"};
+  Widget<platform::Image> CustomerDemandDBg_Ima{*this,
+                                                "DeverageDispenserScene/CustomerDemandD/CustomerDemandDBg"};
+};
+
+class GamePanel : public GamePanelProperty {
+  SL_COMPONENT(GamePanel)
+
+ public:
+  static constexpr const char* SHOWNEEDDRINKNUMBER = "UIPart/ShowNeedDrinkNumberItem";
+  static constexpr int kRowPoolId = 1;
+
+  // Front-desk order area: background width and height per kind and for the rest; first row, row
+  // step, row text size and place; icon scale.
+  static constexpr float kFrontBgWidth = 219.12f, kFrontBgPerKind = 70, kFrontBgBase = 130;
+  static constexpr platform::Vector2 kFrontFirstRow{-129.6f, 78.6f};
+  static constexpr float kFrontRowStep = 60, kFrontIconScale = 1.3f;
+  static constexpr int kFrontFontSize = 30;
+  static constexpr platform::Vector2 kFrontTextPos{110, -2.9f};
+  // The same for the dispenser's order area.
+  static constexpr float kDispenserBgWidth = 187, kDispenserBgPerKind = 50, kDispenserBgBase = 120;
+  static constexpr platform::Vector2 kDispenserFirstRow{-119.2f, 55};
+  static constexpr float kDispenserRowStep = 50, kDispenserIconScale = 1;
+  static constexpr int kDispenserFontSize = 23;
+  static constexpr platform::Vector2 kDispenserTextPos{90, -2.9f};
+  // The dispenser's order area punches in where the front-desk one was, then slides to its place.
+  static constexpr platform::Vector3 kDemandPunch{0.5f, 0.5f, 0};
+  static constexpr float kDemandPunchSeconds = 0.5f, kDemandSlideSeconds = 0.5f;
+  static constexpr platform::Vector2 kDemandDPosition{-127.6f, -223.9f};
+  // Tablet layout of the dispenser's order area.
+  static constexpr platform::Vector2 kDemandDPositionIPad{-85.748f, -165.11f};
+  static constexpr float kDemandDScaleIPad = 0.84f;
+
+  bool isNeedIce = false;  // the ice wish of the order last shown at the front desk
+  std::vector<platform::Ref<ShowNeedDrinkNumberItem>> showNeedDrinkNumberItemList;  // dispenser rows
+
+  // Base creation step, then the panel's own pool of order rows.
+  void OnCreate() override;
+
+  void ShowFrontDeskScenePanel();
+  void ShowDeverageDispenserScenePanel();
+  void ShowStartBtn(bool active);
+  void ShowDoneBtn(bool active);
+  void ShowRestartBtn(bool active);
+  void HideCustomerDemand();
+  // The order at the front desk: one row per kind with its target, and the ice wish.
+  void ShowCustomerDemand_FrontDeskScene(const NeedDrinkDic& needDrink, bool needIce);
+  // The order at the dispenser: the area punches in and slides to its place; one row per kind
+  // with the amount in the cup over the target.
+  void ShowCustomerDemand_DeverageDispenserScene(const NeedDrinkDic& needDrink);
+  // The cup's amount of `drinkName` changed: its rows show it.
+  void UpdateNeedDrinkNumber(DrinkName drinkName, float number);
+  // Every dispenser row is within the tolerance of its target (true when there are none).
+  bool GetIsComplete() const;
+
+  void VisitFields(platform::FieldVisitor& v) override;
+
+ protected:
+  void Show() override;
+  void Hide() override;
+  void Adapt(OrvoFramework::DeviceInfo::DeviceDPIType dpiType) override;
+  void ButtonRegister() override;
+
+ private:
+  void OnStartBtnBtnClick();
+  void OnDoneBtnBtnClick();
+  void OnRestartBtnBtnClick();
+
+  // Row placement of one order area.
+  struct RowLayout {
+    platform::Vector2 firstRow;
+    float rowStep, iconScale;
+    int fontSize;
+    platform::Vector2 textPos;
+    bool isShowCurrent;
+  };
+  // Shows the ice wish on the first active row at or below `area` (the ice indicator).
+  void ShowIceWish(platform::Transform& area);
+  // One row per kind under `area`, returned in order.
+  void SpawnRows(platform::Transform& area, const NeedDrinkDic& needDrink, const RowLayout& layout,
+                 std::vector<platform::Ref<ShowNeedDrinkNumberItem>>* rows);
+  static void SetActive(platform::Transform* t, bool active);
+
+  platform::Ref<OrvoFramework::ObjectPool> _objectPool;
+};

@@ -1,0 +1,51 @@
+#pragma once
+// One row of an order on the game panel: the drink kind's icon and its target share, at the
+// dispenser also the amount of that kind in the cup. Rows are pooled by the game panel. An order
+// area also holds one row that is not pooled, the ice indicator, whose `isNeedIceImage` shows
+// whether the order wants ice.
+
+#include <string>
+
+#include "game/dispenser/drink_name.h"
+#include "platform/scene/component.h"
+
+namespace OrvoFramework {
+class ReStartEvent;
+}
+namespace platform {
+class Image;
+class Text;
+}  // namespace platform
+
+class ShowNeedDrinkNumberItem : public platform::Component {
+  SL_COMPONENT(ShowNeedDrinkNumberItem)
+
+ public:
+  // A row is complete when its amount is closer than this to its target (percentage points).
+  static constexpr float kCompleteTolerance = 20;
+
+  DrinkName drinkName = DrinkName::CocaCola;
+  float currentNumber = 0;  // percent of a full cup
+  float needNumber = 0;     // target share, percent
+  platform::Ref<platform::Image> isNeedIceImage;
+  platform::Ref<platform::Image> drinkIconImage;
+  platform::Ref<platform::Text> needNumberText;
+  bool isShowCurrent = false;  // dispenser row (amount and target) rather than target alone
+
+  // Shows the kind's icon ("DrinkIcon/" + name) and starts the amount at 0.
+  void Show();
+  // Stores the amount and rewrites the text: "12%/\n30%" with progress, else "30%".
+  void UpdateProgress(float currentNumber);
+  // The amount is within the tolerance of the target.
+  bool GetIsComplete() const;
+
+  // The text of a row: the amount rounded to a whole number (halves away from zero) over the
+  // target when `showCurrent`, else the target alone.
+  static std::string ProgressText(float currentNumber, float needNumber, bool showCurrent);
+
+  void OnStart() override;
+  void VisitFields(platform::FieldVisitor& v) override;
+
+ private:
+  void OnReStart(const OrvoFramework::ReStartEvent&);
+};
