@@ -1,0 +1,187 @@
+// Whole level attempts through the automation protocol, as a player would play them: the order
+// at the desk, Start, pouring at the dispenser, Done, the verdict, the result panel, the coins
+// flying into the counter and the level moving on or staying.
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "tests/support/asset_fixture.h"
+#include "tests/support/png_pixels.h"
+#include "tests/support/process.h"
+
+using nlohmann::json;
+
+namespace {
+
+constexpr const char* kStartBtn = "GamePanel/FrontDeskScene/StartBtn";
+constexpr const char* kDoneBtn = "GamePanel/DeverageDispenserScene/DoneBtn";
+
+// One run of the game, talked to command by command.
+class Game {
+ public:
+  Game(const std::filesystem::path& dataDir, const std::filesystem::path& eventsFile)
+      : _events(eventsFile),
+        _child({SODALINE_BINARY, "--headless", "--automation", "--data-dir", dataDir.string(), "--events",
+                eventsFile.string()}) {}
+  ~Game() {
+    _child.WriteLine("quit");
+    _child.Wait();
+  }
+
+  // The answer to `command`; a failed command fails the test.
+  json Do(const std::string& command) {
+    _child.WriteLine(command);
+    std::string line;
+    if (!_child.ReadLine(&line, std::chrono::seconds(60))) {
+      ADD_FAILURE() << "no answer to " << command;
+      return json::object();
+    }
+    json answer = json::parse(line);
+    EXPECT_TRUE(answer.value("ok", false)) << command << ": " << line;
+    return answer;
+  }
+  json State() { return Do("state"); }
+
+  // Advances in steps of 0.25 s until `done(state)` holds; false after `seconds`.
+  template <class Done>
+  bool WaitFor(Done done, float seconds) {
+    for (float t = 0; t < seconds; t += 0.25f) {
+      if (done(State())) return true;
+      Do("wait 0.25");
+    }
+    return done(State());
+  }
+  bool WaitForButton(const std::string& path, float seconds) {
+    return WaitFor([&](const json& s) { return s.contains("buttons") && s["buttons"].contains(path); }, seconds);
+  }
+
+  bool Tap(const std::string& target) { return Do("tap " + target).value("ok", false); }
+
+  // From the desk to the result panel on level one, whose orders are one kind at 100 percent:
+  // the ordered kind with the wished ice, or a full cup of another kind. Returns the order.
+  json Serve(bool right) {
+    EXPECT_TRUE(WaitForButton(kStartBtn, 20)) << "no customer at the desk";
+    const json order = State().at("order");
+    EXPECT_EQ(order.at("kinds").size(), 1u);
+    const std::string ordered = order.at("kinds")[0].at("kind");
+    Tap(std::string("ui ") + kStartBtn);
+    Do("wait 1.2");
+    const std::string kind = right ? ordered : (ordered == "CocaCola" ? "Fanta" : "CocaCola");
+    // The last outlet pours beside the cup on level one; a line from the right edge to the
+    // right-hand wall brings its stream back.
+    if (kind == "UalleLight") Do("drag 748 520 650 625 0.3");
+    if (right && order.at("ice")) {
+      Tap("world Dispenser/Outlets/Ice");
+      EXPECT_TRUE(WaitFor([](const json& s) { return s.at("cup").at("ice") == true; }, 6));
+    }
+    Tap("world Dispenser/Outlets/" + kind);  // closes the ice outlet: one at a time
+    EXPECT_TRUE(WaitFor([](const json& s) { return s.at("cup").at("full") == true; }, 60));
+    Do("wait 0.5");
+    Tap(std::string("ui ") + kDoneBtn);
+    Do(std::string("until panel_shown ") + (right ? "VictoryPanel" : "FailPanel") + " timeout 10");
+    return order;
+  }
+
+  // Every event of the log of `type`, from the start of the run.
+  std::vector<json> Events(const std::string& type) const {
+    std::vector<json> out;
+    std::ifstream in(_events);
+    for (std::string line; std::getline(in, line);) {
+      json e = json::parse(line);
+      if (e.at("type") == type) out.push_back(e);
+    }
+    return out;
+  }
+  // The counts written to the wallet's key, in order.
+  std::vector<int> WalletWrites() const {
+    std::vector<int> out;
+    for (const json& e : Events("store"))
+      if (e.at("key") == "MoneyNumber") out.push_back(e.at("value"));
+    return out;
+  }
+
+ private:
+  std::filesystem::path _events;
+  sltest::Child _child;
+};
+
+class RewardLoopTest : public ::testing::Test {
+ protected:
+  sltest::TempAssets folder;
+  const std::filesystem::path dir = folder.dir();
+};
+
+// One attempt and its reward: `right` picks the drink, `button` the result panel's button.
+struct Attempt {
+  const char* name;
+  bool right;
+  const char* panel;
+  const char* button;
+  int award;
+  int levelStep;
+};
+
+TEST_F(RewardLoopTest, TheRewardIsPaidOnceInFiveStepsAndTheLevelMovesOnOnlyAfterAWin) {
+  for (const Attempt& a : {Attempt{"won", true, "VictoryPanel", "VictoryPanel/ContinueButton", 400, 1},
+                           Attempt{"lost", false, "FailPanel", "FailPanel/RestartButton", 100, 0}}) {
+    SCOPED_TRACE(a.name);
+    const std::filesystem::path data = dir / a.name;
+    {
+      Game game(data, dir / (std::string(a.name) + ".jsonl"));
+      game.Do("wait 2");
+      const json before = game.State();
+      const int coins = before.at("coins"), level = before.at("level");
+      game.Serve(a.right);
+      const std::vector<json> verdicts = game.Events("verdict");
+      ASSERT_EQ(verdicts.size(), 1u);
+      EXPECT_EQ(verdicts[0].at("right"), a.right) << verdicts[0].dump();
+      ASSERT_TRUE(game.WaitForButton(a.button, 2));
+      game.Do("wait 0.5");  // faded in and popped up
+      const size_t writesBefore = game.WalletWrites().size();
+      // Two presses in a row: the second finds the button disabled.
+      game.Do(std::string("tap ui ") + a.button);
+      game.Do(std::string("tap ui ") + a.button);
+      // Mid-payout: the panel over the darkened desk, its button still there.
+      game.Do("wait 0.7");
+      const std::filesystem::path shot = dir / (std::string(a.name) + ".png");
+      game.Do("screenshot " + shot.string());
+      sltest::PngPixels png;
+      ASSERT_TRUE(png.Load(shot)) << png.error();
+      const std::array<int, 3> button = png.At(375, 1034);
+      if (a.right) {
+        EXPECT_GT(button[1], button[0]) << "a green Continue button";
+      } else {
+        EXPECT_GT(button[0], button[2] + 80) << "an orange Restart button";
+      }
+      if (const char* out = std::getenv("SODALINE_SHOTS"))
+        std::filesystem::copy_file(shot, std::filesystem::path(out) / shot.filename(),
+                                   std::filesystem::copy_options::overwrite_existing);
+      game.Do(std::string("until panel_hidden ") + a.panel + " timeout 5");
+      const json after = game.State();
+      EXPECT_EQ(after.at("coins"), coins + a.award);
+      EXPECT_EQ(after.at("level"), level + a.levelStep);
+      const std::vector<int> writes = game.WalletWrites();
+      const std::vector<int> steps(writes.begin() + static_cast<long>(writesBefore), writes.end());
+      const int share = a.award / 5;
+      EXPECT_EQ(steps, (std::vector<int>{coins + share, coins + 2 * share, coins + 3 * share, coins + 4 * share,
+                                         coins + 5 * share}));
+      // The queue moves up: the next customer shows its order with the Start button.
+      EXPECT_TRUE(game.WaitForButton(kStartBtn, 15));
+    }
+    // What was shown survives a restart.
+    Game again(data, dir / (std::string(a.name) + "-again.jsonl"));
+    again.Do("wait 2");
+    const json state = again.State();
+    EXPECT_EQ(state.at("coins"), a.award);
+    EXPECT_EQ(state.at("level"), 1 + a.levelStep);
+  }
+}
+
+}  // namespace
