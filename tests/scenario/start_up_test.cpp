@@ -87,6 +87,19 @@ TEST_F(StartUpTest, KeyCAddsExactlyAThousandCoinsAndTheCountSurvivesARestart) {
   EXPECT_EQ(answers.at(answers.size() - 2).at("coins"), 2000);
 }
 
+TEST_F(StartUpTest, KeysNLRAndCInOneFrameRunInThatOrder) {
+  // Keys are queued for the next frame: all four go down in the same one.
+  std::vector<json> answers = Launch("wait 2\nkey C\nkey R\nkey L\nkey N\nframes 1\nstate\n");
+  std::vector<std::string> writes;
+  for (const json& e : EventsOf("store"))
+    if (e.at("frame").get<int>() == answers.at(answers.size() - 2).at("frame").get<int>())
+      writes.push_back(e.at("key").get<std::string>() + "=" + e.at("value").dump());
+  // N: level 1 completed, 2 built; L: back to 1; R: 1 rebuilt; C: a thousand coins.
+  EXPECT_EQ(writes, (std::vector<std::string>{"Level=2", "Level=1", "MoneyNumber=1000"}));
+  EXPECT_EQ(answers.at(answers.size() - 2).at("level"), 1);
+  EXPECT_EQ(answers.at(answers.size() - 2).at("coins"), 1000);
+}
+
 TEST_F(StartUpTest, AKilledRunKeepsTheCoinsItShowedAndItsFirstLaunchRecord) {
   {
     sltest::Child child({SODALINE_BINARY, "--headless", "--automation", "--data-dir", (dir / "data").string()});
