@@ -259,6 +259,10 @@ TEST_F(DispenserScenarioTest, AMidPourScreenshotShowsTheStreamTheLineAndTheFilli
   auto white = [](std::array<int, 3> c) { return c[0] > 235 && c[1] > 235 && c[2] > 235; };
   EXPECT_GT(during.Count(330, 1125, 420, 1175, white), 100) << "the percentage";
   EXPECT_GT(run.states[0].at("cup").at("amount").get<float>(), 1.0f);
+  // The machine head is whole to its far corner: its red band runs under every outlet.
+  auto red = [](std::array<int, 3> c) { return c[0] > 190 && c[1] < 90 && c[2] < 90; };
+  EXPECT_GT(before.Count(30, 232, 130, 246, red), 400) << "the band at the left end";
+  EXPECT_GT(before.Count(620, 232, 720, 246, red), 400) << "the band at the right end";
 }
 
 }  // namespace

@@ -164,9 +164,10 @@ void SdlCanvas::DrawTriangles(const Texture* texture, std::span<const Vertex> ve
   SDL_RenderGeometry(_renderer, sdlTexture, _sdl.data(), int(_sdl.size()), _indices.data(), int(_indices.size()));
 }
 
-// A texture drawn pixel for pixel onto whole target pixels is a copy, which SDL's software
-// renderer does several times faster than the same two triangles (the liquid displays' surface
-// at screen resolution is such a copy).
+// An upright rectangle showing whole texels is a copy: pixel for pixel onto whole target pixels,
+// which SDL's software renderer does several times faster than the same two triangles (the liquid
+// displays' surface at screen resolution is such a copy), or scaled, which the software renderer
+// stretches without the fixed-point overflow that large textured triangles suffer in it.
 bool SdlCanvas::CopyRectangle(SDL_Texture* texture, std::span<const Vertex> vertices,
                               std::span<const int> indices, Blend blend) {
   const std::optional<AxisQuad> q = AsAxisQuad(vertices, indices);
@@ -175,21 +176,28 @@ bool SdlCanvas::CopyRectangle(SDL_Texture* texture, std::span<const Vertex> vert
   SDL_QueryTexture(texture, nullptr, nullptr, &texW, &texH);
   const float su0 = std::min(q->u0, q->u1) * float(texW), su1 = std::max(q->u0, q->u1) * float(texW);
   const float sv0 = std::min(q->v0, q->v1) * float(texH), sv1 = std::max(q->v0, q->v1) * float(texH);
-  const float w = q->x1 - q->x0, h = q->y1 - q->y0;
-  for (float f : {q->x0, q->y0, w, h, su0, sv0, su1 - su0, sv1 - sv0})
+  for (float f : {su0, sv0, su1, sv1})
     if (!IsWhole(f)) return false;
-  if (std::fabs(w - (su1 - su0)) > 1e-3f || std::fabs(h - (sv1 - sv0)) > 1e-3f) return false;
-  const SDL_Rect src{int(std::round(su0)), int(std::round(sv0)), int(std::round(w)), int(std::round(h))};
-  const SDL_Rect dst{int(std::round(q->x0)), int(std::round(q->y0)), src.w, src.h};
+  const float w = q->x1 - q->x0, h = q->y1 - q->y0;
+  const SDL_Rect src{int(std::round(su0)), int(std::round(sv0)), int(std::round(su1 - su0)), int(std::round(sv1 - sv0))};
+  if (src.w <= 0 || src.h <= 0) return false;
+  bool exact = std::fabs(w - float(src.w)) <= 1e-3f && std::fabs(h - float(src.h)) <= 1e-3f;
+  for (float f : {q->x0, q->y0}) exact = exact && IsWhole(f);
   const int flip = (q->u1 < q->u0 ? SDL_FLIP_HORIZONTAL : 0) | (q->v1 < q->v0 ? SDL_FLIP_VERTICAL : 0);
   const Color c = q->color;
   SDL_SetTextureBlendMode(texture, ToSdl(blend));
   SDL_SetTextureColorMod(texture, ToByte(c.r), ToByte(c.g), ToByte(c.b));
   SDL_SetTextureAlphaMod(texture, ToByte(c.a));
-  if (flip)
-    SDL_RenderCopyEx(_renderer, texture, &src, &dst, 0, nullptr, SDL_RendererFlip(flip));
-  else
-    SDL_RenderCopy(_renderer, texture, &src, &dst);
+  if (exact) {
+    const SDL_Rect dst{int(std::round(q->x0)), int(std::round(q->y0)), src.w, src.h};
+    if (flip)
+      SDL_RenderCopyEx(_renderer, texture, &src, &dst, 0, nullptr, SDL_RendererFlip(flip));
+    else
+      SDL_RenderCopy(_renderer, texture, &src, &dst);
+  } else {
+    const SDL_FRect dst{q->x0 + _snap, q->y0 + _snap, w, h};
+    SDL_RenderCopyExF(_renderer, texture, &src, &dst, 0, nullptr, SDL_RendererFlip(flip));
+  }
   // The modulation is recorded with the copy; triangles take their colours from the vertices.
   SDL_SetTextureColorMod(texture, 255, 255, 255);
   SDL_SetTextureAlphaMod(texture, 255);
