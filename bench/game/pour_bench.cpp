@@ -15,8 +15,9 @@
 // well before the pool's automatic return after 30 s; at the game's 0.1 s no more than 900 are.
 // The pool holds 1300 idle particles before the pour (AddPoolObjectNumberTo at level load), so
 // the pour takes them instead of building each one from its template.
-// The outlet stays open: from 1300 on the pool hands out its oldest particle again (its cap),
-// so the 1300 window and the settling measure a steady pour at the cap.
+// With close:0 the outlet stays open: from 1300 on the pool hands out its oldest particle again
+// (its cap), so the 1300 window and the settling measure a steady pour at the cap, against raw
+// pours that have stopped. With close:1 it stops emitting at 1300, as the raw pours stop.
 
 #include <benchmark/benchmark.h>
 
@@ -55,7 +56,9 @@ EngineConfig Config() {
 
 class GamePour final : public PourWorld {
  public:
-  explicit GamePour(const PourLayout& l) {
+  // `closeAtTotal`: the outlet stops emitting once `l.total` are out, as the raw pours stop, so that
+  // the 1300 window and the settling compare like with like.
+  GamePour(const PourLayout& l, bool closeAtTotal) : _total(l.total), _closeAtTotal(closeAtTotal) {
     static const bool registered = [] {
       RegisterPhysicsComponents();
       render::RegisterRenderComponents();
@@ -101,7 +104,13 @@ class GamePour final : public PourWorld {
     _outlet->Open();
   }
   void Pour(Vector2, Vector2) override {}  // the outlet pours
-  void Step() override { _engine.Frame(kFrame); }
+  void Step() override {
+    if (_closeAtTotal && !_closed && Count() >= _total) {
+      _outlet->generateInter = 1e9f;  // stops emitting; Close would also drain the cup's stream
+      _closed = true;
+    }
+    _engine.Frame(kFrame);
+  }
   // The droplets (solid particles): ghosts pass through everything until their first contact.
   void Centres(std::vector<Vector3>& out) const override {
     out.clear();
@@ -115,12 +124,15 @@ class GamePour final : public PourWorld {
   Engine _engine{Config()};
   Cup* _cup = nullptr;
   WaterOutlet* _outlet = nullptr;
+  int _total;
+  bool _closeAtTotal;
+  bool _closed = false;
 };
 
 void BM_PourGame(benchmark::State& state) {
   const PourLayout layout = PourLayout::Make(kRadius);
   for (auto _ : state) {
-    GamePour world(layout);
+    GamePour world(layout, state.range(0) != 0);
     const ComparedPours r = RunCompared(world, {.pour = false}, layout);
     Report(state, r.subject);
     Ratios(state, r);
@@ -128,6 +140,7 @@ void BM_PourGame(benchmark::State& state) {
     Report(state, r.box2d, "box2d_");
   }
 }
-BENCHMARK(BM_PourGame)->Iterations(1)->Unit(benchmark::kSecond);
+// close:0 pours on at the pool's cap (the game's outlet stays open); close:1 stops emitting at 1300.
+BENCHMARK(BM_PourGame)->ArgName("close")->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace

@@ -18,6 +18,19 @@ OrvoTimer& TimerManager::RegisterTimer(float duration, OrvoTimer::Action onCompl
   return timer;
 }
 
+void TimerManager::ReserveTimers(int count) {
+  if (count <= 0) return;
+  ClassObjectPoolManager::OrvoInstance()->ReserveClassObjects<OrvoTimer>(count);
+  _reserved += static_cast<size_t>(count);
+  // Doubling: pools reserve one timer per object they build.
+  auto room = [this](auto& list) {
+    if (list.capacity() < _reserved) list.reserve(std::max(_reserved, list.capacity() * 2));
+  };
+  room(timers_Using);
+  room(timersToAdd);
+  room(timers_Update);
+}
+
 std::unique_ptr<OrvoTimer> TimerManager::Detach(OrvoTimer& timer) {
   for (auto* list : {&timers_Using, &timersToAdd}) {
     auto it = std::find_if(list->begin(), list->end(), [&](const auto& p) { return p.get() == &timer; });

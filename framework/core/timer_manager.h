@@ -27,6 +27,9 @@ class TimerManager : public MonoSingleton<TimerManager> {
   // A timer of `duration` seconds that starts counting now and is first updated at the next pass.
   OrvoTimer& RegisterTimer(float duration, OrvoTimer::Action onComplete,
                            platform::Component* autoDestroyOwner = nullptr);
+  // Room for `count` more timers at once: their records are built now and the lists hold them,
+  // so that registering them later allocates nothing.
+  void ReserveTimers(int count);
   // Kills the timer (completing it first when `isComplete`) and gives its record back.
   void KillTimer(OrvoTimer* timer, bool isComplete = false);
   // The same for every timer whose id is `timerId`.
@@ -61,6 +64,7 @@ class TimerManager : public MonoSingleton<TimerManager> {
   std::vector<std::unique_ptr<OrvoTimer>> timersToAdd;   // registered since the last pass
   std::vector<std::unique_ptr<OrvoTimer>> _toRecycle;    // killed under a callback
   uint64_t _nextSerial = 0;
+  size_t _reserved = 0;  // timers the lists make room for (ReserveTimers)
 };
 
 class TimerExtensions {

@@ -55,6 +55,14 @@ class ClassObjectPool : public ClassObjectPoolBase {
     return true;
   }
 
+  // Builds `count` more idle objects now and keeps that many more from then on (no change to
+  // the limit of a pool without one).
+  void Reserve(int count) {
+    if (count <= 0) return;
+    if (m_MaxCount > 0) m_MaxCount += count;
+    for (int i = 0; i < count; ++i) m_Pool.push_back(NewAClass());
+  }
+
   size_t idleCount() const { return m_Pool.size(); }
   // Objects handed out minus objects handed back.
   int recycleCount() const { return m_MoRecycleCount; }
@@ -80,6 +88,11 @@ class ClassObjectPoolManager : public Singleton<ClassObjectPoolManager> {
   template <class T>
   bool GiveBackClassObjectTomPool(std::unique_ptr<T> obj) {
     return GetOrCreateClassPool<T>(kDefaultMaxCount).DeSpawn(std::move(obj));
+  }
+  // Builds `count` more idle objects of type T and lets T's pool keep that many more.
+  template <class T>
+  void ReserveClassObjects(int count) {
+    GetOrCreateClassPool<T>(kDefaultMaxCount).Reserve(count);
   }
 
  private:

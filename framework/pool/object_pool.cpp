@@ -1,5 +1,6 @@
 #include "framework/pool/object_pool.h"
 
+#include "framework/core/timer_manager.h"
 #include "framework/pool/object_label.h"
 #include "framework/res/res_manager.h"
 #include "framework/util/scene_object_extend.h"
@@ -55,6 +56,8 @@ bool ObjectPool::InstantiateNewObject() {
   o.transform().SetRotation(platform::Quaternion::Identity());
   if (IPoolObjectBase* p = PoolObjectOf(o)) p->OnInstant();
   SceneObjectExtend::GetComponentOrAdd<ObjectLabel>(o).belongObjectPool = this;
+  // Each object brings the timer of its delayed return: spawning it with one allocates nothing.
+  if (TimerManager* timers = TimerManager::OrvoInstance()) timers->ReserveTimers(1);
   ResetObject(o);
   poolQueue.push_back(o);
   return true;

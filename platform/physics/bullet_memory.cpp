@@ -12,11 +12,28 @@
 namespace platform::detail {
 namespace {
 
-constexpr std::size_t kGrain = 16;        // block sizes are multiples of this (and aligned to it)
-constexpr std::size_t kLargest = 512;     // bigger requests go to malloc
+constexpr std::size_t kGrain = 16;        // small block sizes are multiples of this (and aligned to it)
+constexpr std::size_t kLargest = 512;     // the largest small block
 constexpr std::size_t kSlabBytes = 64 * 1024;
-constexpr std::size_t kClasses = kLargest / kGrain;
+constexpr std::size_t kSmallClasses = kLargest / kGrain;
+// Larger blocks (Bullet's arrays: solver pools, island lists, the union find) come in powers of
+// two up to kHuge, each kept once made; bigger requests go to malloc.
+constexpr std::size_t kLargeClasses = 18;  // 1 KiB ... 128 MiB
+constexpr std::size_t kHuge = kLargest << kLargeClasses;
+constexpr std::size_t kClasses = kSmallClasses + kLargeClasses;
 
+// The large class of `size` (kLargest < size <= kHuge) and its block size.
+std::size_t LargeClass(std::size_t size, std::size_t& blockBytes) {
+  std::size_t c = 0;
+  blockBytes = kLargest * 2;
+  while (blockBytes < size) {
+    blockBytes *= 2;
+    ++c;
+  }
+  return kSmallClasses + c;
+}
+
+// A slab of small blocks of one class, or one large block.
 struct Slab {
   std::uintptr_t begin, end;
   std::size_t sizeClass;
@@ -29,6 +46,12 @@ struct Pools {
   std::array<std::uintptr_t, kClasses> newest{};
   std::vector<Slab> slabs;  // sorted by address
 };
+
+void AddSlab(Pools& p, const Slab& s) {
+  p.slabs.insert(std::upper_bound(p.slabs.begin(), p.slabs.end(), s,
+                                  [](const Slab& x, const Slab& y) { return x.begin < y.begin; }),
+                 s);
+}
 
 Pools& GetPools() {
   static Pools* pools = new Pools;  // never destroyed: Bullet may free blocks at exit
@@ -47,23 +70,29 @@ const Slab* SlabOf(const Pools& p, std::uintptr_t a) {
 
 void* BulletAllocate(std::size_t size) {
   if (size == 0) size = 1;
-  if (size > kLargest) return std::malloc(size);
-  const std::size_t c = (size - 1) / kGrain;
-  const std::size_t blockBytes = (c + 1) * kGrain;
+  if (size > kHuge) return std::malloc(size);
+  std::size_t blockBytes = 0;
+  const bool large = size > kLargest;
+  const std::size_t c = large ? LargeClass(size, blockBytes) : (size - 1) / kGrain;
+  if (!large) blockBytes = (c + 1) * kGrain;
   Pools& p = GetPools();
   std::lock_guard<std::mutex> guard(p.lock);
   if (void* block = p.free[c]) {
     p.free[c] = *static_cast<void**>(block);
     return block;
   }
+  if (large) {
+    void* block = std::aligned_alloc(kGrain, blockBytes);
+    if (!block) return nullptr;
+    const auto begin = reinterpret_cast<std::uintptr_t>(block);
+    AddSlab(p, {begin, begin + blockBytes, c});
+    return block;
+  }
   if (p.newest[c] == 0 || p.carved[c] + blockBytes > kSlabBytes) {
     void* slab = std::aligned_alloc(kGrain, kSlabBytes);
     if (!slab) return nullptr;
     const auto begin = reinterpret_cast<std::uintptr_t>(slab);
-    const Slab s{begin, begin + kSlabBytes, c};
-    p.slabs.insert(std::upper_bound(p.slabs.begin(), p.slabs.end(), s,
-                                    [](const Slab& x, const Slab& y) { return x.begin < y.begin; }),
-                   s);
+    AddSlab(p, {begin, begin + kSlabBytes, c});
     p.newest[c] = begin;
     p.carved[c] = 0;
   }
@@ -83,7 +112,7 @@ void BulletFree(void* block) {
       return;
     }
   }
-  std::free(block);  // a large block, or one Bullet had from malloc before the install
+  std::free(block);  // a huge block, or one Bullet had from malloc before the install
 }
 
 void InstallBulletMemory() {

@@ -325,10 +325,15 @@ static void TakeOut(btDiscreteDynamicsWorld& world, BodyState& b) {
 void World3D::Detach(ColliderState& c) {
   RemoveObject(c);
   if (BodyState* b = c.body) {
-    if (b->single == &c || b->usesCompound) TakeOut(_world, *b);
     std::erase(b->colliders, &c);
-    if (b->single == &c) b->single = nullptr;
-    b->dirty = true;
+    // A trigger is its own object and no part of the body's shape, mass or layers: the body
+    // stays in Bullet as it is (a droplet dropping its trigger keeps its place and pairs).
+    const bool applied = c.layer >= 0;
+    if (!(applied && c.trigger)) {
+      if (b->single == &c || b->usesCompound) TakeOut(_world, *b);
+      if (b->single == &c) b->single = nullptr;
+      b->dirty = true;
+    }
   }
   c.body = nullptr;
 }

@@ -66,6 +66,7 @@ class Component : public Object {
   bool _created = false;      // OnCreate has run
   bool _active = false;       // between OnActivate and OnDeactivate
   bool _started = false;      // OnStart has run
+  bool _startQueued = false;  // in the engine's list of components waiting to start
   bool _destroyRequested = false;
   bool _destroyed = false;    // OnDestroy has run
 };

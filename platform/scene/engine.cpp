@@ -81,6 +81,13 @@ SceneObject& Engine::CreateObject(std::string name, Transform* parent) {
 
 void Engine::Register(Component& c) {
   _components.push_back(&c);
+  c._startQueued = true;
+  _pendingStart.emplace_back(c);
+}
+
+void Engine::QueueStart(Component& c) {
+  if (c._started || c._startQueued) return;
+  c._startQueued = true;
   _pendingStart.emplace_back(c);
 }
 
@@ -109,6 +116,7 @@ void Engine::SetComponentActive(Component& c, bool active) {
     }
     if (Ref<Component>(c) && c._enabled && !c._active && c._owner->_activeInHierarchy) {
       c._active = true;
+      QueueStart(c);
       c.OnActivate();
     }
   } else if (c._active) {

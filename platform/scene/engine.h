@@ -156,6 +156,9 @@ class Engine {
   friend class Transform;
 
   void Register(Component& c);
+  // Puts a component that has just become active in the list to start, unless it has started
+  // or is waiting already.
+  void QueueStart(Component& c);
   void Unregister(Component& c);
   void RefreshActive(SceneObject& root);
   void SetComponentActive(Component& c, bool active);
@@ -180,7 +183,12 @@ class Engine {
 
   std::vector<std::unique_ptr<SceneObject>> _roots;
   std::vector<Component*> _components;  // creation order; null where one was removed mid-pass
+  // Components to start at the next start pass: those registered, and those that became active
+  // since. One that is inactive at the pass leaves the list and comes back when it activates,
+  // so idle pooled objects cost the pass nothing. `_starting` is the list the pass walks (kept
+  // for its capacity).
   std::vector<Ref<Component>> _pendingStart;
+  std::vector<Ref<Component>> _starting;
   std::vector<Ref<Object>> _destroyQueue;
   int _walking = 0;
   bool _componentsDirty = false;

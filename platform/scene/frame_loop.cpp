@@ -19,18 +19,20 @@ namespace platform {
 
 void Engine::RunStarts() {
   if (_pendingStart.empty()) return;
-  std::vector<Ref<Component>> pending;
-  pending.swap(_pendingStart);
-  for (const Ref<Component>& ref : pending) {
+  // Components registered or activated by the OnStart calls below start at the next pass.
+  _starting.clear();
+  _starting.swap(_pendingStart);
+  for (const Ref<Component>& ref : _starting) {
     Component* c = ref.Get();
-    if (!c || c->_started || c->_destroyRequested) continue;
-    if (!c->isActiveAndEnabled() || !c->_created) {
-      _pendingStart.push_back(ref);  // starts at its first active frame
-      continue;
-    }
+    if (!c) continue;
+    c->_startQueued = false;
+    if (c->_started || c->_destroyRequested) continue;
+    // Not active yet: it is queued again when it activates.
+    if (!c->isActiveAndEnabled() || !c->_created) continue;
     c->_started = true;
     c->OnStart();
   }
+  _starting.clear();
 }
 
 void Engine::RunPass(Pass pass) {

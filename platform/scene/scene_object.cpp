@@ -45,6 +45,7 @@ Component& SceneObject::AddComponent(std::unique_ptr<Component> component) {
     c.OnCreate();
     if (Ref<Component>(c) && c._enabled && !c._active && _activeInHierarchy) {
       c._active = true;
+      _engine->QueueStart(c);
       c.OnActivate();
     }
   }
@@ -61,6 +62,7 @@ void Component::SetEnabled(bool enabled) {
   if (!_owner->activeInHierarchy() || _owner->engine().building()) return;
   if (enabled && !_active) {
     _active = true;
+    _owner->engine().QueueStart(*this);
     OnActivate();
   } else if (!enabled && _active) {
     _active = false;

@@ -42,6 +42,26 @@ TEST_F(ClassObjectPoolTest, TheFirstRequestPreparesTwentyAndMoreAreBuiltOnlyWhen
   EXPECT_EQ(Widget::freed, 5);
 }
 
+TEST_F(ClassObjectPoolTest, AReservationBuildsNowAndRaisesWhatThePoolKeeps) {
+  ClassObjectPoolManager& pools = *ClassObjectPoolManager::OrvoInstance();
+  pools.ReserveClassObjects<Widget>(30);  // on top of the twenty a new pool prepares
+  EXPECT_EQ(Widget::built, 50);
+  std::vector<std::unique_ptr<Widget>> taken;
+  for (int i = 0; i < 50; ++i) taken.push_back(pools.GetClassObjectFromPool<Widget>());
+  EXPECT_EQ(Widget::built, 50);
+  taken.push_back(std::make_unique<Widget>());
+  int kept = 0;
+  for (auto& w : taken) kept += pools.GiveBackClassObjectTomPool(std::move(w)) ? 1 : 0;
+  EXPECT_EQ(kept, 50);
+  EXPECT_EQ(Widget::freed, 1);
+
+  ClassObjectPool<Widget> unlimited(0);
+  unlimited.Reserve(3);
+  unlimited.Reserve(-2);
+  EXPECT_EQ(unlimited.idleCount(), 3u);
+  for (int i = 0; i < 5; ++i) EXPECT_TRUE(unlimited.DeSpawn(std::make_unique<Widget>()));
+}
+
 TEST_F(ClassObjectPoolTest, ThePoolIsAStackAndDoesNotResetWhatComesBack) {
   ClassObjectPool<Widget> pool(2);
   std::unique_ptr<Widget> w = pool.Spawn(true);

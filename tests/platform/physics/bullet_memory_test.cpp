@@ -1,5 +1,6 @@
-// Bullet's block memory: a freed small block is handed out again for the same size, large and
-// foreign blocks go back to the heap, and blocks of different sizes do not share a list.
+// Bullet's block memory: a freed block is handed out again for its size class (small blocks by
+// 16 bytes, large ones by powers of two), huge and foreign blocks go back to the heap, and
+// blocks of different classes do not share a list.
 
 #include <gtest/gtest.h>
 
@@ -44,12 +45,36 @@ TEST(BulletMemory, ManyLiveBlocksAreDistinctAndSurviveTheirNeighboursFree) {
   }
 }
 
-TEST(BulletMemory, LargeAndForeignBlocksGoBackToTheHeap) {
-  void* large = BulletAllocate(4096);
-  ASSERT_NE(large, nullptr);
-  std::memset(large, 1, 4096);
-  BulletFree(large);
+// An array grown a little at a time, as Bullet grows its pools to the exact size each step,
+// reuses the kept block of its power-of-two class instead of a new one each time.
+TEST(BulletMemory, ALargeFreedBlockIsReusedWithinItsPowerOfTwo) {
+  void* a = BulletAllocate(5000);  // class 8 KiB
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(reinterpret_cast<std::uintptr_t>(a) % 16, 0u);
+  std::memset(a, 1, 5000);
+  BulletFree(a);
+  void* smaller = BulletAllocate(3000);  // 4 KiB: another class
+  EXPECT_NE(smaller, a);
+  void* grown = BulletAllocate(8192);
+  EXPECT_EQ(grown, a);
+  std::memset(grown, 2, 8192);
+  void* next = BulletAllocate(8193);  // 16 KiB
+  EXPECT_NE(next, a);
+  std::memset(next, 3, 8193);
+  for (int k = 0; k < 8192; ++k) ASSERT_EQ(static_cast<unsigned char*>(grown)[k], 2) << k;
+  BulletFree(grown);
+  BulletFree(next);
+  BulletFree(smaller);
+}
+
+TEST(BulletMemory, HugeAndForeignBlocksGoBackToTheHeap) {
+  const std::size_t huge = (std::size_t(512) << 18) + 1;
+  void* block = BulletAllocate(huge);
+  ASSERT_NE(block, nullptr);
+  static_cast<unsigned char*>(block)[huge - 1] = 1;
+  BulletFree(block);
   BulletFree(std::malloc(64));  // one Bullet had from malloc before the install
+  BulletFree(std::malloc(4096));
   BulletFree(nullptr);
 }
 

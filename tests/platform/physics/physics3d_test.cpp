@@ -135,6 +135,27 @@ TEST_F(Physics3DTest, RestingBodySleepsUntilItsSupportMoves) {
   EXPECT_LT(ball.transform().position().y, rest.y - 0.1f);
 }
 
+// A trigger is no part of its body: switching it off leaves the body in Bullet as it was (a
+// resting body stays asleep), while switching off its solid takes the body's shape away.
+TEST_F(Physics3DTest, ATriggerLeavingItsBodyLeavesTheBodyAlone) {
+  Block("Floor", {0, 0, 0}, {6, 1, 6});
+  SceneObject& ball = Ball("Ball", {0, 2, 0});
+  auto& sensor = ball.AddComponent<SphereCollider>();
+  sensor.SetRadius(0.8f);
+  sensor.SetIsTrigger(true);
+  auto& rb = *ball.GetComponent<Rigidbody>();
+  Step(250);
+  ASSERT_TRUE(rb.IsSleeping());
+  const Vector3 rest = ball.transform().position();
+  sensor.SetEnabled(false);
+  Step(5);
+  EXPECT_TRUE(rb.IsSleeping());
+  EXPECT_EQ(ball.transform().position(), rest);
+  ball.GetComponent<SphereCollider>()->SetEnabled(false);  // the first one: the solid
+  Step(20);
+  EXPECT_LT(ball.transform().position().y, rest.y - 0.1f);
+}
+
 TEST_F(Physics3DTest, ColliderJoinsTheBodyItIsMovedUnder) {
   Block("Floor", {0, 0, 0}, {20, 1, 6});
   SceneObject& cart = Ball("Cart", {0, 1, 0});

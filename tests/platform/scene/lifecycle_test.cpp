@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,37 @@ TEST_F(LifecycleTest, StartRunsOnceBeforeTheFirstFrameOnlyWhileActive) {
   engine.Frame(0.02f);
   EXPECT_EQ(g_calls, (std::vector<std::string>{"r.create", "r.activate", "r.start", "r.frame", "r.late",
                                                 "r.frame", "r.late"}));
+}
+
+// A component that misses start passes while inactive or disabled starts at the first pass after
+// it comes back, whichever way it comes back, and only once however often it flips before.
+TEST_F(LifecycleTest, StartWaitsForEveryWayOfComingBackAndRunsOnce) {
+  SceneObject& parent = engine.CreateObject("p");
+  SceneObject& child = engine.CreateObject("c", &parent.transform());
+  SceneObject& self = engine.CreateObject("s");
+  auto& underParent = child.AddComponent<Recorder>();
+  underParent.tag = "child";
+  auto& disabled = self.AddComponent<Recorder>();
+  disabled.tag = "enabled";
+  parent.SetActive(false);
+  disabled.SetEnabled(false);
+  engine.Frame(0.02f);
+  engine.Frame(0.02f);
+  g_calls.clear();
+  parent.SetActive(true);
+  parent.SetActive(false);
+  parent.SetActive(true);
+  disabled.SetEnabled(true);
+  engine.Frame(0.02f);
+  engine.Frame(0.02f);
+  auto count = [](const std::string& call) { return std::count(g_calls.begin(), g_calls.end(), call); };
+  EXPECT_EQ(count("child.start"), 1);
+  EXPECT_EQ(count("enabled.start"), 1);
+  EXPECT_EQ(count("child.frame"), 2);
+  EXPECT_EQ(count("enabled.frame"), 2);
+  // Started before its first frame.
+  EXPECT_LT(std::find(g_calls.begin(), g_calls.end(), "child.start"),
+            std::find(g_calls.begin(), g_calls.end(), "child.frame"));
 }
 
 TEST_F(LifecycleTest, DestroyIsDeferredToTheEndOfTheFrameAndHandlesTurnFalse) {
