@@ -418,9 +418,9 @@ void World3D::Refresh(BodyState& b) {
   RefreshBody(b);
 }
 
-bool World3D::UpdateShape(ColliderState& c) {
+bool World3D::UpdateShape(ColliderState& c, bool placed) {
   const ShapeDesc d = c.owner->Shape();
-  const Vector3 scale = c.owner->transform().lossyScale();
+  const Vector3 scale = placed && c.shape ? c.builtScale : c.owner->transform().lossyScale();
   if (c.shape && SameShape(d, c.builtDesc) && scale == c.builtScale) return false;
   // Bullet must let go of the old shape first.
   RemoveObject(c);
@@ -478,17 +478,23 @@ void World3D::RefreshCollider(ColliderState& c) {
       Attach(c, nb);
     }
   }
-  const bool shapeChanged = UpdateShape(c);
+  Transform& t = col.transform();
+  const uint64_t stamp = t.changeStamp();
+  const Vector3 center = col.center();
+  const bool placed = c.placedStamp == stamp && c.placedCenter == center;
+  const bool shapeChanged = UpdateShape(c, placed);
   const int layer = std::clamp(so.layer(), 0, ProjectSettings::kLayerCount - 1);
   const bool kindChanged = layer != c.layer || col.isTrigger() != c.trigger;
   c.layer = layer;
   c.trigger = col.isTrigger();
-  Transform& t = col.transform();
+  c.placedStamp = stamp;
+  c.placedCenter = center;
 
   if (BodyState* b = c.body) {
+    if (placed && !shapeChanged && !kindChanged) return;
     // Placement in the body's frame, from the local placements between the two objects (these
     // do not drift while the body moves).
-    const auto [p, q] = PlaceInAncestor(t, b->owner->transform(), col.center());
+    const auto [p, q] = PlaceInAncestor(t, b->owner->transform(), center);
     if (shapeChanged || kindChanged || p != c.position || q != c.rotation) {
       c.position = p;
       c.rotation = q;
@@ -498,15 +504,18 @@ void World3D::RefreshCollider(ColliderState& c) {
     return;
   }
 
-  const Vector3 p = t.TransformPoint(col.center());
-  const Quaternion q = t.rotation();
   if (!c.objectInWorld || shapeChanged || kindChanged) {
     RemoveObject(c);
-    c.position = p;
-    c.rotation = q;
-    c.object.setWorldTransform(btTransform(ToBt(q), ToBt(p)));
+    c.position = t.TransformPoint(center);
+    c.rotation = t.rotation();
+    c.object.setWorldTransform(btTransform(ToBt(c.rotation), ToBt(c.position)));
     AddObject(c);
-  } else if (p != c.position || q != c.rotation) {
+    return;
+  }
+  if (placed) return;
+  const Vector3 p = t.TransformPoint(center);
+  const Quaternion q = t.rotation();
+  if (p != c.position || q != c.rotation) {
     c.position = p;
     c.rotation = q;
     c.object.setWorldTransform(btTransform(ToBt(q), ToBt(p)));
@@ -665,6 +674,9 @@ void World3D::ApplyProperties(BodyState& b) {
 
 void World3D::PlaceBody(BodyState& b) {
   Transform& t = b.owner->transform();
+  const uint64_t stamp = t.changeStamp();
+  if (stamp == b.placedStamp) return;
+  b.placedStamp = stamp;
   const Vector3 p = t.position();
   const Quaternion q = t.rotation();
   if (p == b.position && q == b.rotation) return;
@@ -730,12 +742,19 @@ void World3D::WritePoses() {
     if (!b->inWorld || b->tag.motion != Motion::kDynamic || !b->body->isActive()) continue;
     const btTransform& x = b->body->getWorldTransform();
     Transform& t = b->owner->transform();
+    // The colliders' placements on the body do not change with its pose: those read since
+    // their transforms last changed stay read.
+    _placedColliders.clear();
+    for (ColliderState* c : b->colliders)
+      if (c->placedStamp == c->owner->transform().changeStamp()) _placedColliders.push_back(c);
     const Quaternion q = FromBt(x.getRotation());
     t.SetPosition(FromBt(x.getOrigin()) - q * b->com);
     t.SetRotation(q);
     // What the transform reports now, so that only a move by code differs at the next step.
     b->position = t.position();
     b->rotation = t.rotation();
+    b->placedStamp = t.changeStamp();
+    for (ColliderState* c : _placedColliders) c->placedStamp = c->owner->transform().changeStamp();
   }
 }
 

@@ -27,6 +27,12 @@ Vector3 Transform::InverseTransformPoint(Vector3 world) const {
           safeDiv(unrotated.z, _localScale.z)};
 }
 
+uint64_t Transform::changeStamp() const {
+  uint64_t stamp = _stamp;
+  for (const SceneObject* o = _owner->_parent; o; o = o->_parent) stamp = std::max(stamp, o->_transform->_stamp);
+  return stamp;
+}
+
 Vector3 Transform::position() const {
   const Transform* t = parent();
   return t ? t->TransformPoint(_localPosition) : _localPosition;
@@ -45,6 +51,7 @@ Quaternion Transform::rotation() const {
 void Transform::SetRotation(Quaternion q) {
   const Transform* t = parent();
   _localRotation = (t ? t->rotation().Inverse() * q : q).Normalized();
+  Touch();
 }
 
 Vector3 Transform::lossyScale() const {
@@ -86,6 +93,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     engine._roots.push_back(std::move(owned));
   }
   self._parent = target;
+  Touch();
   if (target) self._survivesSceneLoad = false;  // only roots carry the mark
 
   if (worldPositionStays) {
@@ -94,6 +102,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     Vector3 ps = target ? target->transform().lossyScale() : Vector3::One();
     auto safeDiv = [](float a, float b) { return b != 0 ? a / b : a; };
     _localScale = {safeDiv(worldScale.x, ps.x), safeDiv(worldScale.y, ps.y), safeDiv(worldScale.z, ps.z)};
+    Touch();
   }
   OnParentChanged();
   engine.RefreshActive(self);

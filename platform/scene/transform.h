@@ -3,6 +3,8 @@
 // world placement derived from the chain of parents. The hierarchy itself (parent, children,
 // sibling order) is kept by the scene objects; the transform is the view the game uses for it.
 
+#include <atomic>
+#include <cstdint>
 #include <string_view>
 
 #include "platform/math/vector.h"
@@ -25,13 +27,32 @@ class Transform : public Object {
   Vector3 localPosition() const { return _localPosition; }
   // Every change of the local position goes through here (the rect transform keeps its anchored
   // position in step).
-  virtual void SetLocalPosition(Vector3 p) { _localPosition = p; }
+  virtual void SetLocalPosition(Vector3 p) {
+    _localPosition = p;
+    Touch();
+  }
   Quaternion localRotation() const { return _localRotation; }
-  void SetLocalRotation(Quaternion q) { _localRotation = q.Normalized(); }
+  void SetLocalRotation(Quaternion q) {
+    _localRotation = q.Normalized();
+    Touch();
+  }
   Vector3 localEulerAngles() const { return _localRotation.EulerAngles(); }
-  void SetLocalEulerAngles(Vector3 deg) { _localRotation = Quaternion::Euler(deg); }
+  void SetLocalEulerAngles(Vector3 deg) {
+    _localRotation = Quaternion::Euler(deg);
+    Touch();
+  }
   Vector3 localScale() const { return _localScale; }
-  void SetLocalScale(Vector3 s) { _localScale = s; }
+  void SetLocalScale(Vector3 s) {
+    _localScale = s;
+    Touch();
+  }
+
+  // Change stamp of the world placement: the newest stamp up the chain of parents. Every change
+  // of a local position, rotation or scale, and every change of parent, takes a new stamp from
+  // one counter shared by all transforms, larger than any before it; so the world placement of
+  // this transform is unchanged exactly while this value is. A reader keeps the value it saw
+  // when it last read the placement and compares.
+  uint64_t changeStamp() const;
 
   // World placement.
   Vector3 position() const;
@@ -83,10 +104,17 @@ class Transform : public Object {
   virtual void OnParentChanged() {}
 
  private:
+  void Touch() { _stamp = NextStamp(); }
+  static uint64_t NextStamp() {
+    static std::atomic<uint64_t> counter{0};
+    return counter.fetch_add(1, std::memory_order_relaxed) + 1;
+  }
+
   SceneObject* _owner;
   Vector3 _localPosition{};
   Quaternion _localRotation{};
   Vector3 _localScale = Vector3::One();
+  uint64_t _stamp = NextStamp();
 };
 
 }  // namespace platform

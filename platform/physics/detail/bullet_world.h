@@ -96,6 +96,10 @@ struct ColliderState {
   // Placement relative to the body (attached) or in the world (static).
   Vector3 position{};
   Quaternion rotation{};
+  // The transform's change stamp and the centre when `position`, `rotation` and `builtScale`
+  // were last read from them (0: never).
+  uint64_t placedStamp = 0;
+  Vector3 placedCenter{};
   size_t index = 0;  // in World3D::_colliders
 };
 
@@ -131,6 +135,7 @@ struct BodyState {
   // The transform's placement as last read or written: a difference means it was moved.
   Vector3 position{};
   Quaternion rotation{};
+  uint64_t placedStamp = 0;  // the transform's change stamp then (0: never)
   size_t index = 0;  // in World3D::_bodies
 };
 
@@ -198,7 +203,8 @@ class World3D final : public EngineModule {
   void ApplyProperties(BodyState& b);
   void PlaceBody(BodyState& b);
   void PlaceTriggers(BodyState& b);
-  bool UpdateShape(ColliderState& c);
+  // `placed`: the transform has not changed since the shape's scale was read.
+  bool UpdateShape(ColliderState& c, bool placed);
   void AddObject(ColliderState& c);
   void RemoveObject(ColliderState& c);
   void WakeAroundMovedStatics();
@@ -228,6 +234,7 @@ class World3D final : public EngineModule {
   std::vector<ColliderState*> _colliders;
   std::vector<ColliderState*> _movedStatics;
   std::vector<ColliderState*> _bodyColliders;
+  std::vector<ColliderState*> _placedColliders;  // WritePoses' scratch
   uint32_t _serial = 0;
   bool _changed = false;
   bool _fullReported = false;

@@ -583,3 +583,61 @@ TEST(Physics3DDeterminism, IdenticalRunsGiveIdenticalPosesBitForBit) {
 }
 
 }  // namespace
+
+// Placements are read again only after a transform up the chain changed: every kind of change
+// above a collider must still reach Bullet, on a static and on a body that has been moving.
+TEST_F(Physics3DTest, CollidersFollowEveryChangeUpTheirChain) {
+  struct Case {
+    const char* name;
+    void (*change)(Transform& top, Transform& mid, Transform& block, Transform& other);
+    float rayX;         // a ray down from y = 10 here ...
+    float hitDistance;  // ... meets the block this far
+  };
+  const Case cases[] = {
+      {"unchanged", [](Transform&, Transform&, Transform&, Transform&) {}, 2, 9.5f},
+      {"top moved", [](Transform& top, Transform&, Transform&, Transform&) { top.SetPosition({0, 3, 0}); }, 2, 6.5f},
+      {"top scaled", [](Transform& top, Transform&, Transform&, Transform&) { top.SetLocalScale({1, 4, 1}); }, 2, 8},
+      {"middle turned",
+       [](Transform&, Transform& mid, Transform&, Transform&) { mid.SetLocalEulerAngles({0, 0, 90}); }, 0, 6},
+      {"block reparented",
+       [](Transform&, Transform&, Transform& block, Transform& other) { block.SetParent(&other, false); }, 2, 7.5f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Engine local;
+    SceneObject& top = local.CreateObject("Top");
+    SceneObject& mid = local.CreateObject("Mid", &top.transform());
+    SceneObject& other = local.CreateObject("Other");
+    other.transform().SetPosition({0, 2, 0});
+    // A 4 x 1 block from x = 0 to 4 at y = 0 (turned about the origin: x = -0.5 to 0.5, y = 0 to 4).
+    SceneObject& block = Block("Block", {2, 0, 0}, {4, 1, 1}, &mid.transform());
+    Step(3);
+    c.change(top.transform(), mid.transform(), block.transform(), other.transform());
+    Step();
+    const auto hit = Physics::Raycast({c.rayX, 10, 0}, Vector3::Down());
+    ASSERT_TRUE(hit);
+    EXPECT_NEAR(hit->distance, c.hitDistance, 1e-3f);
+  }
+}
+
+// A body's own pose written back after each step leaves its colliders' placements as read; a
+// child collider moved by code afterwards is still placed anew.
+TEST_F(Physics3DTest, AMovingBodysChildColliderMovedByCodeMovesOnTheBody) {
+  SceneObject& ball = Ball("Ball", {0, 5, 0});
+  auto& rb = *ball.GetComponent<Rigidbody>();
+  rb.SetUseGravity(false);
+  rb.SetVelocity({1, 0, 0});
+  SceneObject& arm = Block("Arm", {0, 5, 0}, {1, 1, 1}, &ball.transform());
+  Step(10);  // moving: the pose is written back each step
+  const Vector3 p = ball.transform().position();
+  ASSERT_GT(p.x, 0.1f);
+  arm.transform().SetLocalPosition({0, -3, 0});
+  rb.SetVelocity({0, 0, 0});
+  Step();
+  const Vector3 q = ball.transform().position();
+  // The arm hangs 3 below the ball, its top 2.5 below the ball's centre.
+  const auto hit = Physics::Raycast({q.x, q.y - 1.5f, 0}, Vector3::Down(), 5, Physics::kAllLayers);
+  ASSERT_TRUE(hit);
+  EXPECT_EQ(hit->collider.Get(), static_cast<Collider*>(arm.GetComponent<BoxCollider>()));
+  EXPECT_NEAR(hit->distance, 1.0f, 1e-2f);
+}

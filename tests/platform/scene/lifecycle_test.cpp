@@ -115,4 +115,41 @@ TEST_F(LifecycleTest, ReparentingKeepsWorldPlacementWhenAsked) {
   EXPECT_NEAR(b.transform().position().x, 1, 1e-5);
 }
 
+// The change stamp of a transform moves with every change up its chain, and only then.
+TEST_F(LifecycleTest, ChangeStampFollowsEveryChangeUpTheChain) {
+  SceneObject& top = engine.CreateObject("top");
+  SceneObject& mid = engine.CreateObject("mid", &top.transform());
+  SceneObject& leaf = engine.CreateObject("leaf", &mid.transform());
+  SceneObject& other = engine.CreateObject("other");
+  struct Case {
+    const char* name;
+    void (*change)(Transform& top, Transform& mid, Transform& leaf, Transform& other);
+    bool changes;
+  };
+  const Case cases[] = {
+      {"placement read", [](Transform& t, Transform& m, Transform& l, Transform&) {
+         (void)l.position(), (void)l.rotation(), (void)l.lossyScale(), (void)m.localPosition(), (void)t.root();
+       }, false},
+      {"sibling order", [](Transform&, Transform&, Transform&, Transform& o) { o.SetAsFirstSibling(); }, false},
+      {"other object moved", [](Transform&, Transform&, Transform&, Transform& o) { o.SetPosition({1, 0, 0}); }, false},
+      {"leaf local position", [](Transform&, Transform&, Transform& l, Transform&) { l.SetLocalPosition({0, 1, 0}); }, true},
+      {"leaf world rotation", [](Transform&, Transform&, Transform& l, Transform&) { l.SetRotation(Quaternion::Euler({0, 0, 30})); }, true},
+      {"mid euler angles", [](Transform&, Transform& m, Transform&, Transform&) { m.SetLocalEulerAngles({0, 40, 0}); }, true},
+      {"mid local rotation", [](Transform&, Transform& m, Transform&, Transform&) { m.SetLocalRotation(Quaternion::Euler({5, 0, 0})); }, true},
+      {"top scale", [](Transform& t, Transform&, Transform&, Transform&) { t.SetLocalScale({2, 2, 2}); }, true},
+      {"top translated", [](Transform& t, Transform&, Transform&, Transform&) { t.Translate({0, 0, 1}); }, true},
+      {"top rotated", [](Transform& t, Transform&, Transform&, Transform&) { t.Rotate({0, 0, 10}); }, true},
+      {"leaf reparented", [](Transform&, Transform&, Transform& l, Transform& o) { l.SetParent(&o, false); }, true},
+      {"leaf's new parent moved", [](Transform&, Transform&, Transform&, Transform& o) { o.SetPosition({2, 0, 0}); }, true},
+      {"old parent moved", [](Transform&, Transform& m, Transform&, Transform&) { m.SetPosition({3, 0, 0}); }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const uint64_t before = leaf.transform().changeStamp();
+    c.change(top.transform(), mid.transform(), leaf.transform(), other.transform());
+    if (c.changes) EXPECT_GT(leaf.transform().changeStamp(), before);
+    else EXPECT_EQ(leaf.transform().changeStamp(), before);
+  }
+}
+
 }  // namespace
