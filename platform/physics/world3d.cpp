@@ -811,22 +811,41 @@ bool World3D::Live(const Collider* c) {
          !c->sceneObject().isDestroyRequested();
 }
 
-void World3D::Deliver() {
-  // Receivers: every active component of the collider's object and of its body's object.
-  auto receivers = [this](Collider& self) {
-    _receivers.clear();
-    SceneObject& own = self.sceneObject();
-    for (size_t i = 0; i < own.componentCount(); ++i) _receivers.emplace_back(&own.GetComponentAt(i));
-    if (BodyState* b = self._state->body; b && &b->owner->sceneObject() != &own) {
-      SceneObject& bo = b->owner->sceneObject();
-      for (size_t i = 0; i < bo.componentCount(); ++i) _receivers.emplace_back(&bo.GetComponentAt(i));
+void World3D::UpdateReceivers(ColliderState& c) {
+  const SceneObject& own = c.owner->sceneObject();
+  const SceneObject* body = c.body ? &c.body->owner->sceneObject() : nullptr;
+  if (body == &own) body = nullptr;
+  if (c.receiversStamp == own.componentsStamp() && c.receiversBody == body &&
+      (!body || c.receiversBodyStamp == body->componentsStamp()))
+    return;
+  c.receiversStamp = own.componentsStamp();
+  c.receiversBody = body;
+  c.receiversBodyStamp = body ? body->componentsStamp() : 0;
+  c.contactReceivers.clear();
+  c.triggerReceivers.clear();
+  // Every component of the collider's object and of its body's object that takes the callback.
+  for (const SceneObject* o : {&own, body}) {
+    if (!o) continue;
+    for (size_t i = 0; i < o->componentCount(); ++i) {
+      Component& r = o->GetComponentAt(i);
+      const uint8_t wants = r.physicsCallbacks();
+      if (wants & Component::kContactCallback) c.contactReceivers.emplace_back(&r);
+      if (wants & Component::kTriggerCallback) c.triggerReceivers.emplace_back(&r);
     }
-  };
+  }
+}
+
+void World3D::Deliver() {
   // Calls `send` on each receiver of `self` while both colliders stay in the world: an entry
-  // stops as soon as a callback disables, deactivates or destroys either of them.
-  auto deliver = [&](const Ref<Collider>& self, const Ref<Collider>& other, auto&& send) {
+  // stops as soon as a callback disables, deactivates or destroys either of them. The receivers
+  // are copied first: a callback may add or remove components.
+  auto deliver = [&](const Ref<Collider>& self, const Ref<Collider>& other, uint8_t kind, auto&& send) {
     if (!Live(self.Get()) || !Live(other.Get())) return;
-    receivers(*self);
+    ColliderState& state = *self->_state;
+    UpdateReceivers(state);
+    const auto& list = kind == Component::kContactCallback ? state.contactReceivers : state.triggerReceivers;
+    if (list.empty()) return;
+    _receivers.assign(list.begin(), list.end());
     for (size_t i = 0; i < _receivers.size(); ++i) {
       if (!Live(self.Get()) || !Live(other.Get())) return;
       Component* r = _receivers[i].Get();
@@ -853,13 +872,13 @@ void World3D::Deliver() {
     if (e.trigger) {
       const Ref<Collider>& trigger = e.aIsTrigger ? e.a : e.b;
       const Ref<Collider>& other = e.aIsTrigger ? e.b : e.a;
-      deliver(trigger, other, [&](Component& r) { r.OnTriggerEnter(*other); });
-      deliver(other, trigger, [&](Component& r) { r.OnTriggerEnter(*trigger); });
+      deliver(trigger, other, Component::kTriggerCallback, [&](Component& r) { r.OnTriggerEnter(*other); });
+      deliver(other, trigger, Component::kTriggerCallback, [&](Component& r) { r.OnTriggerEnter(*trigger); });
     } else {
       const Contact forA = contactFor(*e.a, *e.b, e.point, e.normal);
       const Contact forB = contactFor(*e.b, *e.a, e.point, -e.normal);
-      deliver(e.a, e.b, [&](Component& r) { r.OnContactEnter(forA); });
-      deliver(e.b, e.a, [&](Component& r) { r.OnContactEnter(forB); });
+      deliver(e.a, e.b, Component::kContactCallback, [&](Component& r) { r.OnContactEnter(forA); });
+      deliver(e.b, e.a, Component::kContactCallback, [&](Component& r) { r.OnContactEnter(forB); });
     }
   }
   _events.clear();

@@ -11,7 +11,9 @@
 //   OnDestroy     once, when the destruction requested with Destroy is carried out
 //   OnTriggerEnter, OnContactEnter        physics callbacks (delivered after the step)
 
+#include <cstdint>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "platform/scene/fields.h"
@@ -58,6 +60,19 @@ class Component : public Object {
   virtual void OnTriggerEnter(Collider&) {}
   virtual void OnContactEnter(const Contact&) {}
 
+  // The physics callbacks this class overrides (kContactCallback, kTriggerCallback): the world
+  // calls only those. SL_COMPONENT works them out for its class; a class without it takes both
+  // (so a class that overrides one must use SL_COMPONENT, or derive straight from one that has none).
+  static constexpr uint8_t kContactCallback = 1, kTriggerCallback = 2;
+  virtual uint8_t physicsCallbacks() const { return kContactCallback | kTriggerCallback; }
+  // From the types of `&T::OnContactEnter` and `&T::OnTriggerEnter`: still Component's own
+  // member type when no class between T and Component overrides it.
+  template <class ContactFn, class TriggerFn>
+  static constexpr uint8_t PhysicsCallbacksOf() {
+    return (std::is_same_v<ContactFn, void (Component::*)(const Contact&)> ? 0 : kContactCallback) |
+           (std::is_same_v<TriggerFn, void (Component::*)(Collider&)> ? 0 : kTriggerCallback);
+  }
+
  private:
   friend class SceneObject;
   friend class Engine;
@@ -78,5 +93,8 @@ class Component : public Object {
  public:                                                                            \
   static constexpr std::string_view StaticTypeName() { return #Type; }              \
   std::string_view TypeName() const override { return #Type; }                      \
+  uint8_t physicsCallbacks() const override {                                       \
+    return PhysicsCallbacksOf<decltype(&Type::OnContactEnter), decltype(&Type::OnTriggerEnter)>(); \
+  }                                                                                 \
                                                                                     \
  private:

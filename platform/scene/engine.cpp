@@ -228,6 +228,7 @@ void Engine::DestroyNow(Component& c) {
   if (it == owner._components.end()) return;
   Unregister(c);
   owner._components.erase(it);  // frees the component
+  owner._componentsStamp = NextChangeStamp();
 }
 
 void Engine::DestroyNow(SceneObject& object) {

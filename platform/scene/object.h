@@ -7,6 +7,7 @@
 // generation. Slots are recycled through a free list, and the generation tells a recycled slot
 // from the one a handle was taken from. Everything runs on the main thread: the table takes no lock.
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -15,6 +16,14 @@
 #include "platform/core/assert.h"
 
 namespace platform {
+
+// A new change stamp, larger than any handed out before (one counter for the whole process):
+// what transforms and scene objects mark their changes with, so that a reader that kept an old
+// stamp sees any change since, wherever it happened.
+inline uint64_t NextChangeStamp() {
+  static std::atomic<uint64_t> counter{0};
+  return counter.fetch_add(1, std::memory_order_relaxed) + 1;
+}
 
 class Object {
  public:

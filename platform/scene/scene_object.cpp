@@ -39,6 +39,7 @@ Component& SceneObject::AddComponent(std::unique_ptr<Component> component) {
   Component& c = *component;
   c._owner = this;
   _components.push_back(std::move(component));
+  _componentsStamp = NextChangeStamp();
   _engine->Register(c);
   if (_activeInHierarchy && !_engine->building()) {
     c._created = true;

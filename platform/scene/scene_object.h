@@ -62,6 +62,9 @@ class SceneObject : public Object {
   Component& AddComponent(std::unique_ptr<Component> component);
 
   size_t componentCount() const { return _components.size(); }
+  // Change stamp of the list of components: a new value, larger than any before it (from one
+  // counter shared by all objects), each time a component is added or removed.
+  uint64_t componentsStamp() const { return _componentsStamp; }
   Component& GetComponentAt(size_t index) const { return *_components[index]; }
 
   // The first component of type T on this object (destroy-requested ones included), or nullptr.
@@ -115,6 +118,7 @@ class SceneObject : public Object {
   bool _activeInHierarchy = false;
   bool _survivesSceneLoad = false;
   bool _destroyRequested = false;
+  uint64_t _componentsStamp = NextChangeStamp();
 };
 
 template <class T>

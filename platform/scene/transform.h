@@ -3,7 +3,6 @@
 // world placement derived from the chain of parents. The hierarchy itself (parent, children,
 // sibling order) is kept by the scene objects; the transform is the view the game uses for it.
 
-#include <atomic>
 #include <cstdint>
 #include <string_view>
 
@@ -49,7 +48,7 @@ class Transform : public Object {
 
   // Change stamp of the world placement: the newest stamp up the chain of parents. Every change
   // of a local position, rotation or scale, and every change of parent, takes a new stamp from
-  // one counter shared by all transforms, larger than any before it; so the world placement of
+  // one counter (NextChangeStamp), larger than any before it; so the world placement of
   // this transform is unchanged exactly while this value is. A reader keeps the value it saw
   // when it last read the placement and compares.
   uint64_t changeStamp() const;
@@ -104,17 +103,13 @@ class Transform : public Object {
   virtual void OnParentChanged() {}
 
  private:
-  void Touch() { _stamp = NextStamp(); }
-  static uint64_t NextStamp() {
-    static std::atomic<uint64_t> counter{0};
-    return counter.fetch_add(1, std::memory_order_relaxed) + 1;
-  }
+  void Touch() { _stamp = NextChangeStamp(); }
 
   SceneObject* _owner;
   Vector3 _localPosition{};
   Quaternion _localRotation{};
   Vector3 _localScale = Vector3::One();
-  uint64_t _stamp = NextStamp();
+  uint64_t _stamp = NextChangeStamp();
 };
 
 }  // namespace platform

@@ -100,6 +100,11 @@ struct ColliderState {
   // were last read from them (0: never).
   uint64_t placedStamp = 0;
   Vector3 placedCenter{};
+  // The components that take this collider's contact and trigger callbacks (on its object, then
+  // on its body's object), with what they were gathered from: the objects' component stamps.
+  std::vector<Ref<Component>> contactReceivers, triggerReceivers;
+  const SceneObject* receiversBody = nullptr;
+  uint64_t receiversStamp = 0, receiversBodyStamp = 0;
   size_t index = 0;  // in World3D::_colliders
 };
 
@@ -193,6 +198,8 @@ class World3D final : public EngineModule {
 
   void Simulate(float dt);
   void Deliver();
+  // Gathers again the receivers of `c` when the components of its objects or its body changed.
+  void UpdateReceivers(ColliderState& c);
 
   void Attach(ColliderState& c, BodyState* b);
   void Detach(ColliderState& c);

@@ -641,3 +641,63 @@ TEST_F(Physics3DTest, AMovingBodysChildColliderMovedByCodeMovesOnTheBody) {
   EXPECT_EQ(hit->collider.Get(), static_cast<Collider*>(arm.GetComponent<BoxCollider>()));
   EXPECT_NEAR(hit->distance, 1.0f, 1e-2f);
 }
+
+class ContactOnly : public Component {
+  SL_COMPONENT(ContactOnly)
+
+ public:
+  void OnContactEnter(const Contact&) override {}
+};
+class NoCallbacks : public Component {
+  SL_COMPONENT(NoCallbacks)
+};
+class FromContactOnly : public ContactOnly {
+  SL_COMPONENT(FromContactOnly)
+};
+// Counts the contact entries of all its kind, past its own destruction.
+class CountsContacts : public Component {
+  SL_COMPONENT(CountsContacts)
+
+ public:
+  static inline int entries = 0;
+  void OnContactEnter(const Contact&) override { ++entries; }
+};
+
+TEST(PhysicsCallbacksTest, AClassTakesTheCallbacksItOrABaseOverrides) {
+  EXPECT_EQ(Recorder().physicsCallbacks(), Component::kContactCallback | Component::kTriggerCallback);
+  EXPECT_EQ(ContactOnly().physicsCallbacks(), Component::kContactCallback);
+  EXPECT_EQ(FromContactOnly().physicsCallbacks(), Component::kContactCallback);
+  EXPECT_EQ(NoCallbacks().physicsCallbacks(), 0);
+}
+
+// The receivers of a collider are kept between entries: components added to its object or to
+// its body's object after an entry take the next one, removed ones no longer do.
+TEST_F(Physics3DTest, ComponentsAddedOrRemovedAfterAnEntryTakeTheNextOnes) {
+  SceneObject& floor = Block("Floor", {0, 0, 0}, {20, 1, 4});
+  SceneObject& first = Ball("First", {-5, 1.05f, 0});
+  auto& onFirst = first.AddComponent<CountsContacts>();
+  CountsContacts::entries = 0;
+  Step(10);
+  ASSERT_EQ(CountsContacts::entries, 1);  // the floor's receivers gathered: none
+
+  auto& onFloor = floor.AddComponent<Recorder>();
+  // A body whose collider sits on a child object.
+  SceneObject& body = Engine::Current().CreateObject("Body");
+  body.transform().SetPosition({0, 1.05f, 0});
+  body.AddComponent<Rigidbody>();
+  SceneObject& shell = Engine::Current().CreateObject("Shell", &body.transform());
+  shell.AddComponent<SphereCollider>().SetRadius(0.5f);
+  Step(10);
+  EXPECT_EQ(onFloor.contacts.size(), 1u);
+
+  Destroy(onFirst);
+  auto& onBody = body.AddComponent<Recorder>();
+  // Both lifted off and dropped again: new entries.
+  first.transform().SetPosition({-5, 1.3f, 0});
+  body.transform().SetPosition({0, 1.3f, 0});
+  Step(20);
+  EXPECT_EQ(onFloor.contacts.size(), 3u);
+  EXPECT_EQ(CountsContacts::entries, 1);
+  ASSERT_EQ(onBody.contacts.size(), 1u);
+  EXPECT_EQ(onBody.contacts[0].otherObject.Get(), &floor);
+}
