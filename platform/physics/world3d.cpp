@@ -821,16 +821,18 @@ void World3D::UpdateReceivers(ColliderState& c) {
   c.receiversStamp = own.componentsStamp();
   c.receiversBody = body;
   c.receiversBodyStamp = body ? body->componentsStamp() : 0;
-  c.contactReceivers.clear();
-  c.triggerReceivers.clear();
-  // Every component of the collider's object and of its body's object that takes the callback.
+  c.receiverCount = 0;
+  c.moreReceivers.clear();
+  // Every component of the collider's object and of its body's object that takes a callback.
   for (const SceneObject* o : {&own, body}) {
     if (!o) continue;
     for (size_t i = 0; i < o->componentCount(); ++i) {
       Component& r = o->GetComponentAt(i);
-      const uint8_t wants = r.physicsCallbacks();
-      if (wants & Component::kContactCallback) c.contactReceivers.emplace_back(&r);
-      if (wants & Component::kTriggerCallback) c.triggerReceivers.emplace_back(&r);
+      const ColliderState::Receiver receiver{Ref<Component>(r), r.physicsCallbacks()};
+      if (!receiver.callbacks) continue;
+      if (c.receiverCount < ColliderState::kReceiversInPlace) c.receivers[c.receiverCount] = receiver;
+      else c.moreReceivers.push_back(receiver);
+      ++c.receiverCount;
     }
   }
 }
@@ -843,9 +845,9 @@ void World3D::Deliver() {
     if (!Live(self.Get()) || !Live(other.Get())) return;
     ColliderState& state = *self->_state;
     UpdateReceivers(state);
-    const auto& list = kind == Component::kContactCallback ? state.contactReceivers : state.triggerReceivers;
-    if (list.empty()) return;
-    _receivers.assign(list.begin(), list.end());
+    _receivers.clear();
+    for (size_t i = 0; i < state.receiverCount; ++i)
+      if (const ColliderState::Receiver& r = state.ReceiverAt(i); r.callbacks & kind) _receivers.push_back(r.component);
     for (size_t i = 0; i < _receivers.size(); ++i) {
       if (!Live(self.Get()) || !Live(other.Get())) return;
       Component* r = _receivers[i].Get();

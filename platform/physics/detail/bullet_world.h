@@ -100,9 +100,21 @@ struct ColliderState {
   // were last read from them (0: never).
   uint64_t placedStamp = 0;
   Vector3 placedCenter{};
-  // The components that take this collider's contact and trigger callbacks (on its object, then
+  // The components that take this collider's contact or trigger callbacks (on its object, then
   // on its body's object), with what they were gathered from: the objects' component stamps.
-  std::vector<Ref<Component>> contactReceivers, triggerReceivers;
+  // The first few are kept in place, so that gathering them allocates nothing (a pooled
+  // particle's first entry); any further ones follow in `moreReceivers`.
+  struct Receiver {
+    Ref<Component> component;
+    uint8_t callbacks = 0;  // Component::kContactCallback, kTriggerCallback
+  };
+  static constexpr size_t kReceiversInPlace = 4;
+  std::array<Receiver, kReceiversInPlace> receivers{};
+  size_t receiverCount = 0;
+  std::vector<Receiver> moreReceivers;
+  const Receiver& ReceiverAt(size_t i) const {
+    return i < kReceiversInPlace ? receivers[i] : moreReceivers[i - kReceiversInPlace];
+  }
   const SceneObject* receiversBody = nullptr;
   uint64_t receiversStamp = 0, receiversBodyStamp = 0;
   size_t index = 0;  // in World3D::_colliders

@@ -681,6 +681,7 @@ TEST_F(Physics3DTest, ComponentsAddedOrRemovedAfterAnEntryTakeTheNextOnes) {
   ASSERT_EQ(CountsContacts::entries, 1);  // the floor's receivers gathered: none
 
   auto& onFloor = floor.AddComponent<Recorder>();
+  for (int k = 0; k < 4; ++k) floor.AddComponent<CountsContacts>();  // more than are kept in place
   // A body whose collider sits on a child object.
   SceneObject& body = Engine::Current().CreateObject("Body");
   body.transform().SetPosition({0, 1.05f, 0});
@@ -689,6 +690,7 @@ TEST_F(Physics3DTest, ComponentsAddedOrRemovedAfterAnEntryTakeTheNextOnes) {
   shell.AddComponent<SphereCollider>().SetRadius(0.5f);
   Step(10);
   EXPECT_EQ(onFloor.contacts.size(), 1u);
+  EXPECT_EQ(CountsContacts::entries, 5);
 
   Destroy(onFirst);
   auto& onBody = body.AddComponent<Recorder>();
@@ -697,7 +699,7 @@ TEST_F(Physics3DTest, ComponentsAddedOrRemovedAfterAnEntryTakeTheNextOnes) {
   body.transform().SetPosition({0, 1.3f, 0});
   Step(20);
   EXPECT_EQ(onFloor.contacts.size(), 3u);
-  EXPECT_EQ(CountsContacts::entries, 1);
+  EXPECT_EQ(CountsContacts::entries, 13);  // 4 on the floor for each of 2 entries, none on First
   ASSERT_EQ(onBody.contacts.size(), 1u);
   EXPECT_EQ(onBody.contacts[0].otherObject.Get(), &floor);
 }
