@@ -744,9 +744,15 @@ void World3D::WritePoses() {
     Transform& t = b->owner->transform();
     // The colliders' placements on the body do not change with its pose: those read since
     // their transforms last changed stay read.
+    // (Colliders on the body's own object, the usual case, share its stamp.)
+    const uint64_t before = t.changeStamp();
+    auto stampOf = [&](const ColliderState& c, uint64_t own) {
+      const Transform& ct = c.owner->transform();
+      return &ct == &t ? own : ct.changeStamp();
+    };
     _placedColliders.clear();
     for (ColliderState* c : b->colliders)
-      if (c->placedStamp == c->owner->transform().changeStamp()) _placedColliders.push_back(c);
+      if (c->placedStamp == stampOf(*c, before)) _placedColliders.push_back(c);
     const Quaternion q = FromBt(x.getRotation());
     t.SetPosition(FromBt(x.getOrigin()) - q * b->com);
     t.SetRotation(q);
@@ -754,7 +760,7 @@ void World3D::WritePoses() {
     b->position = t.position();
     b->rotation = t.rotation();
     b->placedStamp = t.changeStamp();
-    for (ColliderState* c : _placedColliders) c->placedStamp = c->owner->transform().changeStamp();
+    for (ColliderState* c : _placedColliders) c->placedStamp = stampOf(*c, b->placedStamp);
   }
 }
 
