@@ -35,29 +35,29 @@ bool RunStream(SDL_AudioFormat format, int fromChannels, int fromRate, int chann
 
 // Converts raw samples of any SDL format, channel count and rate into the mixer's format: float
 // at the mixer's rate, mono kept mono, two or more channels as stereo.
-std::shared_ptr<const AudioSamples> ToMixerFormat(const SDL_AudioSpec& spec, const void* bytes, size_t length,
+std::shared_ptr<const AudioSamples> ToMixerFormat(const SDL_AudioSpec& layout, const void* bytes, size_t length,
                                                   std::string& error) {
-  const int channels = spec.channels >= 2 ? 2 : 1;
+  const int channels = layout.channels >= 2 ? 2 : 1;
   auto samples = std::make_shared<AudioSamples>();
   samples->channels = channels;
   // Format and channels first, at the source rate (exact).
-  if (!RunStream(spec.format, spec.channels, spec.freq, channels, spec.freq, bytes, length, samples->data, error))
+  if (!RunStream(layout.format, layout.channels, layout.freq, channels, layout.freq, bytes, length, samples->data, error))
     return nullptr;
   const size_t frames = samples->frames();
   if (frames == 0) {
     error = "no samples";
     return nullptr;
   }
-  if (spec.freq != AudioMixer::kSampleRate) {
+  if (layout.freq != AudioMixer::kSampleRate) {
     // SDL's resampler holds back the tail of its input even when flushed: feed it silence after
     // the clip and cut the result to the clip's length at the new rate.
     std::vector<float> padded = std::move(samples->data);
-    padded.resize(padded.size() + static_cast<size_t>(channels) * (static_cast<size_t>(spec.freq) / 10 + 4096), 0.0f);
-    if (!RunStream(AUDIO_F32SYS, channels, spec.freq, channels, AudioMixer::kSampleRate, padded.data(),
+    padded.resize(padded.size() + static_cast<size_t>(channels) * (static_cast<size_t>(layout.freq) / 10 + 4096), 0.0f);
+    if (!RunStream(AUDIO_F32SYS, channels, layout.freq, channels, AudioMixer::kSampleRate, padded.data(),
                    padded.size() * sizeof(float), samples->data, error))
       return nullptr;
     const auto wanted = static_cast<size_t>(
-        std::llround(static_cast<double>(frames) * AudioMixer::kSampleRate / static_cast<double>(spec.freq)));
+        std::llround(static_cast<double>(frames) * AudioMixer::kSampleRate / static_cast<double>(layout.freq)));
     samples->data.resize(std::max<size_t>(wanted, 1) * static_cast<size_t>(channels), 0.0f);
   }
   return samples;
@@ -79,11 +79,11 @@ std::unique_ptr<AudioClip> AudioClip::Create(std::string name, const std::vector
     error = "sample count " + std::to_string(samples.size()) + " is not a positive multiple of the channel count";
   std::shared_ptr<const AudioSamples> converted;
   if (error.empty()) {
-    SDL_AudioSpec spec{};
-    spec.freq = frequency;
-    spec.format = AUDIO_F32SYS;
-    spec.channels = static_cast<Uint8>(channels);
-    converted = ToMixerFormat(spec, samples.data(), samples.size() * sizeof(float), error);
+    SDL_AudioSpec layout{};
+    layout.freq = frequency;
+    layout.format = AUDIO_F32SYS;
+    layout.channels = static_cast<Uint8>(channels);
+    converted = ToMixerFormat(layout, samples.data(), samples.size() * sizeof(float), error);
   }
   if (!converted) {
     log::Error("Cannot make audio clip " + name + ": " + error);
@@ -93,15 +93,15 @@ std::unique_ptr<AudioClip> AudioClip::Create(std::string name, const std::vector
 }
 
 std::unique_ptr<AudioClip> AudioClip::LoadWav(const std::filesystem::path& file, std::string name) {
-  SDL_AudioSpec spec{};
+  SDL_AudioSpec layout{};
   Uint8* bytes = nullptr;
   Uint32 length = 0;
   std::string error;
   std::shared_ptr<const AudioSamples> converted;
-  if (!SDL_LoadWAV(file.c_str(), &spec, &bytes, &length)) {
+  if (!SDL_LoadWAV(file.c_str(), &layout, &bytes, &length)) {
     error = SDL_GetError();
   } else {
-    converted = ToMixerFormat(spec, bytes, length, error);
+    converted = ToMixerFormat(layout, bytes, length, error);
     SDL_FreeWAV(bytes);
   }
   if (!converted) {
