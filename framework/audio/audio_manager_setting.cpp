@@ -46,13 +46,7 @@ const AudioManagerSetting& AudioManagerSetting::Entity() {
 void AudioManagerSetting::RegisterLoader() {
   platform::Resources::RegisterLoader<AudioManagerSetting>(
       {".json"},
-      [](const std::filesystem::path& file, std::string_view resourcePath) -> std::unique_ptr<platform::Asset> {
-        const std::string name = "Resources/" + std::string(resourcePath) + ".json";
-        std::string text;
-        if (!platform::ReadWholeFile(file, text)) {
-          platform::log::Error(name + ": cannot be read");
-          return nullptr;
-        }
+      platform::JsonTextLoader([](const std::string& text, const std::string& name) -> std::unique_ptr<platform::Asset> {
         const nlohmann::json fields = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
         if (!fields.is_object()) {
           platform::log::Error(name + (fields.is_discarded() ? ": malformed JSON"
@@ -64,7 +58,7 @@ void AudioManagerSetting::RegisterLoader() {
         setting->VisitFields(reader);
         reader.ReportUnread({});
         return setting;
-      });
+      }));
 }
 
 void AudioManagerSetting::VisitFields(platform::FieldVisitor& v) {

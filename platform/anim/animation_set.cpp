@@ -125,15 +125,7 @@ std::unique_ptr<AnimationSet> AnimationSet::Parse(std::string_view text, const s
 
 void AnimationSet::RegisterLoader() {
   Resources::RegisterLoader<AnimationSet>(
-      {".json"}, [](const std::filesystem::path& file, std::string_view resourcePath) -> std::unique_ptr<Asset> {
-        const std::string name = "Resources/" + std::string(resourcePath) + ".json";
-        std::string text;
-        if (!ReadWholeFile(file, text)) {
-          log::Error(name + ": cannot be read");
-          return nullptr;
-        }
-        return Parse(text, name);
-      });
+      {".json"}, JsonTextLoader([](const std::string& text, const std::string& name) { return Parse(text, name); }));
 }
 
 Vector3 SampleKeys(std::span<const Keyframe> keys, float time) {

@@ -149,4 +149,16 @@ bool ReadWholeFile(const fs::path& file, std::string& out) {
   return true;
 }
 
+AssetLoader JsonTextLoader(JsonTextParser parse) {
+  return [parse = std::move(parse)](const fs::path& file, std::string_view resourcePath) -> std::unique_ptr<Asset> {
+    const std::string name = "Resources/" + std::string(resourcePath) + ".json";
+    std::string text;
+    if (!ReadWholeFile(file, text)) {
+      log::Error(name + ": cannot be read");
+      return nullptr;
+    }
+    return parse(text, name);
+  };
+}
+
 }  // namespace platform

@@ -2,6 +2,8 @@
 // A text resource: the whole content of a ".json", ".txt" or ".bytes" file under Resources.
 
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -24,5 +26,12 @@ class TextAsset : public Asset {
 
 // Reads a whole file into `out`; false when it cannot be read.
 bool ReadWholeFile(const std::filesystem::path& file, std::string& out);
+
+// A loader of ".json" resources that reads the file and hands its text and its name
+// ("Resources/<path>.json", for messages) to `parse`; a file that cannot be read is logged and
+// loads nothing.
+using JsonTextParser =
+    std::function<std::unique_ptr<Asset>(const std::string& text, const std::string& name)>;
+AssetLoader JsonTextLoader(JsonTextParser parse);
 
 }  // namespace platform

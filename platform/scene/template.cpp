@@ -392,15 +392,7 @@ std::unique_ptr<Template> Template::Parse(std::string_view text, std::string fil
 
 void Template::RegisterLoader() {
   Resources::RegisterLoader<Template>(
-      {".json"}, [](const std::filesystem::path& file, std::string_view resourcePath) -> std::unique_ptr<Asset> {
-        const std::string name = "Resources/" + std::string(resourcePath) + ".json";
-        std::string text;
-        if (!ReadWholeFile(file, text)) {
-          log::Error(name + ": cannot be read");
-          return nullptr;
-        }
-        return Parse(text, name);
-      });
+      {".json"}, JsonTextLoader([](const std::string& text, const std::string& name) { return Parse(text, name); }));
 }
 
 SceneObject& Instantiate(const Template& original, Transform* parent) {
