@@ -9,4 +9,9 @@ namespace slbench {
 // Heap allocations since the program started.
 long AllocationCount();
 
+// While on, each counted allocation writes its size and call stack to stderr: to find where a
+// steady frame still allocates (turn it on around the frames in question; addr2line names the
+// program's own frames from the offsets).
+void TraceAllocations(bool on);
+
 }  // namespace slbench
