@@ -1,10 +1,13 @@
 #include "framework/pool/object_pool.h"
 
+#include <algorithm>
+
 #include "framework/core/timer_manager.h"
 #include "framework/pool/object_label.h"
 #include "framework/res/res_manager.h"
 #include "framework/util/scene_object_extend.h"
 #include "platform/log/log.h"
+#include "platform/physics/physics.h"
 #include "platform/scene/engine.h"
 
 namespace OrvoFramework {
@@ -73,12 +76,24 @@ void ObjectPool::ResetObject(SceneObject& o) {
 
 void ObjectPool::AddPoolObjectNumber(int quantity) {
   for (int i = 0; i < quantity; ++i)
-    if (!InstantiateNewObject()) return;
+    if (!InstantiateNewObject()) break;
+  ReserveForHeld();
 }
 
 void ObjectPool::AddPoolObjectNumberTo(int targetQuantity) {
   while (GetDeSpawningCount() < targetQuantity)
-    if (!InstantiateNewObject()) return;
+    if (!InstantiateNewObject()) break;
+  ReserveForHeld();
+}
+
+void ObjectPool::ReserveForHeld() {
+  // Every object the pool holds may be in use at once, up to the cap.
+  const int held = std::min(GetSpawningCount() + GetDeSpawningCount(), maxQuantity);
+  if (held <= _reservedFor || poolQueue.empty()) return;
+  spawnPoolList.reserve(static_cast<size_t>(held));
+  if (const Ref<SceneObject>& sample = poolQueue.front())
+    platform::Physics::Reserve(*sample, held - _reservedFor);
+  _reservedFor = held;
 }
 
 platform::Transform* ObjectPool::SpawnObject(platform::Vector3 position, platform::Quaternion rotation,

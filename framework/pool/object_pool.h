@@ -22,8 +22,9 @@ class ObjectPool : public platform::Component {
   // Idle objects built when the pool component is created (there is no template yet then, unless
   // a scene sets this above 0).
   int initialQuantity = 0;
+  static constexpr int kDefaultMaxQuantity = 1300;
   // The most objects in use at once.
-  int maxQuantity = 1300;
+  int maxQuantity = kDefaultMaxQuantity;
 
   void VisitFields(platform::FieldVisitor& v) override;
   void OnCreate() override;
@@ -50,6 +51,8 @@ class ObjectPool : public platform::Component {
   // Tries `quantity` times to build an idle object, stopping at the first failure.
   void AddPoolObjectNumber(int quantity);
   // Builds idle objects until `targetQuantity` are idle, stopping at the first failure.
+  // Both make room, in the in-use list and in the physics world, for all the objects the pool
+  // then holds to be in use at once (up to `maxQuantity`): spawning them allocates nothing.
   void AddPoolObjectNumberTo(int targetQuantity);
 
   int GetSpawningCount() const { return static_cast<int>(spawnPoolList.size()); }
@@ -57,6 +60,7 @@ class ObjectPool : public platform::Component {
 
  private:
   void LoadTemplate();
+  void ReserveForHeld();
   bool InstantiateNewObject();
   // Inactive, under the pool, world rotation zero, local scale one, world position zero.
   void ResetObject(platform::SceneObject& o);
@@ -68,6 +72,7 @@ class ObjectPool : public platform::Component {
   platform::Ref<platform::Template> _objectTemplate;
   RingQueue<platform::Ref<platform::SceneObject>> poolQueue;
   std::vector<platform::Ref<platform::SceneObject>> spawnPoolList;
+  int _reservedFor = 0;  // objects the physics world was told to make room for
 };
 
 // The first component of the object that implements IPoolObjectBase, or nullptr.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "framework/pool/object_pool.h"
 #include "framework/pool/object_pool_manager.h"
 #include "game/dispenser/water_ball.h"
 #include "platform/physics/rigidbody.h"
@@ -31,6 +32,11 @@ void WaterOutlet::VisitFields(platform::FieldVisitor& v) {
   v("waterOutletSwitch", waterOutletSwitch);
   v("opening", opening);
   v("currentShowWaterNumber", currentShowWaterNumber);
+}
+
+void WaterOutlet::OnCreate() {
+  // Room for as many particles as the pool hands out at once: pouring never grows the list.
+  currentShowWaterList.reserve(OrvoFramework::ObjectPool::kDefaultMaxQuantity);
 }
 
 void WaterOutlet::Open() {

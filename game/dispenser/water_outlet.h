@@ -48,6 +48,7 @@ class WaterOutlet : public platform::Component {
   // Closes an open outlet: the handle turns back and the clean-up of its particles begins.
   void Close();
 
+  void OnCreate() override;
   void OnFrame() override;
 
  private:

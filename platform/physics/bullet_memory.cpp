@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <mutex>
+#include <span>
 #include <vector>
 
 namespace platform::detail {
@@ -113,6 +114,41 @@ void BulletFree(void* block) {
     }
   }
   std::free(block);  // a huge block, or one Bullet had from malloc before the install
+}
+
+void ReserveBulletMemory(std::span<const BulletBlocks> needs) {
+  if (needs.empty()) return;
+  // How many blocks of each class, summed over the needs. An array needs two blocks of each class
+  // it passes through as it grows: Bullet regrows it to the exact size it needs, taking the new
+  // block while the old one, often of the same class, is still being copied from.
+  std::array<std::size_t, kClasses> counts{};
+  for (const BulletBlocks& n : needs) {
+    if (n.count == 0 || n.bytes == 0) continue;
+    if (!n.array) {
+      const std::size_t asked = BulletRequestBytes(n.bytes);
+      if (asked > kHuge) continue;
+      std::size_t blockBytes = 0;
+      counts[asked > kLargest ? LargeClass(asked, blockBytes) : (asked - 1) / kGrain] += n.count;
+      continue;
+    }
+    const std::size_t total = BulletRequestBytes(n.bytes * n.count);
+    for (std::size_t blockBytes = kLargest * 2, c = kSmallClasses; c < kClasses; blockBytes *= 2, ++c) {
+      counts[c] += 2;
+      if (blockBytes >= total) break;
+    }
+  }
+  // Taking that many blocks of each class and giving them back leaves them free for their class:
+  // the ones already free are handed out and come back, the missing ones are made now.
+  std::vector<void*> taken;
+  for (std::size_t c = 0; c < kClasses; ++c) {
+    if (counts[c] == 0) continue;
+    const std::size_t bytes = c < kSmallClasses ? (c + 1) * kGrain : kLargest << (c - kSmallClasses + 1);
+    taken.clear();
+    taken.reserve(counts[c]);
+    for (std::size_t i = 0; i < counts[c]; ++i)
+      if (void* block = BulletAllocate(bytes)) taken.push_back(block);
+    for (void* block : taken) BulletFree(block);
+  }
 }
 
 void InstallBulletMemory() {

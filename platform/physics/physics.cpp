@@ -141,4 +141,10 @@ std::vector<RaycastHit> Physics::RaycastAll(Vector3 origin, Vector3 direction, f
   return hits;
 }
 
+void Physics::Reserve(const SceneObject& prototype, int copies) {
+  if (copies <= 0) return;
+  if (!prototype.GetComponentInChildren<Rigidbody>(true) && !prototype.GetComponentInChildren<Collider>(true)) return;
+  World3D::Of(prototype.engine()).Reserve(prototype, size_t(copies));
+}
+
 }  // namespace platform

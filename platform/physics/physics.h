@@ -50,6 +50,12 @@ class Physics {
   static std::vector<RaycastHit> RaycastAll(Vector3 origin, Vector3 direction, float maxDistance = kInfinity,
                                             uint32_t layerMask = DefaultRaycastLayers(),
                                             QueryTriggerInteraction triggers = QueryTriggerInteraction::kCollide);
+
+  // Makes room in the 3D world of `prototype`'s engine for `copies` more of its bodies and
+  // colliders (its whole hierarchy, inactive ones too) and for the contacts of a pile of them,
+  // so that copies joining later (a pool's objects) allocate nothing in a frame. Nothing happens
+  // when it carries no physics.
+  static void Reserve(const SceneObject& prototype, int copies);
 };
 
 }  // namespace platform

@@ -11,9 +11,11 @@
 #include <cmath>
 #include <string>
 
+#include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 #include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
 #include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
 #include <BulletCollision/CollisionDispatch/btManifoldResult.h>
+#include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
 
 #include "platform/physics/detail/bullet_memory.h"
 #include "platform/physics/detail/bullet_world.h"
@@ -29,6 +31,12 @@ namespace {
 // touching while Bullet keeps any contact point for it, so that a resting contact that hovers
 // around zero distance does not enter again and again.
 constexpr float kTouchSlop = 0.002f;
+// What World3D::Reserve makes room for, per body of a pile: contact points, and broad-phase pairs
+// (boxes that overlap, touching or not, each with its contact manifold). The game's pour of 1300
+// droplets reached 2.05 points and 4.03 pairs (4.07 manifolds) a body; beyond these the lists
+// and arrays grow as before.
+constexpr size_t kContactsPerBody = 4;
+constexpr size_t kPairsPerBody = 6;
 // Shapes are never thinner than this (units), whatever the scale.
 constexpr float kMinExtent = 1e-4f;
 
@@ -300,6 +308,62 @@ void World3D::Leave(Collider& col) {
   RemoveMember(_colliders, c);
   c.registered = false;
   _changed = true;
+}
+
+void World3D::Reserve(const SceneObject& prototype, size_t copies) {
+  std::vector<Rigidbody*> rigidbodies;
+  std::vector<Collider*> colliders;
+  prototype.GetComponentsInChildren(rigidbodies, true);
+  prototype.GetComponentsInChildren(colliders, true);
+  if (copies == 0 || (rigidbodies.empty() && colliders.empty())) return;
+  const size_t bodies = _bodies.size() + copies * rigidbodies.size();
+  const size_t members = _colliders.size() + copies * colliders.size();
+  _bodies.reserve(bodies);
+  _colliders.reserve(members);
+  // Contact points of a pile; fewer pairs touch, and fewer enter in one step (0.6 a body).
+  const size_t points = kContactsPerBody * bodies;
+  _candidates.reserve(points);
+  _touching.reserve(points);
+  _nextTouching.reserve(points);
+  _events.reserve(bodies);
+
+  // Bullet: its lists of objects and bodies, and the union find of the islands, sized now; the
+  // arrays it grows in a step (solver pools, island lists, the pair cache, the predictive
+  // contacts) and its small blocks (broad-phase proxies and tree nodes, the shapes built at a
+  // collider's first join) made in its block memory.
+  const size_t objects = bodies + members;  // each body, each static or trigger collider
+  _world.getCollisionObjectArray().reserve(int(objects));
+  _world.getNonStaticRigidBodies().reserve(int(bodies));
+  _world.getSimulationIslandManager()->getUnionFind().allocate(int(objects));
+  const size_t pairs = kPairsPerBody * bodies;
+  std::vector<BulletBlocks> needs = {
+      {sizeof(btSolverBody), bodies + 1, true},
+      {sizeof(btSolverConstraint), points, true},  // contacts
+      {sizeof(btSolverConstraint), points, true},  // their friction
+      {sizeof(int), points, true},  // the order of the contacts ...
+      {sizeof(int), points, true},  // ... and of their friction
+      {sizeof(void*), bodies, true},  // the island callback's bodies ...
+      {sizeof(void*), pairs, true},   // ... and manifolds
+      {sizeof(void*), bodies, true},  // the island manager's bodies ...
+      {sizeof(void*), pairs, true},   // ... and manifolds
+      {sizeof(void*), pairs, true},   // the dispatcher's manifolds
+      {sizeof(void*), bodies, true},  // predictive manifolds
+      {sizeof(btBroadphasePair), pairs, true},
+      {sizeof(int), pairs, true},  // the pair cache's hash table ...
+      {sizeof(int), pairs, true},  // ... and chains
+      {sizeof(btDbvtProxy), copies * (rigidbodies.size() + colliders.size()), false},
+      {sizeof(btDbvtNode), 2 * copies * (rigidbodies.size() + colliders.size()), false},
+  };
+  for (const Collider* c : colliders) {
+    size_t bytes = sizeof(btSphereShape);
+    switch (c->Shape().kind) {
+      case ShapeDesc::Kind::kSphere: bytes = sizeof(btSphereShape); break;
+      case ShapeDesc::Kind::kBox: bytes = sizeof(btBoxShape); break;
+      case ShapeDesc::Kind::kCapsule: bytes = sizeof(btCapsuleShape); break;
+    }
+    needs.push_back({bytes, copies, false});
+  }
+  ReserveBulletMemory(needs);
 }
 
 void World3D::Attach(ColliderState& c, BodyState* b) {

@@ -19,14 +19,21 @@ std::vector<Renderer*>& Active() {
 }
 
 uint64_t g_nextSerial = 0;
+size_t g_existing = 0;  // renderers built and not yet destroyed: the most that can be active
 
 Color Multiply(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
 
 }  // namespace
 
-Renderer::Renderer() = default;
+// The active list keeps room for every renderer that exists, so that activating one (a pooled
+// particle's sprite) never grows it in a frame; the room grows with building, by doubling.
+Renderer::Renderer() {
+  auto& list = Active();
+  if (++g_existing > list.capacity()) list.reserve(std::max<size_t>(2 * list.capacity(), g_existing));
+}
 
 Renderer::~Renderer() {
+  --g_existing;
   if (_activeIndex >= 0) OnDeactivate();
 }
 

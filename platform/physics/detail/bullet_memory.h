@@ -7,6 +7,9 @@
 // clear) come in powers of two from 1 KiB, each kept once made and handed out again for its
 // class; only blocks beyond 128 MiB go to malloc.
 //
+// A world that is told what to expect (World3D::Reserve) makes those blocks beforehand
+// (ReserveBulletMemory): a pile that grows to that size takes kept blocks only.
+//
 // InstallBulletMemory() hands these to Bullet (btAlignedAllocSetCustom) once per process, the
 // first time a 3D world is made. Blocks Bullet took from malloc before that are recognised when
 // they come back (they lie in no slab) and go back to free. Slabs and large blocks are never
@@ -14,10 +17,27 @@
 // power of two).
 
 #include <cstddef>
+#include <span>
 
 namespace platform::detail {
 
 void InstallBulletMemory();
+
+// What Bullet asks of the block memory for one of its objects or arrays of `bytes`: it aligns
+// them to 16 bytes itself, on top of the hook, with room for the offset and a back pointer.
+constexpr std::size_t BulletRequestBytes(std::size_t bytes) { return bytes + sizeof(void*) + 15; }
+
+// Blocks to have ready (sizes as Bullet's objects and arrays have them, without what Bullet adds
+// for its alignment): `count` blocks of `bytes` each live at once; or, for an `array` that
+// Bullet grows up to `count` elements of `bytes`, two blocks of each power-of-two class it
+// passes through on its way there (the old and the new one while it is regrown).
+struct BulletBlocks {
+  std::size_t bytes = 0;
+  std::size_t count = 0;
+  bool array = false;
+};
+// Makes sure the blocks of all `needs` together are free and kept, made now where missing.
+void ReserveBulletMemory(std::span<const BulletBlocks> needs);
 
 // The two functions handed to Bullet, for tests.
 void* BulletAllocate(std::size_t size);

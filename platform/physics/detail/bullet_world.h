@@ -171,6 +171,11 @@ class World3D final : public EngineModule {
   void Join(Collider& c);
   void Leave(Collider& c);
 
+  // Room for `copies` more of `prototype`'s bodies and colliders (its hierarchy's, inactive ones
+  // too) than the world holds now, and for the contacts of a pile of them: a pool's particles,
+  // told when the pool is filled, join, touch and step without allocating.
+  void Reserve(const SceneObject& prototype, size_t copies);
+
   // A component's settings changed: refresh before the next query.
   void MarkChanged() { _changed = true; }
   // Brings Bullet in line with the components (membership, shapes, layers, placements).

@@ -1,8 +1,9 @@
 // Bullet's block memory: a freed block is handed out again for its size class (small blocks by
-// 16 bytes, large ones by powers of two), huge and foreign blocks go back to the heap, and
-// blocks of different classes do not share a list.
+// 16 bytes, large ones by powers of two), huge and foreign blocks go back to the heap, blocks
+// of different classes do not share a list, and a reserve made beforehand serves later blocks.
 
 #include <gtest/gtest.h>
+#include <malloc.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -76,6 +77,42 @@ TEST(BulletMemory, HugeAndForeignBlocksGoBackToTheHeap) {
   BulletFree(std::malloc(64));  // one Bullet had from malloc before the install
   BulletFree(std::malloc(4096));
   BulletFree(nullptr);
+}
+
+// Bytes the heap has handed out (small and mapped blocks).
+size_t HeapInUse() {
+  const struct mallinfo2 m = mallinfo2();
+  return m.uordblks + m.hblkhd;
+}
+
+// Blocks made by a reserve are the ones taken later: neither `count` blocks of a size at once
+// nor an array grown a little at a time past several classes takes anything from the heap.
+TEST(BulletMemory, AReserveIsWhatLaterBlocksAndGrowingArraysTake) {
+  // Take whatever is free in these classes first, so that only the reserve can serve below.
+  std::vector<void*> held;
+  for (std::size_t bytes : {std::size_t(208), std::size_t(1024), std::size_t(2048), std::size_t(4096),
+                            std::size_t(8192), std::size_t(16384), std::size_t(32768)})
+    for (int i = 0; i < 40; ++i) held.push_back(BulletAllocate(bytes));
+
+  // Sizes as Bullet's objects have them; Bullet asks for a little more (BulletRequestBytes).
+  const BulletBlocks needs[] = {{170, 600, false}, {24, 1300, true}};  // 24 * 1300: up to 32 KiB
+  ReserveBulletMemory(needs);
+  std::vector<void*> small;
+  small.reserve(600);
+  const size_t before = HeapInUse();
+  for (int i = 0; i < 600; ++i) small.push_back(BulletAllocate(BulletRequestBytes(170)));
+  void* array = nullptr;
+  for (std::size_t n = 40; n <= 1300; n += 60) {  // as Bullet regrows an array to the size it needs
+    void* grown = BulletAllocate(BulletRequestBytes(24 * n));
+    std::memset(grown, 1, 24 * n);
+    BulletFree(array);
+    array = grown;
+  }
+  EXPECT_EQ(HeapInUse(), before);
+  EXPECT_EQ(std::set<void*>(small.begin(), small.end()).size(), small.size());
+  BulletFree(array);
+  for (void* b : small) BulletFree(b);
+  for (void* b : held) BulletFree(b);
 }
 
 }  // namespace
