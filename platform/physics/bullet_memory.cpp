@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstdlib>
 #include <mutex>
@@ -116,26 +117,33 @@ void BulletFree(void* block) {
   std::free(block);  // a huge block, or one Bullet had from malloc before the install
 }
 
+namespace {
+
+// The class of a request of `asked` bytes (at most kHuge).
+std::size_t ClassOf(std::size_t asked) {
+  std::size_t blockBytes = 0;
+  return asked > kLargest ? LargeClass(asked, blockBytes) : (asked - 1) / kGrain;
+}
+
+}  // namespace
+
 void ReserveBulletMemory(std::span<const BulletBlocks> needs) {
-  if (needs.empty()) return;
-  // How many blocks of each class, summed over the needs. An array needs two blocks of each class
-  // it passes through as it grows: Bullet regrows it to the exact size it needs, taking the new
-  // block while the old one, often of the same class, is still being copied from.
+  // How many blocks of each class, summed over the needs. An array takes blocks of each class it
+  // passes through as it grows from one element: two, as the new block is taken while the old
+  // one, often of the same class when Bullet regrows it to the exact size it needs, is still
+  // copied from. (With one a class for the arrays that double, the game's pour of 1300 droplets
+  // still took two or three new 512 KiB blocks a run.)
   std::array<std::size_t, kClasses> counts{};
   for (const BulletBlocks& n : needs) {
     if (n.count == 0 || n.bytes == 0) continue;
-    if (!n.array) {
-      const std::size_t asked = BulletRequestBytes(n.bytes);
-      if (asked > kHuge) continue;
-      std::size_t blockBytes = 0;
-      counts[asked > kLargest ? LargeClass(asked, blockBytes) : (asked - 1) / kGrain] += n.count;
+    if (n.growth == BulletBlocks::Growth::kNone) {
+      if (BulletRequestBytes(n.bytes) <= kHuge) counts[ClassOf(BulletRequestBytes(n.bytes))] += n.count;
       continue;
     }
-    const std::size_t total = BulletRequestBytes(n.bytes * n.count);
-    for (std::size_t blockBytes = kLargest * 2, c = kSmallClasses; c < kClasses; blockBytes *= 2, ++c) {
-      counts[c] += 2;
-      if (blockBytes >= total) break;
-    }
+    const bool doubling = n.growth == BulletBlocks::Growth::kDoubling;
+    const std::size_t most = BulletRequestBytes(n.bytes * (doubling ? std::bit_ceil(n.count) : n.count));
+    const std::size_t last = most > kHuge ? kClasses - 1 : ClassOf(most);
+    for (std::size_t c = ClassOf(BulletRequestBytes(n.bytes)); c <= last; ++c) counts[c] += 2;
   }
   // Taking that many blocks of each class and giving them back leaves them free for their class:
   // the ones already free are handed out and come back, the missing ones are made now.

@@ -35,7 +35,7 @@ constexpr float kTouchSlop = 0.002f;
 // (boxes that overlap, touching or not, each with its contact manifold). The game's pour of 1300
 // droplets reached 2.05 points and 4.03 pairs (4.07 manifolds) a body; beyond these the lists
 // and arrays grow as before.
-constexpr size_t kContactsPerBody = 4;
+constexpr size_t kContactsPerBody = 3;
 constexpr size_t kPairsPerBody = 6;
 // Shapes are never thinner than this (units), whatever the scale.
 constexpr float kMinExtent = 1e-4f;
@@ -336,23 +336,25 @@ void World3D::Reserve(const SceneObject& prototype, size_t copies) {
   _world.getNonStaticRigidBodies().reserve(int(bodies));
   _world.getSimulationIslandManager()->getUnionFind().allocate(int(objects));
   const size_t pairs = kPairsPerBody * bodies;
+  using Growth = BulletBlocks::Growth;
+  const size_t proxies = copies * (rigidbodies.size() + colliders.size());
   std::vector<BulletBlocks> needs = {
-      {sizeof(btSolverBody), bodies + 1, true},
-      {sizeof(btSolverConstraint), points, true},  // contacts
-      {sizeof(btSolverConstraint), points, true},  // their friction
-      {sizeof(int), points, true},  // the order of the contacts ...
-      {sizeof(int), points, true},  // ... and of their friction
-      {sizeof(void*), bodies, true},  // the island callback's bodies ...
-      {sizeof(void*), pairs, true},   // ... and manifolds
-      {sizeof(void*), bodies, true},  // the island manager's bodies ...
-      {sizeof(void*), pairs, true},   // ... and manifolds
-      {sizeof(void*), pairs, true},   // the dispatcher's manifolds
-      {sizeof(void*), bodies, true},  // predictive manifolds
-      {sizeof(btBroadphasePair), pairs, true},
-      {sizeof(int), pairs, true},  // the pair cache's hash table ...
-      {sizeof(int), pairs, true},  // ... and chains
-      {sizeof(btDbvtProxy), copies * (rigidbodies.size() + colliders.size()), false},
-      {sizeof(btDbvtNode), 2 * copies * (rigidbodies.size() + colliders.size()), false},
+      {sizeof(btSolverBody), bodies + 1, Growth::kExact},
+      {sizeof(btSolverConstraint), points, Growth::kDoubling},  // contacts
+      {sizeof(btSolverConstraint), points, Growth::kDoubling},  // their friction
+      {sizeof(int), points, Growth::kExact},                    // the order of the contacts ...
+      {sizeof(int), points, Growth::kExact},                    // ... and of their friction
+      {sizeof(void*), bodies, Growth::kDoubling},               // the island callback's bodies ...
+      {sizeof(void*), pairs, Growth::kDoubling},                // ... and manifolds
+      {sizeof(void*), bodies, Growth::kDoubling},               // the island manager's bodies ...
+      {sizeof(void*), pairs, Growth::kDoubling},                // ... and manifolds
+      {sizeof(void*), pairs, Growth::kDoubling},                // the dispatcher's manifolds
+      {sizeof(void*), bodies, Growth::kDoubling},               // predictive manifolds
+      {sizeof(btBroadphasePair), pairs, Growth::kDoubling},     // the pair cache ...
+      {sizeof(int), pairs, Growth::kDoubling},                  // ... its hash table ...
+      {sizeof(int), pairs, Growth::kDoubling},                  // ... and chains
+      {sizeof(btDbvtProxy), proxies},                           // the ray tree's proxies ...
+      {sizeof(btDbvtNode), 2 * proxies},                        // ... and nodes
   };
   for (const Collider* c : colliders) {
     size_t bytes = sizeof(btSphereShape);
@@ -361,7 +363,7 @@ void World3D::Reserve(const SceneObject& prototype, size_t copies) {
       case ShapeDesc::Kind::kBox: bytes = sizeof(btBoxShape); break;
       case ShapeDesc::Kind::kCapsule: bytes = sizeof(btCapsuleShape); break;
     }
-    needs.push_back({bytes, copies, false});
+    needs.push_back({bytes, copies});
   }
   ReserveBulletMemory(needs);
 }

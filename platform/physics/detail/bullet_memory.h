@@ -27,14 +27,16 @@ void InstallBulletMemory();
 // them to 16 bytes itself, on top of the hook, with room for the offset and a back pointer.
 constexpr std::size_t BulletRequestBytes(std::size_t bytes) { return bytes + sizeof(void*) + 15; }
 
-// Blocks to have ready (sizes as Bullet's objects and arrays have them, without what Bullet adds
-// for its alignment): `count` blocks of `bytes` each live at once; or, for an `array` that
-// Bullet grows up to `count` elements of `bytes`, two blocks of each power-of-two class it
-// passes through on its way there (the old and the new one while it is regrown).
+// Blocks to have ready, sizes as Bullet's objects and arrays have them (without what Bullet adds
+// for its alignment): `count` blocks of `bytes` each live at once; or an array of elements of
+// `bytes` that Bullet grows up to `count` of them, by doubling (push_back, expand: room for the
+// next power of two) or to the exact size it needs (reserve, resize): two blocks of each class
+// it passes through on its way there from one element.
 struct BulletBlocks {
+  enum class Growth : unsigned char { kNone, kDoubling, kExact };
   std::size_t bytes = 0;
   std::size_t count = 0;
-  bool array = false;
+  Growth growth = Growth::kNone;
 };
 // Makes sure the blocks of all `needs` together are free and kept, made now where missing.
 void ReserveBulletMemory(std::span<const BulletBlocks> needs);

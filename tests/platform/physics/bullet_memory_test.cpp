@@ -3,7 +3,6 @@
 // of different classes do not share a list, and a reserve made beforehand serves later blocks.
 
 #include <gtest/gtest.h>
-#include <malloc.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -12,6 +11,7 @@
 #include <vector>
 
 #include "platform/physics/detail/bullet_memory.h"
+#include "tests/support/heap.h"
 
 using namespace platform::detail;
 
@@ -79,38 +79,43 @@ TEST(BulletMemory, HugeAndForeignBlocksGoBackToTheHeap) {
   BulletFree(nullptr);
 }
 
-// Bytes the heap has handed out (small and mapped blocks).
-size_t HeapInUse() {
-  const struct mallinfo2 m = mallinfo2();
-  return m.uordblks + m.hblkhd;
-}
-
 // Blocks made by a reserve are the ones taken later: neither `count` blocks of a size at once
 // nor an array grown a little at a time past several classes takes anything from the heap.
 TEST(BulletMemory, AReserveIsWhatLaterBlocksAndGrowingArraysTake) {
+  if (!sltest::kHeapReadable) GTEST_SKIP() << "the sanitizer owns the heap";
   // Take whatever is free in these classes first, so that only the reserve can serve below.
   std::vector<void*> held;
   for (std::size_t bytes : {std::size_t(208), std::size_t(1024), std::size_t(2048), std::size_t(4096),
-                            std::size_t(8192), std::size_t(16384), std::size_t(32768)})
+                            std::size_t(8192), std::size_t(16384), std::size_t(32768), std::size_t(65536)})
     for (int i = 0; i < 40; ++i) held.push_back(BulletAllocate(bytes));
 
   // Sizes as Bullet's objects have them; Bullet asks for a little more (BulletRequestBytes).
-  const BulletBlocks needs[] = {{170, 600, false}, {24, 1300, true}};  // 24 * 1300: up to 32 KiB
+  using Growth = BulletBlocks::Growth;
+  const BulletBlocks needs[] = {{170, 600}, {24, 1300, Growth::kExact}, {40, 800, Growth::kDoubling}};
   ReserveBulletMemory(needs);
   std::vector<void*> small;
   small.reserve(600);
-  const size_t before = HeapInUse();
+  const size_t before = sltest::HeapInUse();
   for (int i = 0; i < 600; ++i) small.push_back(BulletAllocate(BulletRequestBytes(170)));
+  // Arrays as Bullet grows them: to the size it needs (24 * 1300 bytes: up to 32 KiB), and by
+  // doubling (40 * 1024: up to 64 KiB); the new block is taken before the old one goes.
   void* array = nullptr;
-  for (std::size_t n = 40; n <= 1300; n += 60) {  // as Bullet regrows an array to the size it needs
+  for (std::size_t n = 40; n <= 1300; n += 60) {
     void* grown = BulletAllocate(BulletRequestBytes(24 * n));
     std::memset(grown, 1, 24 * n);
     BulletFree(array);
     array = grown;
   }
-  EXPECT_EQ(HeapInUse(), before);
+  void* doubled = nullptr;
+  for (std::size_t n = 1; n <= 1024; n *= 2) {  // 800 in room for 1024
+    void* grown = BulletAllocate(BulletRequestBytes(40 * n));
+    BulletFree(doubled);
+    doubled = grown;
+  }
+  EXPECT_EQ(sltest::HeapInUse(), before);
   EXPECT_EQ(std::set<void*>(small.begin(), small.end()).size(), small.size());
   BulletFree(array);
+  BulletFree(doubled);
   for (void* b : small) BulletFree(b);
   for (void* b : held) BulletFree(b);
 }

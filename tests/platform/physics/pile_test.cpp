@@ -1,7 +1,7 @@
 // Piles and fast droplets as the dispenser makes them: small light spheres that heap up in a box
 // of walls must keep their size (the solver settings), a fast one must not pass through a drawn
-// line (continuous collision through the broad phase's ray tree), and one whose centre got
-// inside a line is pushed out in its plane.
+// line (continuous collision through the broad phase's ray tree), one whose centre got inside a
+// line is pushed out in its plane, and a pile the world was told to expect grows no memory.
 
 #include <gtest/gtest.h>
 
@@ -10,8 +10,10 @@
 #include <vector>
 
 #include "platform/physics/collider.h"
+#include "platform/physics/physics.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/scene/engine.h"
+#include "tests/support/heap.h"
 
 using namespace platform;
 
@@ -26,6 +28,14 @@ SceneObject& Wall(Engine& e, Vector3 at, Vector3 size) {
   o.transform().SetPosition(at);
   o.AddComponent<BoxCollider>().SetSize(size);
   return o;
+}
+
+// A box of walls open at the top, 0.3 thick, its inside `width` wide from y = 0 up to `height`.
+void Box(Engine& e, float width, float height) {
+  const float wall = 0.3f;
+  Wall(e, {0, -wall / 2, 0}, {width + 2 * wall, wall, 1});
+  Wall(e, {-(width + wall) / 2, height / 2, 0}, {wall, height, 1});
+  Wall(e, {(width + wall) / 2, height / 2, 0}, {wall, height, 1});
 }
 
 SceneObject& Droplet(Engine& e, Vector3 at) {
@@ -46,10 +56,8 @@ SceneObject& Droplet(Engine& e, Vector3 at) {
 // which Bullet's default solver (10 iterations) lets squeeze them into one another.
 TEST(PhysicsPile, ADeepPileKeepsItsParticlesApartAndInsideTheWalls) {
   Engine engine;
-  const float width = 24 * kRadius, wall = 0.3f, height = 8;
-  Wall(engine, {0, -wall / 2, 0}, {width + 2 * wall, wall, 1});
-  Wall(engine, {-(width + wall) / 2, height / 2, 0}, {wall, height, 1});
-  Wall(engine, {(width + wall) / 2, height / 2, 0}, {wall, height, 1});
+  const float width = 24 * kRadius, height = 8;
+  Box(engine, width, height);
   std::vector<SceneObject*> drops;
   const float pitch = 2.1f * kRadius;
   for (int row = 0; row < kRows; ++row)
@@ -101,3 +109,37 @@ TEST(PhysicsPile, ADropletInsideALineIsPushedOutOnTop) {
 }
 
 }  // namespace
+
+// A pile of droplets that the world was told to expect (Physics::Reserve, as a pool does when it
+// is filled) pours and settles without the heap growing: the world's lists, its contact scan and
+// Bullet's arrays and blocks were made beforehand.
+TEST(PhysicsPile, APileTheWorldWasToldToExpectPoursWithoutGrowingTheHeap) {
+  if (!sltest::kHeapReadable) GTEST_SKIP() << "the sanitizer owns the heap";
+  constexpr int kDrops = 240;
+  Engine engine;
+  const float width = 24 * kRadius, height = 8;
+  Box(engine, width, height);
+  std::vector<SceneObject*> drops;
+  for (int i = 0; i < kDrops; ++i) {
+    drops.push_back(&Droplet(engine, {0, 0, 0}));
+    drops.back()->SetActive(false);
+  }
+  Physics::Reserve(*drops.front(), kDrops);
+  size_t before = 0;
+  // The first three pour before the count starts: what the engine keeps for any activation is
+  // made then, and Bullet's arrays exist (small).
+  for (int frame = 0; frame < 400; ++frame) {
+    if (frame == 2) before = sltest::HeapInUse();
+    if (frame % 2 == 0 && frame / 2 < kDrops / 3)
+      for (int k = 0; k < 3; ++k) {  // three side by side every other frame
+        SceneObject& d = *drops[size_t(frame / 2 * 3 + k)];
+        d.transform().SetPosition({(float(k) - 1) * 2.2f * kRadius, 4, 0});
+        d.SetActive(true);
+      }
+    engine.Frame(kStep);
+  }
+  EXPECT_LE(sltest::HeapInUse(), before) << "bytes in use grew while pouring";
+  int resting = 0;
+  for (const SceneObject* d : drops) resting += d->transform().position().y < height ? 1 : 0;
+  EXPECT_EQ(resting, kDrops) << "every droplet poured into the box";
+}
