@@ -15,6 +15,7 @@ Collider::~Collider() {
 }
 
 void Collider::Changed() {
+  ++_version;
   if (_state->world) _state->world->MarkChanged();
 }
 

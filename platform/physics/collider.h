@@ -77,6 +77,7 @@ class Collider : public Component {
   float _bounciness = 0;
   std::vector<std::string> _excludeLayers;
   bool _excludeChanged = false;  // the names changed since the world read them
+  uint32_t _version = 1;         // counts the changes of its settings
   std::unique_ptr<detail::ColliderState> _state;
 };
 

@@ -15,6 +15,7 @@ Rigidbody::~Rigidbody() {
 }
 
 void Rigidbody::Changed() {
+  ++_version;
   if (_state->world) _state->world->MarkChanged();
 }
 

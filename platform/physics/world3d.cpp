@@ -141,6 +141,8 @@ bool SameShape(const ShapeDesc& a, const ShapeDesc& b) {
 
 Vector3 Abs(Vector3 v) { return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}; }
 
+int ClampedLayer(const SceneObject& o) { return std::clamp(o.layer(), 0, ProjectSettings::kLayerCount - 1); }
+
 // Bullet's frame of a body whose transform is at (p, q): moved to the centre of mass.
 btTransform BodyFrame(Vector3 p, Quaternion q, Vector3 com) { return btTransform(ToBt(q), ToBt(p + q * com)); }
 
@@ -427,7 +429,7 @@ void World3D::Refresh(BodyState& b) {
 
 bool World3D::UpdateShape(ColliderState& c, bool placed) {
   const ShapeDesc d = c.owner->Shape();
-  const Vector3 scale = placed && c.shape ? c.builtScale : c.owner->transform().lossyScale();
+  const Vector3 scale = placed && c.shape ? c.builtScale : c.owner->sceneObject().transform().lossyScale();
   if (c.shape && SameShape(d, c.builtDesc) && scale == c.builtScale) return false;
   // Bullet must let go of the old shape first.
   RemoveObject(c);
@@ -485,12 +487,17 @@ void World3D::RefreshCollider(ColliderState& c) {
       Attach(c, nb);
     }
   }
-  Transform& t = col.transform();
+  Transform& t = so.transform();
   const uint64_t stamp = t.changeStamp();
+  // Nothing changed since it was applied: its settings, its layer, its placement.
+  if (c.appliedVersion == col._version && c.placedStamp == stamp && c.layer == ClampedLayer(so) &&
+      (c.body || c.objectInWorld))
+    return;
+  c.appliedVersion = col._version;
   const Vector3 center = col.center();
   const bool placed = c.placedStamp == stamp && c.placedCenter == center;
   const bool shapeChanged = UpdateShape(c, placed);
-  const int layer = std::clamp(so.layer(), 0, ProjectSettings::kLayerCount - 1);
+  const int layer = ClampedLayer(so);
   bool excludesChanged = false;
   if (col._excludeChanged) {
     col._excludeChanged = false;
@@ -510,7 +517,7 @@ void World3D::RefreshCollider(ColliderState& c) {
     if (placed && !shapeChanged && !kindChanged) return;
     // Placement in the body's frame, from the local placements between the two objects (these
     // do not drift while the body moves).
-    const auto [p, q] = PlaceInAncestor(t, b->owner->transform(), center);
+    const auto [p, q] = PlaceInAncestor(t, b->owner->sceneObject().transform(), center);
     if (shapeChanged || kindChanged || p != c.position || q != c.rotation) {
       c.position = p;
       c.rotation = q;
@@ -545,8 +552,12 @@ void World3D::RefreshCollider(ColliderState& c) {
 
 void World3D::RefreshBody(BodyState& b) {
   const Motion wanted = b.owner->_isKinematic ? Motion::kKinematic : Motion::kDynamic;
-  if (b.dirty || !b.inWorld || b.tag.motion != wanted) Rebuild(b);
-  ApplyProperties(b);
+  const bool rebuild = b.dirty || !b.inWorld || b.tag.motion != wanted;
+  if (rebuild) Rebuild(b);
+  if (rebuild || b.appliedVersion != b.owner->_version) {
+    ApplyProperties(b);
+    b.appliedVersion = b.owner->_version;
+  }
   PlaceBody(b);
   PlaceTriggers(b);
 }
@@ -636,7 +647,7 @@ void World3D::Rebuild(BodyState& b) {
   if (!wasIn || b.com != oldCom) {
     // Joining starts where the transform is; a new centre of mass moves Bullet's frame, not
     // the object.
-    const Transform& t = rb.transform();
+    const Transform& t = rb.sceneObject().transform();
     if (!wasIn) {
       b.position = t.position();
       b.rotation = t.rotation();
@@ -705,7 +716,7 @@ void World3D::ApplyProperties(BodyState& b) {
 }
 
 void World3D::PlaceBody(BodyState& b) {
-  Transform& t = b.owner->transform();
+  Transform& t = b.owner->sceneObject().transform();
   const uint64_t stamp = t.changeStamp();
   if (stamp == b.placedStamp) return;
   b.placedStamp = stamp;
@@ -773,21 +784,21 @@ void World3D::WritePoses() {
   for (BodyState* b : _bodies) {
     if (!b->inWorld || b->tag.motion != Motion::kDynamic || !b->body->isActive()) continue;
     const btTransform& x = b->body->getWorldTransform();
-    Transform& t = b->owner->transform();
+    Transform& t = b->owner->sceneObject().transform();
     // The colliders' placements on the body do not change with its pose: those read since
     // their transforms last changed stay read.
     // (Colliders on the body's own object, the usual case, share its stamp.)
     const uint64_t before = t.changeStamp();
     auto stampOf = [&](const ColliderState& c, uint64_t own) {
-      const Transform& ct = c.owner->transform();
+      const Transform& ct = c.owner->sceneObject().transform();
       return &ct == &t ? own : ct.changeStamp();
     };
     _placedColliders.clear();
     for (ColliderState* c : b->colliders)
       if (c->placedStamp == stampOf(*c, before)) _placedColliders.push_back(c);
     const Quaternion q = FromBt(x.getRotation());
-    t.SetPosition(FromBt(x.getOrigin()) - q * b->com);
-    t.SetRotation(q);
+    const Vector3 origin = FromBt(x.getOrigin());
+    t.SetPositionAndRotation(b->com == Vector3{} ? origin : origin - q * b->com, q);
     // What the transform reports now, so that only a move by code differs at the next step.
     b->position = t.position();
     b->rotation = t.rotation();

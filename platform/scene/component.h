@@ -70,6 +70,16 @@ class Component : public Object {
   // (so a class that overrides one must use SL_COMPONENT, or derive straight from one that has none).
   static constexpr uint8_t kContactCallback = 1, kTriggerCallback = 2;
   virtual uint8_t physicsCallbacks() const { return kContactCallback | kTriggerCallback; }
+  // The per-frame hooks this class overrides (kPhysicsStepHook, kFrameHook, kLateFrameHook): each
+  // pass walks only the components whose class has its hook, worked out the same way.
+  static constexpr uint8_t kPhysicsStepHook = 1, kFrameHook = 2, kLateFrameHook = 4;
+  virtual uint8_t frameHooks() const { return kPhysicsStepHook | kFrameHook | kLateFrameHook; }
+  template <class PhysicsStepFn, class FrameFn, class LateFrameFn>
+  static constexpr uint8_t FrameHooksOf() {
+    using Hook = void (Component::*)();
+    return (std::is_same_v<PhysicsStepFn, Hook> ? 0 : kPhysicsStepHook) | (std::is_same_v<FrameFn, Hook> ? 0 : kFrameHook) |
+           (std::is_same_v<LateFrameFn, Hook> ? 0 : kLateFrameHook);
+  }
   // From the types of `&T::OnContactEnter` and `&T::OnTriggerEnter`: still Component's own
   // member type when no class between T and Component overrides it.
   template <class ContactFn, class TriggerFn>
@@ -125,6 +135,9 @@ T* ComponentCast(Component* c) {
   TypeKey typeKey() const override { return StaticTypeKey(); }                      \
   uint8_t physicsCallbacks() const override {                                       \
     return PhysicsCallbacksOf<decltype(&Type::OnContactEnter), decltype(&Type::OnTriggerEnter)>(); \
+  }                                                                                 \
+  uint8_t frameHooks() const override {                                             \
+    return FrameHooksOf<decltype(&Type::OnPhysicsStep), decltype(&Type::OnFrame), decltype(&Type::OnLateFrame)>(); \
   }                                                                                 \
                                                                                     \
  private:

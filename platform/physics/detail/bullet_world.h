@@ -94,6 +94,7 @@ struct ColliderState {
   bool aabbStale = false;     // ... whose broad-phase box is not updated yet
   int layer = -1;             // applied layer
   uint32_t excludes = 0;      // applied mask of the layers it never touches
+  uint32_t appliedVersion = 0;  // the collider's settings version that is applied
   float minExtent = 0;        // smallest half extent of the built shape
   float volume = 0;           // of the built shape
   uint32_t serial = 0;        // new on each join; keys its pairs
@@ -142,7 +143,8 @@ struct BodyState {
   bool registered = false;
   bool inWorld = false;
   bool dirty = true;  // shape, layers or motion must be rebuilt
-  // Applied settings, compared with the component's at each refresh.
+  // Applied settings, compared with the component's when its version moved on or it was rebuilt.
+  uint32_t appliedVersion = 0;
   float mass = -1;
   bool useGravity = false;
   float drag = -1, angularDrag = -1;
