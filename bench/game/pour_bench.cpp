@@ -130,7 +130,12 @@ class GamePour final : public PourWorld {
 };
 
 void BM_PourGame(benchmark::State& state) {
-  const PourLayout layout = PourLayout::Make(kRadius);
+  // The raw pours put out what the outlet does: 3 particles every frame (side by side: solid
+  // from the start, they cannot start inside one another as the outlet's ghosts do), so that at
+  // each count the raw worlds are as far into the pour as the game's.
+  PourLayout layout = PourLayout::Make(kRadius);
+  layout.perEmission = WaterOutlet::kParticlesPerEmission;
+  layout.emitEvery = 1;
   for (auto _ : state) {
     GamePour world(layout, state.range(0) != 0);
     const ComparedPours r = RunCompared(world, {.pour = false}, layout);

@@ -40,7 +40,7 @@ class AudioAssistant : public platform::Component {
 
 namespace OrvoFramework {
 
-class BGMAssistant : public AudioAssistant {
+class BGMAssistant final : public AudioAssistant {
   SL_COMPONENT(BGMAssistant)
 
  public:
@@ -71,7 +71,7 @@ class BGMAssistant : public AudioAssistant {
   bool _isAutoStop = true;
 };
 
-class SEAssistant : public AudioAssistant {
+class SEAssistant final : public AudioAssistant {
   SL_COMPONENT(SEAssistant)
 
  public:

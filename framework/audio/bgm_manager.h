@@ -8,7 +8,7 @@
 
 namespace OrvoFramework {
 
-class BGMManager : public AudioManager<BGMManager> {
+class BGMManager final : public AudioManager<BGMManager> {
   SL_COMPONENT(BGMManager)
 
  public:

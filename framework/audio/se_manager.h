@@ -9,7 +9,7 @@
 
 namespace OrvoFramework {
 
-class SEManager : public AudioManager<SEManager> {
+class SEManager final : public AudioManager<SEManager> {
   SL_COMPONENT(SEManager)
 
  public:

@@ -5,7 +5,7 @@
 
 namespace OrvoFramework {
 
-class DontDestroyBehaviour : public platform::Component {
+class DontDestroyBehaviour final : public platform::Component {
   SL_COMPONENT(DontDestroyBehaviour)
 
  public:

@@ -12,7 +12,7 @@
 
 namespace OrvoFramework {
 
-class MonoManager : public MonoSingleton<MonoManager> {
+class MonoManager final : public MonoSingleton<MonoManager> {
   SL_COMPONENT(MonoManager)
 
  public:

@@ -5,7 +5,7 @@
 
 namespace OrvoFramework {
 
-class TimeOrvo : public platform::Component {
+class TimeOrvo final : public platform::Component {
   SL_COMPONENT(TimeOrvo)
 
  public:

@@ -18,7 +18,7 @@
 
 namespace OrvoFramework {
 
-class TimerManager : public MonoSingleton<TimerManager> {
+class TimerManager final : public MonoSingleton<TimerManager> {
   SL_COMPONENT(TimerManager)
 
  public:

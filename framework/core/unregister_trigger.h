@@ -14,7 +14,7 @@ class SceneObject;
 
 namespace OrvoFramework {
 
-class UnRegisterOnDestroyTrigger : public platform::Component {
+class UnRegisterOnDestroyTrigger final : public platform::Component {
   SL_COMPONENT(UnRegisterOnDestroyTrigger)
 
  public:

@@ -9,7 +9,7 @@ namespace OrvoFramework {
 
 class ObjectPool;
 
-class ObjectLabel : public platform::Component {
+class ObjectLabel final : public platform::Component {
   SL_COMPONENT(ObjectLabel)
 
  public:

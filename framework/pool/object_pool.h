@@ -15,7 +15,7 @@
 
 namespace OrvoFramework {
 
-class ObjectPool : public platform::Component {
+class ObjectPool final : public platform::Component {
   SL_COMPONENT(ObjectPool)
 
  public:

@@ -13,7 +13,7 @@
 
 namespace OrvoFramework {
 
-class ObjectPoolManager : public MonoSingleton<ObjectPoolManager> {
+class ObjectPoolManager final : public MonoSingleton<ObjectPoolManager> {
   SL_COMPONENT(ObjectPoolManager)
 
  public:

@@ -18,7 +18,7 @@ class Image;
 
 namespace OrvoFramework {
 
-class AudioBtnUI : public platform::Component {
+class AudioBtnUI final : public platform::Component {
   SL_COMPONENT(AudioBtnUI)
 
  public:

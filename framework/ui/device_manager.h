@@ -6,7 +6,7 @@
 
 namespace OrvoFramework {
 
-class DeviceManager : public MonoSingleton<DeviceManager> {
+class DeviceManager final : public MonoSingleton<DeviceManager> {
   SL_COMPONENT(DeviceManager)
 
  public:

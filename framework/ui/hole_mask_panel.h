@@ -22,7 +22,7 @@ class RectTransform;
 
 namespace OrvoFramework {
 
-class HoleMaskPanel : public platform::Component {
+class HoleMaskPanel final : public platform::Component {
   SL_COMPONENT(HoleMaskPanel)
 
  public:

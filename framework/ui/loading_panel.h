@@ -13,7 +13,7 @@ class Text;
 
 namespace OrvoFramework {
 
-class LoadingPanel : public platform::Component {
+class LoadingPanel final : public platform::Component {
   SL_COMPONENT(LoadingPanel)
 
  public:

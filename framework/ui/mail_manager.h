@@ -7,7 +7,7 @@
 
 namespace OrvoFramework {
 
-class MailManager : public MonoSingleton<MailManager> {
+class MailManager final : public MonoSingleton<MailManager> {
   SL_COMPONENT(MailManager)
 
  public:

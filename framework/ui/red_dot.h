@@ -54,7 +54,7 @@ class RedDot_EmailUnReadPlayer : public RedDotBase {
 // A badge: shows `Go_RedDot` while any of `redDotTypes` holds. It registers when it starts
 // (and sets its badge object to match, whatever the template held) and unregisters when it is
 // destroyed; a badge that is merely inactive stays registered and follows NotifyAll.
-class RedDotItem : public platform::Component {
+class RedDotItem final : public platform::Component {
   SL_COMPONENT(RedDotItem)
 
  public:
@@ -74,7 +74,7 @@ class RedDotItem : public platform::Component {
   bool _registered = false;    // with the manager, from the start
 };
 
-class RedDotManager : public MonoSingleton<RedDotManager> {
+class RedDotManager final : public MonoSingleton<RedDotManager> {
   SL_COMPONENT(RedDotManager)
 
  public:

@@ -12,7 +12,7 @@
 
 namespace OrvoFramework {
 
-class ShakeButton : public platform::Component {
+class ShakeButton final : public platform::Component {
   SL_COMPONENT(ShakeButton)
 
  public:

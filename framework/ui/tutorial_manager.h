@@ -44,7 +44,7 @@ class TutorialInfo {
   void Complete() { CompleteAction.Invoke(); }
 };
 
-class TutorialManager : public MonoSingleton<TutorialManager> {
+class TutorialManager final : public MonoSingleton<TutorialManager> {
   SL_COMPONENT(TutorialManager)
 
  public:

@@ -11,7 +11,7 @@ class Button;
 
 namespace OrvoFramework {
 
-class UIEmail : public platform::Component {
+class UIEmail final : public platform::Component {
   SL_COMPONENT(UIEmail)
 
  public:

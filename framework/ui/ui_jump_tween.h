@@ -19,7 +19,7 @@ class RectTransform;
 
 namespace OrvoFramework {
 
-class UIJumpTween : public platform::Component {
+class UIJumpTween final : public platform::Component {
   SL_COMPONENT(UIJumpTween)
 
  public:

@@ -32,7 +32,7 @@ class Canvas;
 
 namespace OrvoFramework {
 
-class UIManager : public MonoSingleton<UIManager> {
+class UIManager final : public MonoSingleton<UIManager> {
   SL_COMPONENT(UIManager)
 
  public:

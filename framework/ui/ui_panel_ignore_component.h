@@ -5,7 +5,7 @@
 
 namespace OrvoFramework {
 
-class UIPanelIgnoreComponent : public platform::Component {
+class UIPanelIgnoreComponent final : public platform::Component {
   SL_COMPONENT(UIPanelIgnoreComponent)
 
  public:

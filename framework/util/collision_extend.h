@@ -5,7 +5,7 @@
 
 namespace OrvoFramework {
 
-class CollisionExtend : public platform::Component {
+class CollisionExtend final : public platform::Component {
   SL_COMPONENT(CollisionExtend)
 
  public:

@@ -9,7 +9,7 @@
 
 namespace OrvoFramework {
 
-class SlideGesture : public platform::Component {
+class SlideGesture final : public platform::Component {
   SL_COMPONENT(SlideGesture)
 
  public:

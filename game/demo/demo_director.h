@@ -11,7 +11,7 @@
 #include "framework/pool/pool_object.h"
 #include "platform/scene/component.h"
 
-class DemoBubble : public platform::Component, public OrvoFramework::IPoolObjectBase {
+class DemoBubble final : public platform::Component, public OrvoFramework::IPoolObjectBase {
   SL_COMPONENT(DemoBubble)
  public:
   float riseSpeed = 1.5f;  // units per second
@@ -24,7 +24,7 @@ class DemoBubble : public platform::Component, public OrvoFramework::IPoolObject
   void OnFrame() override;
 };
 
-class DemoDirector : public platform::Component {
+class DemoDirector final : public platform::Component {
   SL_COMPONENT(DemoDirector)
  public:
   float spawnInterval = 0.25f;  // seconds of game clock between bubbles
@@ -54,7 +54,7 @@ class DemoDirector : public platform::Component {
 };
 
 // Loads the scene after this one once `delay` seconds of game clock have passed.
-class DemoSceneAdvance : public platform::Component {
+class DemoSceneAdvance final : public platform::Component {
   SL_COMPONENT(DemoSceneAdvance)
  public:
   float delay = 0.5f;

@@ -22,7 +22,7 @@ class ReStartEvent;
 
 class GamePanel;
 
-class Cup : public platform::Component {
+class Cup final : public platform::Component {
   SL_COMPONENT(Cup)
 
  public:

@@ -25,7 +25,7 @@ class LineRenderer;
 class Material;
 }  // namespace platform
 
-class DrawLine : public OrvoFramework::MonoSingleton<DrawLine> {
+class DrawLine final : public OrvoFramework::MonoSingleton<DrawLine> {
   SL_COMPONENT(DrawLine)
 
  public:

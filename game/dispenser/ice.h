@@ -15,7 +15,7 @@ class FloatingObject;
 class Rigidbody;
 }  // namespace platform
 
-class Ice : public platform::Component, public OrvoFramework::IPoolObjectBase {
+class Ice final : public platform::Component, public OrvoFramework::IPoolObjectBase {
   SL_COMPONENT(Ice)
 
  public:

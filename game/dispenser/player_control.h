@@ -8,7 +8,7 @@ namespace platform {
 class Camera;
 }
 
-class PlayerControl : public platform::Component {
+class PlayerControl final : public platform::Component {
   SL_COMPONENT(PlayerControl)
 
  public:

@@ -20,7 +20,7 @@ class Rigidbody;
 }
 class WaterOutlet;
 
-class WaterBall : public platform::Component, public OrvoFramework::IPoolObjectBase {
+class WaterBall final : public platform::Component, public OrvoFramework::IPoolObjectBase {
   SL_COMPONENT(WaterBall)
 
  public:

@@ -14,7 +14,7 @@
 
 class WaterBall;
 
-class WaterOutlet : public platform::Component {
+class WaterOutlet final : public platform::Component {
   SL_COMPONENT(WaterOutlet)
 
  public:

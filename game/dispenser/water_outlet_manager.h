@@ -13,7 +13,7 @@ namespace platform {
 class RenderTexture;
 }
 
-class WaterOutletManager : public OrvoFramework::MonoSingleton<WaterOutletManager> {
+class WaterOutletManager final : public OrvoFramework::MonoSingleton<WaterOutletManager> {
   SL_COMPONENT(WaterOutletManager)
 
  public:

@@ -28,7 +28,7 @@ class Customer;
 // {"kinds": [{"kind": "CocaCola", "share": 60}, ...], "ice": true}.
 nlohmann::json OrderJson(const Customer& customer);
 
-class Customer : public platform::Component, public OrvoFramework::IPoolObjectBase {
+class Customer final : public platform::Component, public OrvoFramework::IPoolObjectBase {
   SL_COMPONENT(Customer)
 
  public:

@@ -15,7 +15,7 @@ namespace platform {
 class Transform;
 }
 
-class CustomerManager : public platform::Component {
+class CustomerManager final : public platform::Component {
   SL_COMPONENT(CustomerManager)
 
  public:

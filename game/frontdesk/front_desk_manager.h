@@ -12,7 +12,7 @@ class Customer;
 class CustomerManager;
 class GamePanel;
 
-class FrontDeskManager : public platform::Component {
+class FrontDeskManager final : public platform::Component {
   SL_COMPONENT(FrontDeskManager)
 
  public:

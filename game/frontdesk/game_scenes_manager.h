@@ -18,7 +18,7 @@ enum class GameScenes : int32_t {
 // "FrontDesk" or "Dispenser", as the event log and the state probe name the stations.
 std::string_view GameScenesName(GameScenes scene);
 
-class GameScenesManager : public OrvoFramework::MonoSingleton<GameScenesManager> {
+class GameScenesManager final : public OrvoFramework::MonoSingleton<GameScenesManager> {
   SL_COMPONENT(GameScenesManager)
 
  public:

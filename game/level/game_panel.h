@@ -53,7 +53,7 @@ class GamePanelProperty : public OrvoFramework::OrvoBasePanel {
                                                 "DeverageDispenserScene/CustomerDemandD/CustomerDemandDBg"};
 };
 
-class GamePanel : public GamePanelProperty {
+class GamePanel final : public GamePanelProperty {
   SL_COMPONENT(GamePanel)
 
  public:

@@ -7,7 +7,7 @@
 
 class Cup;
 
-class LevelBehaviour : public platform::Component {
+class LevelBehaviour final : public platform::Component {
   SL_COMPONENT(LevelBehaviour)
 
  public:

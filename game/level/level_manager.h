@@ -15,7 +15,7 @@
 
 class LevelBehaviour;
 
-class LevelManager : public OrvoFramework::MonoSingleton<LevelManager> {
+class LevelManager final : public OrvoFramework::MonoSingleton<LevelManager> {
   SL_COMPONENT(LevelManager)
 
  public:

@@ -17,7 +17,7 @@ class Image;
 class Text;
 }  // namespace platform
 
-class ShowNeedDrinkNumberItem : public platform::Component {
+class ShowNeedDrinkNumberItem final : public platform::Component {
   SL_COMPONENT(ShowNeedDrinkNumberItem)
 
  public:

@@ -12,7 +12,7 @@ namespace platform {
 class Transform;
 }
 
-class Bezier : public platform::Component {
+class Bezier final : public platform::Component {
   SL_COMPONENT(Bezier)
 
  public:

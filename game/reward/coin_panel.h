@@ -17,7 +17,7 @@ class CoinPanelProperty : public OrvoFramework::OrvoBasePanel {
   OrvoFramework::PanelWidget<platform::Text> DiamondNumber_Tex{*this, "DiamondNumberBg/DiamondNumber"};
 };
 
-class CoinPanel : public CoinPanelProperty {
+class CoinPanel final : public CoinPanelProperty {
   SL_COMPONENT(CoinPanel)
 
  public:

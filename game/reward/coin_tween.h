@@ -16,7 +16,7 @@ class Image;
 class Transform;
 }  // namespace platform
 
-class CoinTween : public platform::Component {
+class CoinTween final : public platform::Component {
   SL_COMPONENT(CoinTween)
 
  public:

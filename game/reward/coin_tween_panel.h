@@ -28,7 +28,7 @@ class CoinTweenPanelProperty : public OrvoFramework::OrvoBasePanel {
   OrvoFramework::PanelWidget<platform::RectTransform> TempRect_Rec{*this, "TempRect"};
 };
 
-class CoinTweenPanel : public CoinTweenPanelProperty {
+class CoinTweenPanel final : public CoinTweenPanelProperty {
   SL_COMPONENT(CoinTweenPanel)
 
  public:

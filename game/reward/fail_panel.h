@@ -25,7 +25,7 @@ class FailPanelProperty : public OrvoFramework::OrvoBasePanel {
   Widget<platform::Text> FailText_Tex{*this, "FailBanner/FailText"};
 };
 
-class FailPanel : public FailPanelProperty {
+class FailPanel final : public FailPanelProperty {
   SL_COMPONENT(FailPanel)
 
  public:

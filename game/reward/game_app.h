@@ -7,7 +7,7 @@
 #include "framework/core/mono_singleton.h"
 #include "platform/scene/component.h"
 
-class GameApp : public platform::Component {
+class GameApp final : public platform::Component {
   SL_COMPONENT(GameApp)
 
  public:
@@ -25,7 +25,7 @@ class GameApp : public platform::Component {
 // Developer keys, tested once per frame each on its own, in this order: N completes the level and
 // builds the next, L goes back one level and builds it, R rebuilds the current level, C adds 1000
 // coins.
-class GodManager : public OrvoFramework::MonoSingleton<GodManager> {
+class GodManager final : public OrvoFramework::MonoSingleton<GodManager> {
   SL_COMPONENT(GodManager)
 
  public:
@@ -33,10 +33,10 @@ class GodManager : public OrvoFramework::MonoSingleton<GodManager> {
   void OnFrame() override;
 };
 
-class Managers : public platform::Component {
+class Managers final : public platform::Component {
   SL_COMPONENT(Managers)
 };
 
-class DataManager : public platform::Component {
+class DataManager final : public platform::Component {
   SL_COMPONENT(DataManager)
 };

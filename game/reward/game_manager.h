@@ -8,7 +8,7 @@
 #include "framework/core/bindable_property.h"
 #include "framework/core/mono_singleton.h"
 
-class GameManager : public OrvoFramework::MonoSingleton<GameManager> {
+class GameManager final : public OrvoFramework::MonoSingleton<GameManager> {
   SL_COMPONENT(GameManager)
 
  public:

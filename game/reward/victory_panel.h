@@ -29,7 +29,7 @@ class VictoryPanelProperty : public OrvoFramework::OrvoBasePanel {
   Widget<platform::Text> VictoryText_Tex{*this, "VictoryBanner/VictoryText"};
 };
 
-class VictoryPanel : public VictoryPanelProperty {
+class VictoryPanel final : public VictoryPanelProperty {
   SL_COMPONENT(VictoryPanel)
 
  public:

@@ -15,6 +15,7 @@ Collider::~Collider() {
 }
 
 void Collider::Changed() {
+  ++_version;
   if (_state->world) _state->world->MarkChanged();
 }
 
@@ -35,6 +36,12 @@ void Collider::SetBounciness(float bounciness) {
   Changed();
 }
 
+void Collider::SetExcludeLayers(std::vector<std::string> layers) {
+  _excludeLayers = std::move(layers);
+  _excludeChanged = true;
+  Changed();
+}
+
 Rigidbody* Collider::attachedRigidbody() const {
   if (_state->registered) return _state->body ? _state->body->owner : nullptr;
   return sceneObject().GetComponentInParent<Rigidbody>();
@@ -45,6 +52,8 @@ void Collider::VisitFields(FieldVisitor& v) {
   v("center", _center);
   v("friction", _friction);
   v("bounciness", _bounciness);
+  v("excludeLayers", _excludeLayers);
+  _excludeChanged = true;
   Changed();
 }
 

@@ -8,11 +8,16 @@
 // not report each other. The transform's scale applies to the shape (a sphere takes the largest
 // axis, a capsule's radius the larger of its two cross axes).
 //
+// A collider may name layers it never touches (`excludeLayers`), whatever the layer matrix says
+// of them; ray casts still see it.
+//
 // Entry callbacks run after each physics step, in a fixed order, for pairs that started
 // touching in that step; they reach every active component of the collider's object and of its
 // rigid body's object. A pair whose collider leaves the world and comes back counts as new.
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "platform/math/vector.h"
 #include "platform/physics/fwd.h"
@@ -45,6 +50,9 @@ class Collider : public Component {
   void SetFriction(float friction);
   float bounciness() const { return _bounciness; }
   void SetBounciness(float bounciness);
+  // Names of the layers this collider never touches (unknown names are ignored).
+  const std::vector<std::string>& excludeLayers() const { return _excludeLayers; }
+  void SetExcludeLayers(std::vector<std::string> layers);
 
   // The rigid body this collider moves with, or nullptr for a static collider.
   Rigidbody* attachedRigidbody() const;
@@ -67,6 +75,9 @@ class Collider : public Component {
   Vector3 _center{};
   float _friction = 0.6f;
   float _bounciness = 0;
+  std::vector<std::string> _excludeLayers;
+  bool _excludeChanged = false;  // the names changed since the world read them
+  uint32_t _version = 1;         // counts the changes of its settings
   std::unique_ptr<detail::ColliderState> _state;
 };
 

@@ -15,6 +15,7 @@ Rigidbody::~Rigidbody() {
 }
 
 void Rigidbody::Changed() {
+  ++_version;
   if (_state->world) _state->world->MarkChanged();
 }
 
@@ -58,9 +59,11 @@ Vector3 Rigidbody::velocity() const {
   return b.inWorld ? detail::FromBt(b.body->getLinearVelocity()) : b.velocity;
 }
 
+// A body out of Bullet takes the velocity with it when it joins at the next refresh; one in
+// Bullet keeps it through a rebuild. Neither waits for that refresh: a body that changes shape
+// and speed in one callback (a ghost turning into a droplet) is rebuilt once, before the step.
 void Rigidbody::SetVelocity(Vector3 velocity) {
   detail::BodyState& b = *_state;
-  if (b.registered) b.world->Refresh(b);
   if (!b.inWorld) {
     b.velocity = velocity;
     return;
@@ -79,7 +82,6 @@ Vector3 Rigidbody::angularVelocity() const {
 
 void Rigidbody::SetAngularVelocity(Vector3 velocity) {
   detail::BodyState& b = *_state;
-  if (b.registered) b.world->Refresh(b);
   if (!b.inWorld) {
     b.angularVelocity = velocity;
     return;

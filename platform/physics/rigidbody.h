@@ -78,6 +78,7 @@ class Rigidbody : public Component {
   Vector3 _linearFactor{1, 1, 0};
   Vector3 _angularFactor{0, 0, 1};
   CollisionDetection _collisionDetection = CollisionDetection::kDiscrete;
+  uint32_t _version = 1;  // counts the changes of its settings
   std::unique_ptr<detail::BodyState> _state;
 };
 

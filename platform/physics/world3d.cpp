@@ -50,7 +50,7 @@ bool PairWanted(const ObjectTag& a, const ObjectTag& b) {
   if (a.body && a.body == b.body) return false;
   if (a.trigger && b.trigger) return false;
   if ((!a.collider && !a.solid) || (!b.collider && !b.solid)) return false;  // a body without solids
-  if ((a.layers & b.collides) == 0) return false;
+  if ((a.layers & b.collides) == 0 || (b.layers & a.collides) == 0) return false;
   if (a.trigger || b.trigger) return a.motion != Motion::kStatic || b.motion != Motion::kStatic;
   return a.motion == Motion::kDynamic || b.motion == Motion::kDynamic;
 }
@@ -64,12 +64,15 @@ class PairFilter final : public btOverlapFilterCallback {
   }
 };
 
+// The layers an applied collider meets: its layer's row of the matrix, less what it excludes.
+uint32_t Collides(const ColliderState& c) { return c.world->CollideMask(1u << c.layer) & ~c.excludes; }
+
 // Compound children are filtered by their own layers; shapes carry their collider's state.
 bool ChildPairWanted(const btCollisionShape* s0, const btCollisionShape* s1) {
   auto* c0 = static_cast<const ColliderState*>(s0->getUserPointer());
   auto* c1 = static_cast<const ColliderState*>(s1->getUserPointer());
   if (!c0 || !c1 || c0->layer < 0 || c1->layer < 0) return true;
-  return (c0->world->CollideMask(1u << c0->layer) & (1u << c1->layer)) != 0;
+  return (Collides(*c0) & (1u << c1->layer)) != 0 && (Collides(*c1) & (1u << c0->layer)) != 0;
 }
 
 // A sphere held in the z = 0 plane whose centre got inside a box that ends at that plane (a
@@ -145,6 +148,8 @@ bool SameShape(const ShapeDesc& a, const ShapeDesc& b) {
 }
 
 Vector3 Abs(Vector3 v) { return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}; }
+
+int ClampedLayer(const SceneObject& o) { return std::clamp(o.layer(), 0, ProjectSettings::kLayerCount - 1); }
 
 // Bullet's frame of a body whose transform is at (p, q): moved to the centre of mass.
 btTransform BodyFrame(Vector3 p, Quaternion q, Vector3 com) { return btTransform(ToBt(q), ToBt(p + q * com)); }
@@ -393,11 +398,15 @@ void World3D::Detach(ColliderState& c) {
   if (BodyState* b = c.body) {
     std::erase(b->colliders, &c);
     // A trigger is its own object and no part of the body's shape, mass or layers: the body
-    // stays in Bullet as it is (a droplet dropping its trigger keeps its place and pairs).
+    // stays in Bullet as it is (a droplet dropping its trigger keeps its place and pairs),
+    // unless the body is that trigger.
     const bool applied = c.layer >= 0;
-    if (!(applied && c.trigger)) {
+    if (!(applied && c.trigger) || b->single == &c) {
       if (b->single == &c || b->usesCompound) TakeOut(_world, *b);
-      if (b->single == &c) b->single = nullptr;
+      if (b->single == &c) {
+        b->single = nullptr;
+        b->isTrigger = false;
+      }
       b->dirty = true;
     }
   }
@@ -411,7 +420,7 @@ void World3D::AddObject(ColliderState& c) {
   c.tag.trigger = c.trigger;
   c.tag.solid = !c.trigger;
   c.tag.layers = 1u << c.layer;
-  c.tag.collides = CollideMask(c.tag.layers);
+  c.tag.collides = Collides(c);
   int flags = btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK;
   flags |= c.body ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
   if (c.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
@@ -486,7 +495,7 @@ void World3D::Refresh(BodyState& b) {
 
 bool World3D::UpdateShape(ColliderState& c, bool placed) {
   const ShapeDesc d = c.owner->Shape();
-  const Vector3 scale = placed && c.shape ? c.builtScale : c.owner->transform().lossyScale();
+  const Vector3 scale = placed && c.shape ? c.builtScale : c.owner->sceneObject().transform().lossyScale();
   if (c.shape && SameShape(d, c.builtDesc) && scale == c.builtScale) return false;
   // Bullet must let go of the old shape first.
   RemoveObject(c);
@@ -544,13 +553,27 @@ void World3D::RefreshCollider(ColliderState& c) {
       Attach(c, nb);
     }
   }
-  Transform& t = col.transform();
+  Transform& t = so.transform();
   const uint64_t stamp = t.changeStamp();
+  // Nothing changed since it was applied: its settings, its layer, its placement.
+  if (c.appliedVersion == col._version && c.placedStamp == stamp && c.layer == ClampedLayer(so) &&
+      (c.body || c.objectInWorld))
+    return;
+  c.appliedVersion = col._version;
   const Vector3 center = col.center();
   const bool placed = c.placedStamp == stamp && c.placedCenter == center;
   const bool shapeChanged = UpdateShape(c, placed);
-  const int layer = std::clamp(so.layer(), 0, ProjectSettings::kLayerCount - 1);
-  const bool kindChanged = layer != c.layer || col.isTrigger() != c.trigger;
+  const int layer = ClampedLayer(so);
+  bool excludesChanged = false;
+  if (col._excludeChanged) {
+    col._excludeChanged = false;
+    uint32_t excludes = 0;
+    for (const std::string& name : col.excludeLayers())
+      if (const int l = _engine.settings().LayerIndex(name); l >= 0 && l < ProjectSettings::kLayerCount) excludes |= 1u << l;
+    excludesChanged = excludes != c.excludes;
+    c.excludes = excludes;
+  }
+  const bool kindChanged = layer != c.layer || col.isTrigger() != c.trigger || excludesChanged;
   c.layer = layer;
   c.trigger = col.isTrigger();
   c.placedStamp = stamp;
@@ -560,7 +583,7 @@ void World3D::RefreshCollider(ColliderState& c) {
     if (placed && !shapeChanged && !kindChanged) return;
     // Placement in the body's frame, from the local placements between the two objects (these
     // do not drift while the body moves).
-    const auto [p, q] = PlaceInAncestor(t, b->owner->transform(), center);
+    const auto [p, q] = PlaceInAncestor(t, b->owner->sceneObject().transform(), center);
     if (shapeChanged || kindChanged || p != c.position || q != c.rotation) {
       c.position = p;
       c.rotation = q;
@@ -595,8 +618,12 @@ void World3D::RefreshCollider(ColliderState& c) {
 
 void World3D::RefreshBody(BodyState& b) {
   const Motion wanted = b.owner->_isKinematic ? Motion::kKinematic : Motion::kDynamic;
-  if (b.dirty || !b.inWorld || b.tag.motion != wanted) Rebuild(b);
-  ApplyProperties(b);
+  const bool rebuild = b.dirty || !b.inWorld || b.tag.motion != wanted;
+  if (rebuild) Rebuild(b);
+  if (rebuild || b.appliedVersion != b.owner->_version) {
+    ApplyProperties(b);
+    b.appliedVersion = b.owner->_version;
+  }
   PlaceBody(b);
   PlaceTriggers(b);
 }
@@ -612,17 +639,19 @@ void World3D::Rebuild(BodyState& b) {
   b.inWorld = false;
 
   // Shape: the one solid as it is (unless it is turned on the body), else a compound of the
-  // solids around the centre of mass.
+  // solids around the centre of mass, else its one unturned trigger as it is.
   while (b.compound.getNumChildShapes() > 0) b.compound.removeChildShapeByIndex(b.compound.getNumChildShapes() - 1);
   b.single = nullptr;
   b.usesCompound = false;
-  uint32_t layers = 0;
+  b.isTrigger = false;
+  uint32_t layers = 0, collides = 0;
   int solids = 0;
   ColliderState* first = nullptr;
   float minExtent = 0;
   for (ColliderState* c : b.colliders) {
     if (c->trigger) continue;
     layers |= 1u << c->layer;
+    collides |= Collides(*c);
     minExtent = solids == 0 ? c->minExtent : std::min(minExtent, c->minExtent);
     if (!first) first = c;
     ++solids;
@@ -647,15 +676,25 @@ void World3D::Rebuild(BodyState& b) {
         b.compound.addChildShape(btTransform(ToBt(c->rotation), ToBt(c->position - b.com)), c->shape.get());
     shape = &b.compound;
     b.usesCompound = true;
+  } else if (b.colliders.size() == 1 && b.colliders[0]->rotation == Quaternion{}) {
+    ColliderState* trigger = b.colliders[0];
+    b.com = trigger->position;
+    shape = trigger->shape.get();
+    b.single = trigger;
+    b.isTrigger = true;
+    layers = 1u << trigger->layer;
+    collides = Collides(*trigger);
   }
   body.setCollisionShape(shape);
 
   const Motion motion = rb._isKinematic ? Motion::kKinematic : Motion::kDynamic;
-  b.tag = ObjectTag{&b, nullptr, motion, false, solids > 0, layers, CollideMask(layers)};
+  b.tag = ObjectTag{&b, b.isTrigger ? b.single : nullptr, motion, b.isTrigger, solids > 0, layers, collides};
   b.minExtent = minExtent;
-  int flags = body.getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
+  int flags = body.getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT |
+                                           btCollisionObject::CF_NO_CONTACT_RESPONSE);
   flags |= btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK;
   if (motion == Motion::kKinematic) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+  if (b.isTrigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
   body.setCollisionFlags(flags);
   if (motion == Motion::kKinematic) {
     body.setMassProps(0, btVector3(0, 0, 0));
@@ -674,7 +713,7 @@ void World3D::Rebuild(BodyState& b) {
   if (!wasIn || b.com != oldCom) {
     // Joining starts where the transform is; a new centre of mass moves Bullet's frame, not
     // the object.
-    const Transform& t = rb.transform();
+    const Transform& t = rb.sceneObject().transform();
     if (!wasIn) {
       b.position = t.position();
       b.rotation = t.rotation();
@@ -688,13 +727,17 @@ void World3D::Rebuild(BodyState& b) {
   b.inWorld = true;
   b.dirty = false;
   b.useGravity = !rb._useGravity;  // forces ApplyProperties to set the gravity again
-  if (motion == Motion::kKinematic) {
+  if (motion == Motion::kKinematic || b.isTrigger) {
+    // A trigger looks for what enters it whether it moves or not, as one riding a body does.
     body.forceActivationState(DISABLE_DEACTIVATION);
-    body.setLinearVelocity(btVector3(0, 0, 0));
-    body.setAngularVelocity(btVector3(0, 0, 0));
   } else {
     body.forceActivationState(ACTIVE_TAG);
     body.setDeactivationTime(0);
+  }
+  if (motion == Motion::kKinematic) {
+    body.setLinearVelocity(btVector3(0, 0, 0));
+    body.setAngularVelocity(btVector3(0, 0, 0));
+  } else {
     body.setLinearVelocity(Locked(linear, rb._linearFactor));
     body.setAngularVelocity(Locked(angular, rb._angularFactor));
   }
@@ -739,7 +782,7 @@ void World3D::ApplyProperties(BodyState& b) {
 }
 
 void World3D::PlaceBody(BodyState& b) {
-  Transform& t = b.owner->transform();
+  Transform& t = b.owner->sceneObject().transform();
   const uint64_t stamp = t.changeStamp();
   if (stamp == b.placedStamp) return;
   b.placedStamp = stamp;
@@ -763,7 +806,7 @@ void World3D::PlaceTriggers(BodyState& b) {
   if (!b.inWorld) return;
   const btTransform& x = b.body->getWorldTransform();
   for (ColliderState* c : b.colliders) {
-    if (!c->trigger) continue;
+    if (!c->trigger || (b.isTrigger && c == b.single)) continue;
     c->object.setWorldTransform(x * btTransform(ToBt(c->rotation), ToBt(c->position - b.com)));
     if (!c->objectInWorld) AddObject(*c);
     else _world.updateSingleAabb(&c->object);
@@ -807,21 +850,21 @@ void World3D::WritePoses() {
   for (BodyState* b : _bodies) {
     if (!b->inWorld || b->tag.motion != Motion::kDynamic || !b->body->isActive()) continue;
     const btTransform& x = b->body->getWorldTransform();
-    Transform& t = b->owner->transform();
+    Transform& t = b->owner->sceneObject().transform();
     // The colliders' placements on the body do not change with its pose: those read since
     // their transforms last changed stay read.
     // (Colliders on the body's own object, the usual case, share its stamp.)
     const uint64_t before = t.changeStamp();
     auto stampOf = [&](const ColliderState& c, uint64_t own) {
-      const Transform& ct = c.owner->transform();
+      const Transform& ct = c.owner->sceneObject().transform();
       return &ct == &t ? own : ct.changeStamp();
     };
     _placedColliders.clear();
     for (ColliderState* c : b->colliders)
       if (c->placedStamp == stampOf(*c, before)) _placedColliders.push_back(c);
     const Quaternion q = FromBt(x.getRotation());
-    t.SetPosition(FromBt(x.getOrigin()) - q * b->com);
-    t.SetRotation(q);
+    const Vector3 origin = FromBt(x.getOrigin());
+    t.SetPositionAndRotation(b->com == Vector3{} ? origin : origin - q * b->com, q);
     // What the transform reports now, so that only a move by code differs at the next step.
     b->position = t.position();
     b->rotation = t.rotation();

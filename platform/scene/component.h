@@ -33,6 +33,11 @@ class Component : public Object {
 
   // Simple type name, as written in templates ("Cup", "WaterOutlet").
   virtual std::string_view TypeName() const = 0;
+  // Identity of an exact class: the address of a byte of its own, one per class that declares
+  // itself with SL_COMPONENT (`T::StaticTypeKey()`). typeKey() is the key of the nearest class
+  // up from this object's own class that has one; nullptr when none has.
+  using TypeKey = const void*;
+  virtual TypeKey typeKey() const { return nullptr; }
   // Serialisable fields; see fields.h.
   virtual void VisitFields(FieldVisitor&) {}
 
@@ -65,6 +70,16 @@ class Component : public Object {
   // (so a class that overrides one must use SL_COMPONENT, or derive straight from one that has none).
   static constexpr uint8_t kContactCallback = 1, kTriggerCallback = 2;
   virtual uint8_t physicsCallbacks() const { return kContactCallback | kTriggerCallback; }
+  // The per-frame hooks this class overrides (kPhysicsStepHook, kFrameHook, kLateFrameHook): each
+  // pass walks only the components whose class has its hook, worked out the same way.
+  static constexpr uint8_t kPhysicsStepHook = 1, kFrameHook = 2, kLateFrameHook = 4;
+  virtual uint8_t frameHooks() const { return kPhysicsStepHook | kFrameHook | kLateFrameHook; }
+  template <class PhysicsStepFn, class FrameFn, class LateFrameFn>
+  static constexpr uint8_t FrameHooksOf() {
+    using Hook = void (Component::*)();
+    return (std::is_same_v<PhysicsStepFn, Hook> ? 0 : kPhysicsStepHook) | (std::is_same_v<FrameFn, Hook> ? 0 : kFrameHook) |
+           (std::is_same_v<LateFrameFn, Hook> ? 0 : kLateFrameHook);
+  }
   // From the types of `&T::OnContactEnter` and `&T::OnTriggerEnter`: still Component's own
   // member type when no class between T and Component overrides it.
   template <class ContactFn, class TriggerFn>
@@ -72,6 +87,12 @@ class Component : public Object {
     return (std::is_same_v<ContactFn, void (Component::*)(const Contact&)> ? 0 : kContactCallback) |
            (std::is_same_v<TriggerFn, void (Component::*)(Collider&)> ? 0 : kTriggerCallback);
   }
+
+ protected:
+  // The byte behind `T::StaticTypeKey()`. Not const: a linker that folds identical read-only
+  // data could give two classes one address.
+  template <class T>
+  static inline char kTypeKeyByte = 0;
 
  private:
   friend class SceneObject;
@@ -86,15 +107,37 @@ class Component : public Object {
   bool _destroyed = false;    // OnDestroy has run
 };
 
+// A final class that declares itself with SL_COMPONENT: a component is a T exactly when its
+// typeKey() is T's own key. A final class that inherits its key from a base is not one (its
+// objects answer the base's key), nor is any class others may derive from.
+template <class T>
+concept ExactComponentType = std::is_final_v<T> && std::is_same_v<typename T::ComponentClass, T>;
+
+// `c` as a T, or nullptr when it is not one. For an exact component type a compare of keys, else
+// a dynamic_cast (base classes, interfaces).
+template <class T>
+T* ComponentCast(Component* c) {
+  if constexpr (ExactComponentType<T>)
+    return c->typeKey() == T::StaticTypeKey() ? static_cast<T*>(c) : nullptr;
+  else
+    return dynamic_cast<T*>(c);
+}
+
 }  // namespace platform
 
-// Declares the type name of a component class. Put it first in the class body.
+// Declares the type name and the type key of a component class. Put it first in the class body.
 #define SL_COMPONENT(Type)                                                          \
  public:                                                                            \
+  using ComponentClass = Type;                                                      \
   static constexpr std::string_view StaticTypeName() { return #Type; }              \
   std::string_view TypeName() const override { return #Type; }                      \
+  static constexpr TypeKey StaticTypeKey() { return &kTypeKeyByte<Type>; }          \
+  TypeKey typeKey() const override { return StaticTypeKey(); }                      \
   uint8_t physicsCallbacks() const override {                                       \
     return PhysicsCallbacksOf<decltype(&Type::OnContactEnter), decltype(&Type::OnTriggerEnter)>(); \
+  }                                                                                 \
+  uint8_t frameHooks() const override {                                             \
+    return FrameHooksOf<decltype(&Type::OnPhysicsStep), decltype(&Type::OnFrame), decltype(&Type::OnLateFrame)>(); \
   }                                                                                 \
                                                                                     \
  private:

@@ -81,6 +81,7 @@ SceneObject& Engine::CreateObject(std::string name, Transform* parent) {
 
 void Engine::Register(Component& c) {
   _components.push_back(&c);
+  _passesStale = true;
   c._startQueued = true;
   _pendingStart.emplace_back(c);
 }
@@ -94,6 +95,9 @@ void Engine::QueueStart(Component& c) {
 void Engine::Unregister(Component& c) {
   auto it = std::find(_components.begin(), _components.end(), &c);
   if (it == _components.end()) return;
+  for (std::vector<Component*>& pass : _passComponents)
+    if (auto p = std::find(pass.begin(), pass.end(), &c); p != pass.end()) *p = nullptr;
+  _passesStale = true;
   if (_walking > 0) {
     *it = nullptr;
     _componentsDirty = true;

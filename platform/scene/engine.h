@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <array>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -190,6 +191,12 @@ class Engine {
   std::vector<Ref<Component>> _pendingStart;
   std::vector<Ref<Component>> _starting;
   std::vector<Ref<Object>> _destroyQueue;
+  // The components each pass calls (physics step, frame, late frame), in creation order: those
+  // whose class has that pass's hook. Made again from `_components` at a pass after a component
+  // came or went; one that goes while a pass walks is nulled in place.
+  std::array<std::vector<Component*>, 3> _passComponents;
+  bool _passesStale = true;
+  void RefreshPasses();
   int _walking = 0;
   bool _componentsDirty = false;
   int _building = 0;

@@ -35,11 +35,27 @@ void Engine::RunStarts() {
   _starting.clear();
 }
 
+void Engine::RefreshPasses() {
+  for (std::vector<Component*>& pass : _passComponents) pass.clear();
+  for (Component* c : _components) {
+    if (!c) continue;
+    const uint8_t hooks = c->frameHooks();
+    if (hooks & Component::kPhysicsStepHook) _passComponents[0].push_back(c);
+    if (hooks & Component::kFrameHook) _passComponents[1].push_back(c);
+    if (hooks & Component::kLateFrameHook) _passComponents[2].push_back(c);
+  }
+  _passesStale = false;
+}
+
 void Engine::RunPass(Pass pass) {
+  if (_passesStale && _walking == 0) RefreshPasses();
+  const std::vector<Component*>& components =
+      _passComponents[pass == Pass::kPhysics ? 0 : pass == Pass::kFrame ? 1 : 2];
   ++_walking;
-  const size_t n = _components.size();
+  // Components that come during the walk are called from the next pass on.
+  const size_t n = components.size();
   for (size_t i = 0; i < n; ++i) {
-    Component* c = _components[i];
+    Component* c = components[i];
     if (!c || !c->_active || !c->_started || c->_destroyRequested) continue;
     switch (pass) {
       case Pass::kPhysics: c->OnPhysicsStep(); break;

@@ -68,16 +68,18 @@ class SceneObject : public Object {
   Component& GetComponentAt(size_t index) const { return *_components[index]; }
 
   // The first component of type T on this object (destroy-requested ones included), or nullptr.
+  // For a final class with SL_COMPONENT of its own this and the forms below compare type keys
+  // (see ComponentCast); for other types they cast.
   template <class T>
   T* GetComponent() const {
     for (const auto& c : _components)
-      if (auto* t = dynamic_cast<T*>(c.get())) return t;
+      if (T* t = ComponentCast<T>(c.get())) return t;
     return nullptr;
   }
   template <class T>
   void GetComponents(std::vector<T*>& out) const {
     for (const auto& c : _components)
-      if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+      if (T* t = ComponentCast<T>(c.get())) out.push_back(t);
   }
   // Depth-first over this object and its descendants, this object first.
   template <class T>

@@ -54,6 +54,17 @@ void Transform::SetRotation(Quaternion q) {
   Touch();
 }
 
+void Transform::SetPositionAndRotation(Vector3 p, Quaternion q) {
+  const Transform* t = parent();
+  if (!t) {
+    _localRotation = q.Normalized();
+    SetLocalPosition(p);
+    return;
+  }
+  _localRotation = (t->rotation().Inverse() * q).Normalized();
+  SetLocalPosition(t->InverseTransformPoint(p));
+}
+
 Vector3 Transform::lossyScale() const {
   const Transform* t = parent();
   return t ? Vector3::Scale(t->lossyScale(), _localScale) : _localScale;

@@ -58,6 +58,8 @@ class Transform : public Object {
   void SetPosition(Vector3 p);
   Quaternion rotation() const;
   void SetRotation(Quaternion q);
+  // Both at once: one walk up to the parent, one change stamp.
+  void SetPositionAndRotation(Vector3 p, Quaternion q);
   Vector3 eulerAngles() const { return rotation().EulerAngles(); }
   void SetEulerAngles(Vector3 deg) { SetRotation(Quaternion::Euler(deg)); }
   // Product of the scales up the chain (exact without rotation between levels).

@@ -12,8 +12,10 @@
 // Bullet objects
 //   Rigidbody          one btRigidBody, centred on the centre of mass of its solids. Its shape
 //                      is the shape of its one solid collider when that one is not turned,
-//                      else a compound of its solid colliders, else an empty shape (such a body
-//                      touches nothing).
+//                      else a compound of its solid colliders. A body without solids whose one
+//                      collider is an unturned trigger is that trigger: its shape, without
+//                      contact response (a falling ghost is one object, not two). Else an empty
+//                      shape (such a body touches nothing).
 //   trigger collider   its own btCollisionObject without contact response; on a body it
 //                      follows the body's pose.
 //   static collider    (no rigid body) its own btCollisionObject placed from its transform.
@@ -25,7 +27,8 @@
 // states of the components that are in it: a component leaves in its deactivation hook, before
 // it can be freed.
 //
-// Pairs (PairWanted): layers must collide in the project's matrix; nothing within one body;
+// Pairs (PairWanted): layers must collide in the project's matrix, both ways (a collider may
+// exclude layers); nothing within one body;
 // never two triggers; a trigger needs a rigid body on one side; two solids need a dynamic body
 // on one side. Compound children are filtered by their own layers as well.
 //
@@ -63,12 +66,12 @@ enum class Motion : uint8_t { kStatic, kKinematic, kDynamic };
 
 struct ObjectTag {
   BodyState* body = nullptr;          // the body this object is or moves with; null when static
-  ColliderState* collider = nullptr;  // set on a collider's own object; null on a body
+  ColliderState* collider = nullptr;  // the one collider it stands for; null on a body of solids
   Motion motion = Motion::kStatic;
   bool trigger = false;
   bool solid = false;     // a body with at least one solid collider
   uint32_t layers = 0;    // one bit per layer of its colliders
-  uint32_t collides = 0;  // the matrix rows of those layers, or-ed
+  uint32_t collides = 0;  // the matrix rows of those layers, or-ed, less what they exclude
 };
 
 struct ColliderState {
@@ -90,6 +93,8 @@ struct ColliderState {
   bool moved = false;         // a static placed anew since the last step
   bool aabbStale = false;     // ... whose broad-phase box is not updated yet
   int layer = -1;             // applied layer
+  uint32_t excludes = 0;      // applied mask of the layers it never touches
+  uint32_t appliedVersion = 0;  // the collider's settings version that is applied
   float minExtent = 0;        // smallest half extent of the built shape
   float volume = 0;           // of the built shape
   uint32_t serial = 0;        // new on each join; keys its pairs
@@ -134,10 +139,12 @@ struct BodyState {
   std::vector<ColliderState*> colliders;  // attached and registered, in attach order
   ColliderState* single = nullptr;  // the collider whose shape is the body's shape
   bool usesCompound = false;
+  bool isTrigger = false;  // `single` is its one trigger: the body is that trigger
   bool registered = false;
   bool inWorld = false;
   bool dirty = true;  // shape, layers or motion must be rebuilt
-  // Applied settings, compared with the component's at each refresh.
+  // Applied settings, compared with the component's when its version moved on or it was rebuilt.
+  uint32_t appliedVersion = 0;
   float mass = -1;
   bool useGravity = false;
   float drag = -1, angularDrag = -1;

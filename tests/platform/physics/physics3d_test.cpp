@@ -48,6 +48,18 @@ class Physics3DTest : public ::testing::Test {
     return o;
   }
 
+  // A unit ball dropped onto the unit-thick floor at y = 0 rests on it, touching it once, or falls
+  // through it untouched.
+  static void ExpectLanded(const SceneObject& ball, const Recorder& rec, bool lands) {
+    if (lands) {
+      EXPECT_NEAR(ball.transform().position().y, 1, 0.02f);
+      EXPECT_EQ(rec.contacts.size(), 1u);
+    } else {
+      EXPECT_LT(ball.transform().position().y, -2);
+      EXPECT_TRUE(rec.contacts.empty());
+    }
+  }
+
   Engine engine;
 };
 
@@ -154,6 +166,48 @@ TEST_F(Physics3DTest, ATriggerLeavingItsBodyLeavesTheBodyAlone) {
   ball.GetComponent<SphereCollider>()->SetEnabled(false);  // the first one: the solid
   Step(20);
   EXPECT_LT(ball.transform().position().y, rest.y - 0.1f);
+}
+
+// A body whose only collider is a trigger falls through what it meets: it pushes nothing, is
+// pushed by nothing, reports its entries, and turns solid like any body when a solid joins it.
+TEST_F(Physics3DTest, ABodyThatIsOnlyATriggerPassesThroughAndCanTurnSolid) {
+  Block("Floor", {0, 0, 0}, {6, 1, 6});
+  SceneObject& resting = Ball("Resting", {0, 0.6f, 0}, 0.1f);
+  auto& restingRb = *resting.GetComponent<Rigidbody>();
+  Step(100);
+  const Vector3 rest = resting.transform().position();
+  ASSERT_NEAR(rest.y, 0.6f, 0.01f);
+
+  SceneObject& ghost = Engine::Current().CreateObject("Ghost");
+  ghost.transform().SetPosition({0.05f, 2, 0});
+  auto& rb = ghost.AddComponent<Rigidbody>();
+  rb.SetUseGravity(false);
+  auto& sensor = ghost.AddComponent<SphereCollider>();
+  sensor.SetRadius(0.15f);
+  sensor.SetIsTrigger(true);
+  auto& solid = ghost.AddComponent<SphereCollider>();
+  solid.SetRadius(0.1f);
+  solid.SetEnabled(false);
+  auto& rec = ghost.AddComponent<Recorder>();
+  rb.SetVelocity({0, -2, 0});
+  for (int i = 0; i < 40; ++i) {  // 0.8 s at 2 a second: through the resting ball and into the floor
+    restingRb.WakeUp();  // awake, it would move if anything pushed it
+    Step();
+  }
+  EXPECT_NEAR(ghost.transform().position().y, 2 - 2 * 0.8f, 0.02f);
+  EXPECT_NEAR(rb.velocity().y, -2, 1e-3f);
+  EXPECT_NEAR((resting.transform().position() - rest).Length(), 0, 1e-4f) << "a trigger pushes nothing";
+  EXPECT_EQ(rec.triggers, (std::vector<std::string>{"Resting", "Floor"}));
+
+  // Solid from here: it stops falling through and rests on the floor.
+  ghost.transform().SetPosition({2, 2, 0});
+  sensor.SetEnabled(false);
+  solid.SetEnabled(true);
+  rb.SetUseGravity(true);
+  rb.SetVelocity({0, 0, 0});
+  Step(150);
+  EXPECT_NEAR(ghost.transform().position().y, 0.6f, 0.01f);
+  EXPECT_NEAR(ghost.transform().position().x, 2, 1e-3f);
 }
 
 TEST_F(Physics3DTest, ColliderJoinsTheBodyItIsMovedUnder) {
@@ -285,13 +339,47 @@ TEST_F(Physics3DTest, LayerMatrixDecidesWhetherBodiesMeet) {
     Step();
     if (c.laterLayer >= 0) ball.SetLayer(c.laterLayer);
     Step(100);
-    if (c.lands) {
-      EXPECT_NEAR(ball.transform().position().y, 1, 0.02f);
-      EXPECT_EQ(rec.contacts.size(), 1u);
-    } else {
-      EXPECT_LT(ball.transform().position().y, -2);
-      EXPECT_TRUE(rec.contacts.empty());
-    }
+    ExpectLanded(ball, rec, c.lands);
+  }
+}
+
+// A collider that excludes a layer never meets that layer, from either side, whatever the matrix
+// says; the others it meets as before, and ray casts still see it.
+TEST_F(Physics3DTest, ExcludedLayersAreNeverMetFromEitherSide) {
+  struct Case {
+    const char* name;
+    bool ballExcludes, floorExcludes;  // "Floor" layer / "Ball" layer
+    bool sensorExcludes;               // the ball's trigger excludes "Floor"
+    bool lands, sensed;
+  };
+  const Case cases[] = {
+      {"nothing excluded", false, false, false, true, true},
+      {"the ball excludes the floor", true, false, false, false, true},
+      {"the floor excludes the ball: its solid and its sensor", false, true, false, false, false},
+      {"only the sensor excludes the floor", false, false, true, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Engine fresh;
+    fresh.settings().layers[8] = "Floor";
+    fresh.settings().layers[9] = "Ball";
+    SceneObject& floor = Block("Floor", {0, 0, 0}, {6, 1, 6});
+    floor.SetLayer(8);
+    if (c.floorExcludes) floor.GetComponent<BoxCollider>()->SetExcludeLayers({"Ball", "NoSuchLayer"});
+    SceneObject& ball = Ball("Ball", {0, 2, 0});
+    ball.SetLayer(9);
+    if (c.ballExcludes) ball.GetComponent<SphereCollider>()->SetExcludeLayers({"Floor"});
+    auto& sensor = ball.AddComponent<SphereCollider>();
+    sensor.SetRadius(0.7f);
+    sensor.SetIsTrigger(true);
+    if (c.sensorExcludes) sensor.SetExcludeLayers({"Floor"});
+    auto& rec = ball.AddComponent<Recorder>();
+    Step(100);
+    EXPECT_EQ(rec.triggers.size(), c.sensed ? 1u : 0u);
+    ExpectLanded(ball, rec, c.lands);
+    const auto hit = Physics::Raycast({5, 0.2f, 0}, {-1, 0, 0}, 10, 1u << 8);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->object.Get(), &floor);
   }
 }
 

@@ -19,7 +19,7 @@ constexpr const char* kParticle = R"({
     {"type": "Rigidbody", "mass": 2, "useGravity": false, "isKinematic": true, "drag": 0.5,
      "angularDrag": 0.25, "linearFactor": [1, 0, 0], "angularFactor": [0, 0, 0], "collisionDetection": 1},
     {"type": "SphereCollider", "radius": 0.05, "isTrigger": true, "center": [0, 0.1, 0],
-     "friction": 0.2, "bounciness": 0.7},
+     "friction": 0.2, "bounciness": 0.7, "excludeLayers": ["Line", "Cup"]},
     {"type": "BoxCollider", "size": [1, 2, 3]},
     {"type": "CapsuleCollider", "radius": 0.1, "height": 0.6, "direction": 0},
     {"type": "Rigidbody2D", "gravityScale": 0.5, "isKinematic": true, "freezeRotation": true,
@@ -45,6 +45,8 @@ void ExpectParticleFields(const SceneObject& o) {
   EXPECT_EQ(sphere.center(), Vector3(0, 0.1f, 0));
   EXPECT_EQ(sphere.friction(), 0.2f);
   EXPECT_EQ(sphere.bounciness(), 0.7f);
+  EXPECT_EQ(sphere.excludeLayers(), (std::vector<std::string>{"Line", "Cup"}));
+  EXPECT_TRUE(o.GetComponent<BoxCollider>()->excludeLayers().empty());
   EXPECT_EQ(o.GetComponent<BoxCollider>()->size(), Vector3(1, 2, 3));
   const auto& capsule = *o.GetComponent<CapsuleCollider>();
   EXPECT_EQ(capsule.radius(), 0.1f);

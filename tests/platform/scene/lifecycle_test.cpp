@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -115,6 +116,31 @@ TEST_F(LifecycleTest, ReparentingKeepsWorldPlacementWhenAsked) {
   EXPECT_NEAR(b.transform().position().x, 1, 1e-5);
 }
 
+// Setting the world position and rotation together places the object as setting them one after
+// the other does, under a turned and scaled parent or none, and takes one new change stamp.
+TEST_F(LifecycleTest, PositionAndRotationTogetherMatchSettingThemApart) {
+  SceneObject& parent = engine.CreateObject("parent");
+  parent.transform().SetPosition({1, 2, 3});
+  parent.transform().SetEulerAngles({0, 0, 30});
+  parent.transform().SetLocalScale({2, 2, 2});
+  const Vector3 p{4, -1, 0.5f};
+  const Quaternion q = Quaternion::Euler({0, 0, 75});
+  for (Transform* under : {static_cast<Transform*>(nullptr), &parent.transform()}) {
+    SCOPED_TRACE(under ? "under a parent" : "a root");
+    SceneObject& apart = engine.CreateObject("apart", under);
+    SceneObject& together = engine.CreateObject("together", under);
+    apart.transform().SetPosition(p);
+    apart.transform().SetRotation(q);
+    const uint64_t before = together.transform().changeStamp();
+    together.transform().SetPositionAndRotation(p, q);
+    EXPECT_GT(together.transform().changeStamp(), before);
+    EXPECT_LT(Vector3::Distance(together.transform().localPosition(), apart.transform().localPosition()), 1e-5f);
+    EXPECT_LT(Vector3::Distance(together.transform().position(), p), 1e-5f);
+    const Quaternion a = apart.transform().localRotation(), t = together.transform().localRotation();
+    EXPECT_NEAR(std::fabs(a.x * t.x + a.y * t.y + a.z * t.z + a.w * t.w), 1, 1e-5f);
+  }
+}
+
 // The change stamp of a transform moves with every change up its chain, and only then.
 TEST_F(LifecycleTest, ChangeStampFollowsEveryChangeUpTheChain) {
   SceneObject& top = engine.CreateObject("top");
@@ -153,3 +179,62 @@ TEST_F(LifecycleTest, ChangeStampFollowsEveryChangeUpTheChain) {
 }
 
 }  // namespace
+
+namespace {
+
+// A late-frame hook only: the frame pass passes it by, the late pass calls it.
+class LateOnly : public Component {
+  SL_COMPONENT(LateOnly)
+ public:
+  void OnLateFrame() override { g_calls.push_back("late-only.late"); }
+};
+// Adds a frame hook to its base: both of its passes call it.
+class FrameAndLate final : public LateOnly {
+  SL_COMPONENT(FrameAndLate)
+ public:
+  void OnFrame() override { g_calls.push_back("both.frame"); }
+};
+// In its frame hook, makes a recorder on its object and takes the other recorder's object away.
+class Spawner final : public Component {
+  SL_COMPONENT(Spawner)
+ public:
+  Ref<SceneObject> victim;
+  bool done = false;
+  void OnFrame() override {
+    g_calls.push_back("spawner.frame");
+    if (done) return;
+    done = true;
+    sceneObject().AddComponent<Recorder>().tag = "new";
+    if (SceneObject* v = victim.Get()) Destroy(*v);
+  }
+};
+
+}  // namespace
+
+TEST(FramePasses, EachPassCallsTheHooksAClassHasAndFollowsComponentsComingAndGoingMidPass) {
+  EXPECT_EQ(LateOnly().frameHooks(), Component::kLateFrameHook);
+  EXPECT_EQ(FrameAndLate().frameHooks(), Component::kFrameHook | Component::kLateFrameHook);
+  EXPECT_EQ(Spawner().frameHooks(), Component::kFrameHook);
+
+  Engine engine;
+  g_calls.clear();
+  engine.CreateObject("a").AddComponent<LateOnly>();
+  engine.CreateObject("b").AddComponent<FrameAndLate>();
+  SceneObject& spawnerObject = engine.CreateObject("s");
+  auto& spawner = spawnerObject.AddComponent<Spawner>();
+  SceneObject& victim = engine.CreateObject("v");
+  victim.AddComponent<Recorder>().tag = "victim";
+  spawner.victim = victim;
+  g_calls.clear();
+  engine.Frame(0.02f);
+  // The new recorder misses the pass it was made in, starts at the next frame and is called from
+  // then on; the victim, destroyed at the end of the frame, keeps its hooks until then.
+  // (The late hook of FrameAndLate is its base's.)
+  EXPECT_EQ(g_calls, (std::vector<std::string>{"victim.start", "both.frame", "spawner.frame", "r.create", "r.activate",
+                                                "victim.frame", "late-only.late", "late-only.late", "victim.late",
+                                                "victim.deactivate", "victim.destroy"}));
+  g_calls.clear();
+  engine.Frame(0.02f);
+  EXPECT_EQ(g_calls, (std::vector<std::string>{"new.start", "both.frame", "spawner.frame", "new.frame",
+                                                "late-only.late", "late-only.late", "new.late"}));
+}
