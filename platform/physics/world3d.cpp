@@ -332,23 +332,19 @@ void World3D::Reserve(const SceneObject& prototype, size_t copies) {
   _nextTouching.reserve(points);
   _events.reserve(bodies);
 
-  // Bullet: its lists of objects and bodies, and the union find of the islands, sized now; the
-  // arrays it grows in a step (solver pools, island lists, the pair cache, the predictive
-  // contacts) and its small blocks (broad-phase proxies and tree nodes, the shapes built at a
-  // collider's first join) made in its block memory.
+  // Bullet: its lists of objects and bodies, the union find of the islands and the solver's pools
+  // sized now; the arrays out of reach that it grows in a step (island lists, the pair cache, the
+  // predictive contacts) and its small blocks (broad-phase proxies and tree nodes, the shapes
+  // built at a collider's first join) made in its block memory.
   const size_t objects = bodies + members;  // each body, each static or trigger collider
   _world.getCollisionObjectArray().reserve(int(objects));
   _world.getNonStaticRigidBodies().reserve(int(bodies));
   _world.getSimulationIslandManager()->getUnionFind().allocate(int(objects));
+  _solver.Reserve(int(bodies) + 1, int(points));  // + 1: the one solver body of every static
   const size_t pairs = kPairsPerBody * bodies;
   using Growth = BulletBlocks::Growth;
   const size_t proxies = copies * (rigidbodies.size() + colliders.size());
   std::vector<BulletBlocks> needs = {
-      {sizeof(btSolverBody), bodies + 1, Growth::kExact},
-      {sizeof(btSolverConstraint), points, Growth::kDoubling},  // contacts
-      {sizeof(btSolverConstraint), points, Growth::kDoubling},  // their friction
-      {sizeof(int), points, Growth::kExact},                    // the order of the contacts ...
-      {sizeof(int), points, Growth::kExact},                    // ... and of their friction
       {sizeof(void*), bodies, Growth::kDoubling},               // the island callback's bodies ...
       {sizeof(void*), pairs, Growth::kDoubling},                // ... and manifolds
       {sizeof(void*), bodies, Growth::kDoubling},               // the island manager's bodies ...

@@ -163,6 +163,19 @@ struct BodyState {
   size_t index = 0;  // in World3D::_bodies
 };
 
+// Bullet's sequential-impulse solver, whose pools (one entry per body and per contact point of
+// an island batch) World3D::Reserve sizes ahead: Bullet grows them only past their room.
+class ReservedSolver final : public btSequentialImpulseConstraintSolver {
+ public:
+  void Reserve(int bodies, int contacts) {
+    m_tmpSolverBodyPool.reserve(bodies);
+    m_tmpSolverContactConstraintPool.reserve(contacts);
+    m_tmpSolverContactFrictionConstraintPool.reserve(contacts);
+    m_orderTmpConstraintPool.reserve(contacts);
+    m_orderFrictionConstraintPool.reserve(contacts);
+  }
+};
+
 class World3D final : public EngineModule {
  public:
   explicit World3D(Engine& engine);
@@ -257,7 +270,7 @@ class World3D final : public EngineModule {
   btCollisionDispatcher _dispatcher{&_configuration};
   bt32BitAxisSweep3 _broadphase{btVector3(-kExtent, -kExtent, -kExtent), btVector3(kExtent, kExtent, kExtent),
                                 kMaxObjects, nullptr, false};
-  btSequentialImpulseConstraintSolver _solver;
+  ReservedSolver _solver;
   btDiscreteDynamicsWorld _world{&_dispatcher, &_broadphase, &_solver, &_configuration};
   std::unique_ptr<btOverlapFilterCallback> _filter;
 
