@@ -893,9 +893,12 @@ void World3D::ScanContacts() {
 
 // ---- [SECTION] callbacks -----------------------------------------------------------------------
 
+// (isActiveAndEnabled spelled out: it is not inline, and this runs for every entry.)
 bool World3D::Live(const Collider* c) {
-  return c && c->_state->registered && c->isActiveAndEnabled() && !c->isDestroyRequested() &&
-         !c->sceneObject().isDestroyRequested();
+  if (!c) return false;
+  const SceneObject& o = c->sceneObject();
+  return c->_state->registered && c->enabled() && o.activeInHierarchy() && !c->isDestroyRequested() &&
+         !o.isDestroyRequested();
 }
 
 void World3D::UpdateReceivers(ColliderState& c) {
@@ -938,7 +941,7 @@ void World3D::Deliver() {
     for (size_t i = 0; i < _receivers.size(); ++i) {
       if (!Live(self.Get()) || !Live(other.Get())) return;
       Component* r = _receivers[i].Get();
-      if (r && r->isActiveAndEnabled() && !r->isDestroyRequested()) send(*r);
+      if (r && r->enabled() && r->sceneObject().activeInHierarchy() && !r->isDestroyRequested()) send(*r);
     }
   };
   auto contactFor = [](Collider& self, Collider& other, Vector3 point, Vector3 normal) {
@@ -957,15 +960,17 @@ void World3D::Deliver() {
 
   for (size_t i = 0; i < _events.size(); ++i) {
     const Event e = _events[i];
-    if (!e.a || !e.b) continue;
+    Collider* a = e.a.Get();
+    Collider* b = e.b.Get();
+    if (!a || !b) continue;
     if (e.trigger) {
       const Ref<Collider>& trigger = e.aIsTrigger ? e.a : e.b;
       const Ref<Collider>& other = e.aIsTrigger ? e.b : e.a;
       deliver(trigger, other, Component::kTriggerCallback, [&](Component& r) { r.OnTriggerEnter(*other); });
       deliver(other, trigger, Component::kTriggerCallback, [&](Component& r) { r.OnTriggerEnter(*trigger); });
     } else {
-      const Contact forA = contactFor(*e.a, *e.b, e.point, e.normal);
-      const Contact forB = contactFor(*e.b, *e.a, e.point, -e.normal);
+      const Contact forA = contactFor(*a, *b, e.point, e.normal);
+      const Contact forB = contactFor(*b, *a, e.point, -e.normal);
       deliver(e.a, e.b, Component::kContactCallback, [&](Component& r) { r.OnContactEnter(forA); });
       deliver(e.b, e.a, Component::kContactCallback, [&](Component& r) { r.OnContactEnter(forB); });
     }
