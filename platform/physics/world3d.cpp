@@ -117,16 +117,43 @@ void PushOutInPlane(btManifoldPoint& cp, const btCollisionObjectWrapper* sphereW
   cp.m_distance1 = -(depth + radius);
 }
 
+// A side's material: its Bullet object's, which carries its one collider's (set when the
+// collider is refreshed or its body rebuilt), or a compound child's own collider's.
+void MaterialOf(const btCollisionObjectWrapper* w, float& friction, float& bounciness) {
+  const btCollisionObject* o = w->getCollisionObject();
+  const auto* c = w->getCollisionShape() == o->getCollisionShape()
+                      ? nullptr
+                      : static_cast<const ColliderState*>(w->getCollisionShape()->getUserPointer());
+  friction = c ? c->owner->friction() : float(o->getFriction());
+  bounciness = c ? c->owner->bounciness() : float(o->getRestitution());
+}
+
+// Contacts that Bullet makes without calling ContactAdded (continuous collision's predictive
+// ones) combine the materials of this world's objects the same way. The hook is Bullet's, for
+// the whole process: objects of other Bullet worlds (they do not ask for the material callback)
+// keep Bullet's own rule, the product.
+bool BothOurs(const btCollisionObject* a, const btCollisionObject* b) {
+  return (a->getCollisionFlags() & b->getCollisionFlags() & btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK) != 0;
+}
+btScalar CombinedFriction(const btCollisionObject* a, const btCollisionObject* b) {
+  if (BothOurs(a, b)) return (a->getFriction() + b->getFriction()) * btScalar(0.5);
+  return std::clamp(a->getFriction() * b->getFriction(), btScalar(-10), btScalar(10));
+}
+btScalar CombinedRestitution(const btCollisionObject* a, const btCollisionObject* b) {
+  if (BothOurs(a, b)) return (a->getRestitution() + b->getRestitution()) * btScalar(0.5);
+  return a->getRestitution() * b->getRestitution();
+}
+
 // Materials: the average of the two colliders' friction and bounciness; deep sphere-in-box
-// contacts of plane-held spheres turned into the plane.
+// contacts of plane-held spheres turned into the plane. Bullet calls this for every point it
+// adds or refreshes, so it reads what the objects at hand carry.
 bool ContactAdded(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
                   const btCollisionObjectWrapper* w1, int, int) {
-  auto* c0 = static_cast<const ColliderState*>(w0->getCollisionShape()->getUserPointer());
-  auto* c1 = static_cast<const ColliderState*>(w1->getCollisionShape()->getUserPointer());
-  if (c0 && c1) {
-    cp.m_combinedFriction = (c0->owner->friction() + c1->owner->friction()) * 0.5f;
-    cp.m_combinedRestitution = (c0->owner->bounciness() + c1->owner->bounciness()) * 0.5f;
-  }
+  float f0, b0, f1, b1;
+  MaterialOf(w0, f0, b0);
+  MaterialOf(w1, f1, b1);
+  cp.m_combinedFriction = (f0 + f1) * 0.5f;
+  cp.m_combinedRestitution = (b0 + b1) * 0.5f;
   const int t0 = w0->getCollisionShape()->getShapeType(), t1 = w1->getCollisionShape()->getShapeType();
   if (t0 == SPHERE_SHAPE_PROXYTYPE && t1 == BOX_SHAPE_PROXYTYPE) PushOutInPlane(cp, w0, w1, true);
   if (t0 == BOX_SHAPE_PROXYTYPE && t1 == SPHERE_SHAPE_PROXYTYPE) PushOutInPlane(cp, w1, w0, false);
@@ -177,6 +204,8 @@ World3D::World3D(Engine& engine) : _engine(engine), _filter(std::make_unique<Pai
   gCompoundChildShapePairCallback = &ChildPairWanted;
   gCompoundCompoundChildShapePairCallback = &ChildPairWanted;
   gContactAddedCallback = &ContactAdded;
+  gCalculateCombinedFrictionCallback = &CombinedFriction;
+  gCalculateCombinedRestitutionCallback = &CombinedRestitution;
   _gravity = engine.settings().gravity;
   _world.setGravity(ToBt(_gravity));
   _matrix = engine.settings().collides;
@@ -423,6 +452,8 @@ void World3D::AddObject(ColliderState& c) {
   c.object.setCollisionFlags(flags);
   c.object.setCollisionShape(c.shape.get());
   c.object.setUserPointer(&c.tag);
+  c.object.setFriction(c.owner->friction());
+  c.object.setRestitution(c.owner->bounciness());
   if (!HasRoom()) return;
   _world.addCollisionObject(&c.object);
   c.objectInWorld = true;
@@ -556,6 +587,13 @@ void World3D::RefreshCollider(ColliderState& c) {
       (c.body || c.objectInWorld))
     return;
   c.appliedVersion = col._version;
+  // The material, on the Bullet objects whose shape is this collider's.
+  c.object.setFriction(col.friction());
+  c.object.setRestitution(col.bounciness());
+  if (c.body && c.body->single == &c) {
+    c.body->body->setFriction(col.friction());
+    c.body->body->setRestitution(col.bounciness());
+  }
   const Vector3 center = col.center();
   const bool placed = c.placedStamp == stamp && c.placedCenter == center;
   const bool shapeChanged = UpdateShape(c, placed);
@@ -917,9 +955,12 @@ void World3D::ScanContacts() {
 
 // ---- [SECTION] callbacks -----------------------------------------------------------------------
 
+// (isActiveAndEnabled spelled out: it is not inline, and this runs for every entry.)
 bool World3D::Live(const Collider* c) {
-  return c && c->_state->registered && c->isActiveAndEnabled() && !c->isDestroyRequested() &&
-         !c->sceneObject().isDestroyRequested();
+  if (!c) return false;
+  const SceneObject& o = c->sceneObject();
+  return c->_state->registered && c->enabled() && o.activeInHierarchy() && !c->isDestroyRequested() &&
+         !o.isDestroyRequested();
 }
 
 void World3D::UpdateReceivers(ColliderState& c) {
@@ -962,7 +1003,7 @@ void World3D::Deliver() {
     for (size_t i = 0; i < _receivers.size(); ++i) {
       if (!Live(self.Get()) || !Live(other.Get())) return;
       Component* r = _receivers[i].Get();
-      if (r && r->isActiveAndEnabled() && !r->isDestroyRequested()) send(*r);
+      if (r && r->enabled() && r->sceneObject().activeInHierarchy() && !r->isDestroyRequested()) send(*r);
     }
   };
   auto contactFor = [](Collider& self, Collider& other, Vector3 point, Vector3 normal) {
@@ -981,15 +1022,17 @@ void World3D::Deliver() {
 
   for (size_t i = 0; i < _events.size(); ++i) {
     const Event e = _events[i];
-    if (!e.a || !e.b) continue;
+    Collider* a = e.a.Get();
+    Collider* b = e.b.Get();
+    if (!a || !b) continue;
     if (e.trigger) {
       const Ref<Collider>& trigger = e.aIsTrigger ? e.a : e.b;
       const Ref<Collider>& other = e.aIsTrigger ? e.b : e.a;
       deliver(trigger, other, Component::kTriggerCallback, [&](Component& r) { r.OnTriggerEnter(*other); });
       deliver(other, trigger, Component::kTriggerCallback, [&](Component& r) { r.OnTriggerEnter(*trigger); });
     } else {
-      const Contact forA = contactFor(*e.a, *e.b, e.point, e.normal);
-      const Contact forB = contactFor(*e.b, *e.a, e.point, -e.normal);
+      const Contact forA = contactFor(*a, *b, e.point, e.normal);
+      const Contact forB = contactFor(*b, *a, e.point, -e.normal);
       deliver(e.a, e.b, Component::kContactCallback, [&](Component& r) { r.OnContactEnter(forA); });
       deliver(e.b, e.a, Component::kContactCallback, [&](Component& r) { r.OnContactEnter(forB); });
     }

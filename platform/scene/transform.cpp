@@ -33,29 +33,41 @@ uint64_t Transform::changeStamp() const {
   return stamp;
 }
 
-Vector3 Transform::position() const {
+bool Transform::IsIdentityChain() const {
+  for (const Transform* t = this; t; t = t->parent())
+    if (t->_localPosition != Vector3{} || t->_localRotation != Quaternion{} || t->_localScale != Vector3::One())
+      return false;
+  return true;
+}
+
+const Transform* Transform::PlacingParent() const {
   const Transform* t = parent();
+  return t && !t->IsIdentityChain() ? t : nullptr;
+}
+
+Vector3 Transform::position() const {
+  const Transform* t = PlacingParent();
   return t ? t->TransformPoint(_localPosition) : _localPosition;
 }
 
 void Transform::SetPosition(Vector3 p) {
-  const Transform* t = parent();
+  const Transform* t = PlacingParent();
   SetLocalPosition(t ? t->InverseTransformPoint(p) : p);
 }
 
 Quaternion Transform::rotation() const {
-  const Transform* t = parent();
+  const Transform* t = PlacingParent();
   return t ? (t->rotation() * _localRotation).Normalized() : _localRotation;
 }
 
 void Transform::SetRotation(Quaternion q) {
-  const Transform* t = parent();
+  const Transform* t = PlacingParent();
   _localRotation = (t ? t->rotation().Inverse() * q : q).Normalized();
   Touch();
 }
 
 void Transform::SetPositionAndRotation(Vector3 p, Quaternion q) {
-  const Transform* t = parent();
+  const Transform* t = PlacingParent();
   if (!t) {
     _localRotation = q.Normalized();
     SetLocalPosition(p);

@@ -106,6 +106,11 @@ class Transform : public Object {
 
  private:
   void Touch() { _stamp = NextChangeStamp(); }
+  // This transform and every one up its chain leave placements as they are (a pool's or a
+  // level's root, say): world and local are the same below it.
+  bool IsIdentityChain() const;
+  // The parent, unless the world placement of everything under it is its local placement.
+  const Transform* PlacingParent() const;
 
   SceneObject* _owner;
   Vector3 _localPosition{};

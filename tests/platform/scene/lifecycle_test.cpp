@@ -125,8 +125,9 @@ TEST_F(LifecycleTest, PositionAndRotationTogetherMatchSettingThemApart) {
   parent.transform().SetLocalScale({2, 2, 2});
   const Vector3 p{4, -1, 0.5f};
   const Quaternion q = Quaternion::Euler({0, 0, 75});
-  for (Transform* under : {static_cast<Transform*>(nullptr), &parent.transform()}) {
-    SCOPED_TRACE(under ? "under a parent" : "a root");
+  SceneObject& plain = engine.CreateObject("plain");  // at the origin, unturned, unscaled
+  for (Transform* under : {static_cast<Transform*>(nullptr), &parent.transform(), &plain.transform()}) {
+    SCOPED_TRACE(under ? under->sceneObject().name() : "a root");
     SceneObject& apart = engine.CreateObject("apart", under);
     SceneObject& together = engine.CreateObject("together", under);
     apart.transform().SetPosition(p);
@@ -136,6 +137,7 @@ TEST_F(LifecycleTest, PositionAndRotationTogetherMatchSettingThemApart) {
     EXPECT_GT(together.transform().changeStamp(), before);
     EXPECT_LT(Vector3::Distance(together.transform().localPosition(), apart.transform().localPosition()), 1e-5f);
     EXPECT_LT(Vector3::Distance(together.transform().position(), p), 1e-5f);
+    EXPECT_LT(Vector3::Distance(apart.transform().position(), p), 1e-5f);
     const Quaternion a = apart.transform().localRotation(), t = together.transform().localRotation();
     EXPECT_NEAR(std::fabs(a.x * t.x + a.y * t.y + a.z * t.z + a.w * t.w), 1, 1e-5f);
   }
