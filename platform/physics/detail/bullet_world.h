@@ -6,6 +6,7 @@
 //   ObjectTag      what a Bullet collision object stands for (its user pointer)
 //   ColliderState  per Collider: its shape, its own Bullet object, its placement
 //   BodyState      per Rigidbody: the btRigidBody, its compound shape, its colliders
+//   ReservedSolver Bullet's solver with its pools sized ahead (World3D::Reserve)
 //   World3D        the engine module: membership, refresh before a step or a query, the step,
 //                  poses back to transforms, the contact scan and the entry callbacks
 //
