@@ -12,8 +12,9 @@
 // of them; ray casts still see it.
 //
 // Entry callbacks run after each physics step, in a fixed order, for pairs that started
-// touching in that step; they reach every active component of the collider's object and of its
-// rigid body's object. A pair whose collider leaves the world and comes back counts as new.
+// touching in that step (a pair that parts by less than the physics' contact margin, a few
+// hundredths of a unit, is still touching when it closes again); they reach every active
+// component of the collider's object and of its rigid body's object. A pair whose collider leaves the world and comes back counts as new.
 
 #include <memory>
 #include <string>

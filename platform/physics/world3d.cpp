@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 
 #include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
@@ -28,8 +29,9 @@ namespace platform::detail {
 namespace {
 
 // A pair touches from the step in which its closest points are this near (units); it stays
-// touching while Bullet keeps any contact point for it, so that a resting contact that hovers
-// around zero distance does not enter again and again.
+// touching while Bullet keeps the pair (their boxes, widened by Bullet's contact margin, overlap)
+// or, for a compound's children, any contact point for it, so that a resting contact that
+// hovers around zero distance does not enter again and again.
 constexpr float kTouchSlop = 0.002f;
 // What World3D::Reserve makes room for, per body of a pile: contact points, and broad-phase pairs
 // (boxes that overlap, touching or not, each with its contact manifold). The game's pour of 1300
@@ -354,11 +356,13 @@ void World3D::Reserve(const SceneObject& prototype, size_t copies) {
   const size_t members = _colliders.size() + copies * colliders.size();
   _bodies.reserve(bodies);
   _colliders.reserve(members);
-  // Contact points of a pile; fewer pairs touch, and fewer enter in one step (0.6 a body).
+  // The contact scan looks at every manifold of a pile (one a pair, with or without points) and
+  // keeps touching the pairs Bullet keeps; fewer enter in one step (0.6 a body).
   const size_t points = kContactsPerBody * bodies;
-  _candidates.reserve(points);
-  _touching.reserve(points);
-  _nextTouching.reserve(points);
+  const size_t pairs = kPairsPerBody * bodies;
+  _candidates.reserve(pairs);
+  _touching.reserve(pairs);
+  _nextTouching.reserve(pairs);
   _events.reserve(bodies);
 
   // Bullet: its lists of objects and bodies, the union find of the islands and the solver's pools
@@ -370,7 +374,6 @@ void World3D::Reserve(const SceneObject& prototype, size_t copies) {
   _world.getNonStaticRigidBodies().reserve(int(bodies));
   _world.getSimulationIslandManager()->getUnionFind().allocate(int(objects));
   _solver.Reserve(int(bodies) + 1, int(points));  // + 1: the one solver body of every static
-  const size_t pairs = kPairsPerBody * bodies;
   using Growth = BulletBlocks::Growth;
   const size_t proxies = copies * (rigidbodies.size() + colliders.size());
   std::vector<BulletBlocks> needs = {
@@ -910,16 +913,35 @@ void World3D::WritePoses() {
 void World3D::ScanContacts() {
   _candidates.clear();
   const int n = _dispatcher.getNumManifolds();
+  auto keyOf = [](const ColliderState& a, const ColliderState& b) {
+    return a.serial < b.serial ? PairKey(a.serial, b.serial) : PairKey(b.serial, a.serial);
+  };
   for (int i = 0; i < n; ++i) {
     const btPersistentManifold* m = _dispatcher.getManifoldByIndexInternal(i);
     const int k = m->getNumContacts();
+    // Two objects that stand for one collider each: one pair for the whole manifold, at its
+    // closest point. Without points (Bullet drops a sphere pair's point as soon as a hair's gap
+    // opens) it keeps a touching pair touching as long as Bullet keeps the pair.
+    const ColliderState* a0 = ColliderOf(m->getBody0(), -1);
+    const ColliderState* b0 = ColliderOf(m->getBody1(), -1);
+    if (a0 && b0) {
+      if (a0 == b0) continue;
+      int closest = -1;
+      float distance = std::numeric_limits<float>::infinity();
+      for (int j = 0; j < k; ++j)
+        if (const float d = m->getContactPoint(j).getDistance(); closest < 0 || d < distance) {
+          closest = j;
+          distance = d;
+        }
+      _candidates.push_back({keyOf(*a0, *b0), distance, i, closest});
+      continue;
+    }
     for (int j = 0; j < k; ++j) {
       const btManifoldPoint& p = m->getContactPoint(j);
       const ColliderState* a = ColliderOf(m->getBody0(), p.m_index0);
       const ColliderState* b = ColliderOf(m->getBody1(), p.m_index1);
       if (!a || !b || a == b) continue;
-      const uint64_t key = a->serial < b->serial ? PairKey(a->serial, b->serial) : PairKey(b->serial, a->serial);
-      _candidates.push_back({key, p.getDistance(), i, j});
+      _candidates.push_back({keyOf(*a, *b), p.getDistance(), i, j});
     }
   }
   std::sort(_candidates.begin(), _candidates.end(), [](const Candidate& x, const Candidate& y) {

@@ -231,7 +231,7 @@ class World3D final : public EngineModule {
     uint64_t key;
     float distance;
     int manifold;  // index in the dispatcher
-    int point;     // in the manifold
+    int point;     // in the manifold (-1: it has none)
   };
 
   void Simulate(float dt);

@@ -510,6 +510,32 @@ TEST_F(Physics3DTest, AHairsGapDoesNotStartANewEntry) {
   EXPECT_EQ(onZone.triggers.size(), 2u);
 }
 
+// Two spheres: Bullet drops their contact point as soon as a gap opens, but keeps the pair while
+// their boxes (widened by its contact margin) overlap; the pair stays touching through such a
+// gap and enters again only after it parted further.
+TEST_F(Physics3DTest, SpheresAGapApartStayTouchingWhileBulletKeepsThePair) {
+  struct Case {
+    const char* name;
+    float gap;
+    size_t entries;
+  };
+  for (const Case& c : {Case{"a hundredth apart", 0.01f, 1}, Case{"clearly apart", 0.5f, 2}}) {
+    SCOPED_TRACE(c.name);
+    Engine fresh;
+    fresh.CreateObject("Still").AddComponent<SphereCollider>().SetRadius(0.25f);  // static
+    SceneObject& ball = Ball("Ball", {0.5f, 0, 0}, 0.25f);  // just touching
+    ball.GetComponent<Rigidbody>()->SetUseGravity(false);
+    auto& rec = ball.AddComponent<Recorder>();
+    Step(2);
+    ASSERT_EQ(rec.contacts.size(), 1u);
+    ball.transform().SetPosition({0.5f + c.gap, 0, 0});
+    Step(3);
+    ball.transform().SetPosition({0.5f, 0, 0});
+    Step(2);
+    EXPECT_EQ(rec.contacts.size(), c.entries);
+  }
+}
+
 // Returns itself to a pool on its first contact, as an absorbed particle does.
 class Absorbed : public Component {
   SL_COMPONENT(Absorbed)
