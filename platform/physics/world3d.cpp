@@ -948,11 +948,15 @@ void World3D::ScanContacts() {
     return x.key != y.key ? x.key < y.key : x.distance < y.distance;
   });
   _nextTouching.clear();
+  // Both lists are in key order: one walk along `_touching` answers whether each pair was
+  // touching.
+  size_t before = 0;
   for (size_t i = 0; i < _candidates.size();) {
     const Candidate& c = _candidates[i];  // the closest point of its pair
     size_t next = i + 1;
     while (next < _candidates.size() && _candidates[next].key == c.key) ++next;
-    const bool was = std::binary_search(_touching.begin(), _touching.end(), c.key);
+    while (before < _touching.size() && _touching[before] < c.key) ++before;
+    const bool was = before < _touching.size() && _touching[before] == c.key;
     if (was || c.distance <= kTouchSlop) {
       _nextTouching.push_back(c.key);
       if (!was) {
