@@ -71,7 +71,8 @@ class Component : public Object {
   static constexpr uint8_t kContactCallback = 1, kTriggerCallback = 2;
   virtual uint8_t physicsCallbacks() const { return kContactCallback | kTriggerCallback; }
   // The per-frame hooks this class overrides (kPhysicsStepHook, kFrameHook, kLateFrameHook): each
-  // pass walks only the components whose class has its hook, worked out the same way.
+  // pass walks only the components whose class has its hook. Worked out the same way, with the
+  // same rule: a class that overrides one uses SL_COMPONENT itself.
   static constexpr uint8_t kPhysicsStepHook = 1, kFrameHook = 2, kLateFrameHook = 4;
   virtual uint8_t frameHooks() const { return kPhysicsStepHook | kFrameHook | kLateFrameHook; }
   template <class PhysicsStepFn, class FrameFn, class LateFrameFn>
