@@ -178,6 +178,12 @@ bool SameShape(const ShapeDesc& a, const ShapeDesc& b) {
 
 Vector3 Abs(Vector3 v) { return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}; }
 
+// What ContactAdded and the predictive contacts read of a Bullet object standing for `c`.
+void CarryMaterial(btCollisionObject& o, const Collider& c) {
+  o.setFriction(c.friction());
+  o.setRestitution(c.bounciness());
+}
+
 int ClampedLayer(const SceneObject& o) { return std::clamp(o.layer(), 0, ProjectSettings::kLayerCount - 1); }
 
 // Bullet's frame of a body whose transform is at (p, q): moved to the centre of mass.
@@ -455,8 +461,6 @@ void World3D::AddObject(ColliderState& c) {
   c.object.setCollisionFlags(flags);
   c.object.setCollisionShape(c.shape.get());
   c.object.setUserPointer(&c.tag);
-  c.object.setFriction(c.owner->friction());
-  c.object.setRestitution(c.owner->bounciness());
   if (!HasRoom()) return;
   _world.addCollisionObject(&c.object);
   c.objectInWorld = true;
@@ -590,13 +594,10 @@ void World3D::RefreshCollider(ColliderState& c) {
       (c.body || c.objectInWorld))
     return;
   c.appliedVersion = col._version;
-  // The material, on the Bullet objects whose shape is this collider's.
-  c.object.setFriction(col.friction());
-  c.object.setRestitution(col.bounciness());
-  if (c.body && c.body->single == &c) {
-    c.body->body->setFriction(col.friction());
-    c.body->body->setRestitution(col.bounciness());
-  }
+  // The material, on the Bullet objects whose shape is this collider's (they keep it while out
+  // of the world).
+  CarryMaterial(c.object, col);
+  if (c.body && c.body->single == &c) CarryMaterial(*c.body->body, col);
   const Vector3 center = col.center();
   const bool placed = c.placedStamp == stamp && c.placedCenter == center;
   const bool shapeChanged = UpdateShape(c, placed);
@@ -604,9 +605,7 @@ void World3D::RefreshCollider(ColliderState& c) {
   bool excludesChanged = false;
   if (col._excludeChanged) {
     col._excludeChanged = false;
-    uint32_t excludes = 0;
-    for (const std::string& name : col.excludeLayers())
-      if (const int l = _engine.settings().LayerIndex(name); l >= 0 && l < ProjectSettings::kLayerCount) excludes |= 1u << l;
+    const uint32_t excludes = _engine.settings().LayerMask(col.excludeLayers());
     excludesChanged = excludes != c.excludes;
     c.excludes = excludes;
   }
@@ -743,10 +742,7 @@ void World3D::Rebuild(BodyState& b) {
   }
   body.updateInertiaTensor();
   b.mass = rb._mass;
-  if (first) {
-    body.setFriction(first->owner->friction());
-    body.setRestitution(first->owner->bounciness());
-  }
+  if (first) CarryMaterial(body, *first->owner);
   if (!wasIn || b.com != oldCom) {
     // Joining starts where the transform is; a new centre of mass moves Bullet's frame, not
     // the object.
@@ -981,12 +977,9 @@ void World3D::ScanContacts() {
 
 // ---- [SECTION] callbacks -----------------------------------------------------------------------
 
-// (isActiveAndEnabled spelled out: it is not inline, and this runs for every entry.)
 bool World3D::Live(const Collider* c) {
-  if (!c) return false;
-  const SceneObject& o = c->sceneObject();
-  return c->_state->registered && c->enabled() && o.activeInHierarchy() && !c->isDestroyRequested() &&
-         !o.isDestroyRequested();
+  return c && c->_state->registered && c->isActiveAndEnabled() && !c->isDestroyRequested() &&
+         !c->sceneObject().isDestroyRequested();
 }
 
 void World3D::UpdateReceivers(ColliderState& c) {
@@ -1029,7 +1022,7 @@ void World3D::Deliver() {
     for (size_t i = 0; i < _receivers.size(); ++i) {
       if (!Live(self.Get()) || !Live(other.Get())) return;
       Component* r = _receivers[i].Get();
-      if (r && r->enabled() && r->sceneObject().activeInHierarchy() && !r->isDestroyRequested()) send(*r);
+      if (r && r->isActiveAndEnabled() && !r->isDestroyRequested()) send(*r);
     }
   };
   auto contactFor = [](Collider& self, Collider& other, Vector3 point, Vector3 normal) {

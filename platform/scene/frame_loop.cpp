@@ -36,21 +36,21 @@ void Engine::RunStarts() {
 }
 
 void Engine::RefreshPasses() {
+  static constexpr std::array<uint8_t, 3> kHooks{Component::kPhysicsStepHook, Component::kFrameHook,
+                                                 Component::kLateFrameHook};  // in Pass order
   for (std::vector<Component*>& pass : _passComponents) pass.clear();
   for (Component* c : _components) {
     if (!c) continue;
     const uint8_t hooks = c->frameHooks();
-    if (hooks & Component::kPhysicsStepHook) _passComponents[0].push_back(c);
-    if (hooks & Component::kFrameHook) _passComponents[1].push_back(c);
-    if (hooks & Component::kLateFrameHook) _passComponents[2].push_back(c);
+    for (size_t p = 0; p < kHooks.size(); ++p)
+      if (hooks & kHooks[p]) _passComponents[p].push_back(c);
   }
   _passesStale = false;
 }
 
 void Engine::RunPass(Pass pass) {
   if (_passesStale && _walking == 0) RefreshPasses();
-  const std::vector<Component*>& components =
-      _passComponents[pass == Pass::kPhysics ? 0 : pass == Pass::kFrame ? 1 : 2];
+  const std::vector<Component*>& components = _passComponents[static_cast<size_t>(pass)];
   ++_walking;
   // Components that come during the walk are called from the next pass on.
   const size_t n = components.size();

@@ -18,12 +18,20 @@ int ProjectSettings::LayerIndex(std::string_view name) const {
   return -1;
 }
 
-uint32_t ProjectSettings::LayerMask(std::initializer_list<std::string_view> names) const {
+namespace {
+
+template <class Names>
+uint32_t MaskOf(const ProjectSettings& s, const Names& names) {
   uint32_t mask = 0;
   for (std::string_view n : names)
-    if (int i = LayerIndex(n); i >= 0) mask |= 1u << i;
+    if (int i = s.LayerIndex(n); i >= 0) mask |= 1u << i;
   return mask;
 }
+
+}  // namespace
+
+uint32_t ProjectSettings::LayerMask(std::initializer_list<std::string_view> names) const { return MaskOf(*this, names); }
+uint32_t ProjectSettings::LayerMask(const std::vector<std::string>& names) const { return MaskOf(*this, names); }
 
 bool ProjectSettings::LayersCollide(int a, int b) const {
   if (a < 0 || b < 0 || a >= kLayerCount || b >= kLayerCount) return false;

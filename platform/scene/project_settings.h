@@ -31,6 +31,7 @@ struct ProjectSettings {
   int LayerIndex(std::string_view name) const;
   // Bit mask of the named layers; unknown names add nothing.
   uint32_t LayerMask(std::initializer_list<std::string_view> names) const;
+  uint32_t LayerMask(const std::vector<std::string>& names) const;
   bool LayersCollide(int a, int b) const;
   void SetLayersCollide(int a, int b, bool collide);
   bool HasTag(std::string_view tag) const;
