@@ -68,13 +68,8 @@ void Transform::SetRotation(Quaternion q) {
 
 void Transform::SetPositionAndRotation(Vector3 p, Quaternion q) {
   const Transform* t = PlacingParent();
-  if (!t) {
-    _localRotation = q.Normalized();
-    SetLocalPosition(p);
-    return;
-  }
-  _localRotation = (t->rotation().Inverse() * q).Normalized();
-  SetLocalPosition(t->InverseTransformPoint(p));
+  _localRotation = (t ? t->rotation().Inverse() * q : q).Normalized();
+  SetLocalPosition(t ? t->InverseTransformPoint(p) : p);  // takes the stamp
 }
 
 Vector3 Transform::lossyScale() const {
