@@ -367,6 +367,7 @@ void World3D::Reserve(const SceneObject& prototype, size_t copies) {
   const size_t points = kContactsPerBody * bodies;
   const size_t pairs = kPairsPerBody * bodies;
   _candidates.reserve(pairs);
+  _dispatcher.manifolds().reserve(pairs);
   _touching.reserve(pairs);
   _nextTouching.reserve(pairs);
   _events.reserve(bodies);
@@ -906,22 +907,41 @@ void World3D::WritePoses() {
   }
 }
 
+static uint64_t ColliderPairKey(const ColliderState& a, const ColliderState& b) {
+  return a.serial < b.serial ? PairKey(a.serial, b.serial) : PairKey(b.serial, a.serial);
+}
+
+btPersistentManifold* ScanDispatcher::getNewManifold(const btCollisionObject* b0, const btCollisionObject* b1) {
+  btPersistentManifold* m = btCollisionDispatcher::getNewManifold(b0, b1);
+  const ColliderState* a = World3D::ColliderOf(b0, -1);
+  const ColliderState* b = World3D::ColliderOf(b1, -1);
+  _manifolds.push_back({m, a && b && a != b ? ColliderPairKey(*a, *b) : 0, false});
+  return m;
+}
+
+void ScanDispatcher::releaseManifold(btPersistentManifold* manifold) {
+  // Bullet moves its last manifold into the gap: so does the list beside it.
+  const size_t i = size_t(manifold->m_index1a);
+  _manifolds[i] = _manifolds.back();
+  _manifolds.pop_back();
+  btCollisionDispatcher::releaseManifold(manifold);
+}
+
 void World3D::ScanContacts() {
   _candidates.clear();
-  const int n = _dispatcher.getNumManifolds();
-  auto keyOf = [](const ColliderState& a, const ColliderState& b) {
-    return a.serial < b.serial ? PairKey(a.serial, b.serial) : PairKey(b.serial, a.serial);
-  };
-  for (int i = 0; i < n; ++i) {
-    const btPersistentManifold* m = _dispatcher.getManifoldByIndexInternal(i);
-    const int k = m->getNumContacts();
-    // Two objects that stand for one collider each: one pair for the whole manifold, at its
-    // closest point. Without points (Bullet drops a sphere pair's point as soon as a hair's gap
-    // opens) it keeps a touching pair touching as long as Bullet keeps the pair.
-    const ColliderState* a0 = ColliderOf(m->getBody0(), -1);
-    const ColliderState* b0 = ColliderOf(m->getBody1(), -1);
-    if (a0 && b0) {
-      if (a0 == b0) continue;
+  std::vector<ScanDispatcher::Manifold>& manifolds = _dispatcher.manifolds();
+  for (int i = 0; i < int(manifolds.size()); ++i) {
+    const ScanDispatcher::Manifold& info = manifolds[size_t(i)];
+    const btPersistentManifold* m = info.manifold;
+    if (info.key != 0) {
+      // Two objects that stand for one collider each: one pair for the whole manifold, at its
+      // closest point. Without points (Bullet drops a sphere pair's point as soon as a hair's gap
+      // opens) it keeps a touching pair touching as long as Bullet keeps the pair.
+      if (info.touching) {
+        _candidates.push_back({info.key, 0, i, -1});
+        continue;
+      }
+      const int k = m->getNumContacts();
       int closest = -1;
       float distance = std::numeric_limits<float>::infinity();
       for (int j = 0; j < k; ++j)
@@ -929,15 +949,15 @@ void World3D::ScanContacts() {
           closest = j;
           distance = d;
         }
-      _candidates.push_back({keyOf(*a0, *b0), distance, i, closest});
+      _candidates.push_back({info.key, distance, i, closest});
       continue;
     }
-    for (int j = 0; j < k; ++j) {
+    for (int j = 0; j < m->getNumContacts(); ++j) {
       const btManifoldPoint& p = m->getContactPoint(j);
       const ColliderState* a = ColliderOf(m->getBody0(), p.m_index0);
       const ColliderState* b = ColliderOf(m->getBody1(), p.m_index1);
       if (!a || !b || a == b) continue;
-      _candidates.push_back({keyOf(*a, *b), p.getDistance(), i, j});
+      _candidates.push_back({ColliderPairKey(*a, *b), p.getDistance(), i, j});
     }
   }
   std::sort(_candidates.begin(), _candidates.end(), [](const Candidate& x, const Candidate& y) {
@@ -955,8 +975,11 @@ void World3D::ScanContacts() {
     const bool was = before < _touching.size() && _touching[before] == c.key;
     if (was || c.distance <= kTouchSlop) {
       _nextTouching.push_back(c.key);
+      for (size_t j = i; j < next; ++j)
+        if (ScanDispatcher::Manifold& info = manifolds[size_t(_candidates[j].manifold)]; info.key == c.key)
+          info.touching = true;
       if (!was) {
-        const btPersistentManifold* m = _dispatcher.getManifoldByIndexInternal(c.manifold);
+        const btPersistentManifold* m = manifolds[size_t(c.manifold)].manifold;
         const btManifoldPoint& p = m->getContactPoint(c.point);
         ColliderState* a = ColliderOf(m->getBody0(), p.m_index0);
         ColliderState* b = ColliderOf(m->getBody1(), p.m_index1);

@@ -7,6 +7,7 @@
 //   ColliderState  per Collider: its shape, its own Bullet object, its placement
 //   BodyState      per Rigidbody: the btRigidBody, its compound shape, its colliders
 //   ReservedSolver Bullet's solver with its pools sized ahead (World3D::Reserve)
+//   ScanDispatcher Bullet's dispatcher, keeping what the contact scan knows of each manifold
 //   World3D        the engine module: membership, refresh before a step or a query, the step,
 //                  poses back to transforms, the contact scan and the entry callbacks
 //
@@ -177,6 +178,28 @@ class ReservedSolver final : public btSequentialImpulseConstraintSolver {
   }
 };
 
+// Bullet's dispatcher, keeping beside its list of contact manifolds (in the same order) what the
+// contact scan knows of each: the pair of colliders it is for, when each of its objects stands
+// for one collider, and whether that pair touched at the last scan. Such a pair stays touching
+// while Bullet keeps its manifold, and a collider's serial changes only while its objects are out
+// of Bullet, so the scan need not read a touching manifold again.
+class ScanDispatcher final : public btCollisionDispatcher {
+ public:
+  struct Manifold {
+    btPersistentManifold* manifold;
+    uint64_t key;  // the pair of colliders, 0 when an object is a compound of several
+    bool touching;
+  };
+  using btCollisionDispatcher::btCollisionDispatcher;
+
+  btPersistentManifold* getNewManifold(const btCollisionObject* b0, const btCollisionObject* b1) override;
+  void releaseManifold(btPersistentManifold* manifold) override;
+  std::vector<Manifold>& manifolds() { return _manifolds; }
+
+ private:
+  std::vector<Manifold> _manifolds;
+};
+
 class World3D final : public EngineModule {
  public:
   explicit World3D(Engine& engine);
@@ -231,7 +254,7 @@ class World3D final : public EngineModule {
     uint64_t key;
     float distance;
     int manifold;  // index in the dispatcher
-    int point;     // in the manifold (-1: it has none)
+    int point;     // in the manifold (-1: none read)
   };
 
   void Simulate(float dt);
@@ -268,7 +291,7 @@ class World3D final : public EngineModule {
 
   Engine& _engine;
   btDefaultCollisionConfiguration _configuration{PoolSizes()};
-  btCollisionDispatcher _dispatcher{&_configuration};
+  ScanDispatcher _dispatcher{&_configuration};
   bt32BitAxisSweep3 _broadphase{btVector3(-kExtent, -kExtent, -kExtent), btVector3(kExtent, kExtent, kExtent),
                                 kMaxObjects, nullptr, false};
   ReservedSolver _solver;
