@@ -23,6 +23,10 @@ constexpr std::size_t kSmallClasses = kLargest / kGrain;
 constexpr std::size_t kLargeClasses = 18;  // 1 KiB ... 128 MiB
 constexpr std::size_t kHuge = kLargest << kLargeClasses;
 constexpr std::size_t kClasses = kSmallClasses + kLargeClasses;
+// Large blocks up to this size are carved from slabs as well, so that objects of one class made
+// one after another lie side by side: rigid bodies (about 750 bytes), walked in turn by every
+// pass of a step, are then read as one stream instead of one allocation among a particle's others.
+constexpr std::size_t kLargestCarved = 4096;
 
 // The large class of `size` (kLargest < size <= kHuge) and its block size.
 std::size_t LargeClass(std::size_t size, std::size_t& blockBytes) {
@@ -35,7 +39,8 @@ std::size_t LargeClass(std::size_t size, std::size_t& blockBytes) {
   return kSmallClasses + c;
 }
 
-// A slab of small blocks of one class, or one large block.
+// A slab of blocks of one class (small ones, or large ones up to kLargestCarved), or one larger
+// block.
 struct Slab {
   std::uintptr_t begin, end;
   std::size_t sizeClass;
@@ -83,7 +88,7 @@ void* BulletAllocate(std::size_t size) {
     p.free[c] = *static_cast<void**>(block);
     return block;
   }
-  if (large) {
+  if (blockBytes > kLargestCarved) {
     void* block = std::aligned_alloc(kGrain, blockBytes);
     if (!block) return nullptr;
     const auto begin = reinterpret_cast<std::uintptr_t>(block);

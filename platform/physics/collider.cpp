@@ -16,7 +16,7 @@ Collider::~Collider() {
 
 void Collider::Changed() {
   ++_version;
-  if (_state->world) _state->world->MarkChanged();
+  if (_state->world) _state->world->Changed(*_state);
 }
 
 void Collider::SetIsTrigger(bool trigger) {

@@ -16,7 +16,7 @@ Rigidbody::~Rigidbody() {
 
 void Rigidbody::Changed() {
   ++_version;
-  if (_state->world) _state->world->MarkChanged();
+  if (_state->world) _state->world->Changed(*_state);
 }
 
 void Rigidbody::SetMass(float mass) {

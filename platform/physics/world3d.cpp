@@ -296,9 +296,14 @@ void World3D::Join(Rigidbody& rb) {
   b.registered = true;
   b.dirty = true;
   AddMember(_bodies, b);
+  rb.sceneObject().Watch();
+  Pend(b);
   // Its colliders are new to the pairs; colliders below that belong to it now (it was added
   // above them) move over in the refresh.
   for (ColliderState* c : b.colliders) c->serial = ++_serial;
+  _foundColliders.clear();
+  rb.sceneObject().GetComponentsInChildren(_foundColliders, true);
+  for (Collider* c : _foundColliders) Pend(*c->_state);
   _changed = true;
 }
 
@@ -311,6 +316,8 @@ void World3D::Leave(Rigidbody& rb) {
   // The next life starts at rest unless a velocity is set before it joins.
   b.velocity = b.angularVelocity = Vector3{};
   RemoveMember(_bodies, b);
+  Unpend(_pendingBodies, b);
+  rb.sceneObject().Unwatch();
   b.registered = false;
   b.dirty = true;
   _changed = true;
@@ -338,6 +345,7 @@ void World3D::Join(Collider& col) {
   c.registered = true;
   c.layer = -1;
   AddMember(_colliders, c);
+  col.sceneObject().Watch();
   Rigidbody* rb = FindBody(col.sceneObject(), nullptr);
   Attach(c, rb ? rb->_state.get() : nullptr);
   _changed = true;
@@ -348,6 +356,8 @@ void World3D::Leave(Collider& col) {
   if (!c.registered) return;
   Detach(c);
   RemoveMember(_colliders, c);
+  Unpend(_pendingColliders, c);
+  col.sceneObject().Unwatch();
   c.registered = false;
   _changed = true;
 }
@@ -412,9 +422,11 @@ void World3D::Attach(ColliderState& c, BodyState* b) {
   c.body = b;
   c.serial = ++_serial;  // a new attachment is a new collider for the pairs
   c.layer = -1;          // placement and Bullet object are built again
+  Pend(c);
   if (b) {
     b->colliders.push_back(&c);
     b->dirty = true;
+    Pend(*b);
   }
 }
 
@@ -432,6 +444,7 @@ void World3D::Detach(ColliderState& c) {
   RemoveObject(c);
   if (BodyState* b = c.body) {
     std::erase(b->colliders, &c);
+    Pend(*b);
     // A trigger is its own object and no part of the body's shape, mass or layers: the body
     // stays in Bullet as it is (a droplet dropping its trigger keeps its place and pairs),
     // unless the body is that trigger.
@@ -500,21 +513,95 @@ void World3D::ApplySettings() {
     _matrix = s.collides;
     for (BodyState* b : _bodies) b->dirty = true;
     for (ColliderState* c : _colliders) c->layer = -1;
+    _refreshAll = true;
   }
+}
+
+void World3D::Pend(ColliderState& c) {
+  if (c.pending || !c.registered || c.world != this) return;
+  c.pending = true;
+  _pendingColliders.push_back(&c);
+}
+
+void World3D::Pend(BodyState& b) {
+  if (b.pending || !b.registered || b.world != this) return;
+  b.pending = true;
+  _pendingBodies.push_back(&b);
+}
+
+template <class T>
+void World3D::Unpend(std::vector<T*>& list, T& member) {
+  if (!member.pending) return;
+  std::erase(list, &member);
+  member.pending = false;
+}
+
+void World3D::TakeWatchedChanges() {
+  for (const Engine::WatchedChange& w : _engine.watchedChanges()) {
+    _foundColliders.clear();
+    _foundBodies.clear();
+    if (w.subtree) {
+      w.object->GetComponentsInChildren(_foundColliders, true);
+      w.object->GetComponentsInChildren(_foundBodies, true);
+    } else {
+      w.object->GetComponents(_foundColliders);
+      w.object->GetComponents(_foundBodies);
+    }
+    for (Collider* c : _foundColliders) Pend(*c->_state);
+    for (Rigidbody* rb : _foundBodies) Pend(*rb->_state);
+  }
+  _engine.ClearWatchedChanges();
 }
 
 void World3D::Refresh() {
   ApplySettings();
-  for (size_t i = 0; i < _colliders.size(); ++i) RefreshCollider(*_colliders[i]);
-  // Bodies resting on a static that moved wake up, found through the pairs it had.
+  TakeWatchedChanges();
+  if (_refreshAll) {
+    _refreshAll = false;
+    for (size_t i = 0; i < _colliders.size(); ++i) RefreshCollider(*_colliders[i]);
+    PlaceMovedStatics();
+    for (size_t i = 0; i < _bodies.size(); ++i) RefreshBody(*_bodies[i]);
+  } else {
+    RefreshPending();
+  }
+  KeepWaiting();
+  _changed = false;
+}
+
+void World3D::PlaceMovedStatics() {
+  // Bodies resting on a static that moved wake up, found through the pairs it had; then its
+  // broad-phase box moves.
   WakeAroundMovedStatics();
   for (ColliderState* c : _movedStatics)
     if (c->aabbStale) {
       _world.updateSingleAabb(&c->object);
       c->aabbStale = false;
     }
-  for (size_t i = 0; i < _bodies.size(); ++i) RefreshBody(*_bodies[i]);
-  _changed = false;
+}
+
+void World3D::RefreshPending() {
+  // In the order of the lists of members, as a refresh of all would take them.
+  auto inListOrder = [](const auto* a, const auto* b) { return a->index < b->index; };
+  std::sort(_pendingColliders.begin(), _pendingColliders.end(), inListOrder);
+  for (size_t i = 0; i < _pendingColliders.size(); ++i) RefreshCollider(*_pendingColliders[i]);
+  for (ColliderState* c : _pendingColliders)
+    if (c->body) Pend(*c->body);
+  PlaceMovedStatics();
+  std::sort(_pendingBodies.begin(), _pendingBodies.end(), inListOrder);
+  for (size_t i = 0; i < _pendingBodies.size(); ++i) RefreshBody(*_pendingBodies[i]);
+}
+
+void World3D::KeepWaiting() {
+  // A collider's own object belongs in Bullet when it is a static, or a trigger riding a body.
+  std::erase_if(_pendingColliders, [](ColliderState* c) {
+    const bool ownObject = !c->body || (c->trigger && c->body->single != c);
+    c->pending = ownObject && !c->objectInWorld && (!c->body || c->body->inWorld);
+    return !c->pending;
+  });
+  std::erase_if(_pendingBodies, [](BodyState* b) {
+    b->pending = !b->inWorld;
+    return !b->pending;
+  });
 }
 
 void World3D::Refresh(BodyState& b) {
@@ -681,6 +768,7 @@ void World3D::Rebuild(BodyState& b) {
   b.single = nullptr;
   b.usesCompound = false;
   b.isTrigger = false;
+  b.riders = false;
   uint32_t layers = 0, collides = 0;
   int solids = 0;
   ColliderState* first = nullptr;
@@ -723,6 +811,7 @@ void World3D::Rebuild(BodyState& b) {
     collides = Collides(*trigger);
   }
   body.setCollisionShape(shape);
+  for (const ColliderState* c : b.colliders) b.riders = b.riders || (c->trigger && c != b.single);
 
   const Motion motion = rb._isKinematic ? Motion::kKinematic : Motion::kDynamic;
   b.tag = ObjectTag{&b, b.isTrigger ? b.single : nullptr, motion, b.isTrigger, solids > 0, layers, collides};
@@ -881,29 +970,19 @@ void World3D::Simulate(float dt) {
 }
 
 void World3D::WritePoses() {
+  // The world's own results are no change for it to take back at the next refresh.
+  const Engine::QuietWatch quiet(_engine);
   for (BodyState* b : _bodies) {
     if (!b->inWorld || b->tag.motion != Motion::kDynamic || !b->body->isActive()) continue;
     const btTransform& x = b->body->getWorldTransform();
     Transform& t = b->owner->sceneObject().transform();
-    // The colliders' placements on the body do not change with its pose: those read since
-    // their transforms last changed stay read.
-    // (Colliders on the body's own object, the usual case, share its stamp.)
-    const uint64_t before = t.changeStamp();
-    auto stampOf = [&](const ColliderState& c, uint64_t own) {
-      const Transform& ct = c.owner->sceneObject().transform();
-      return &ct == &t ? own : ct.changeStamp();
-    };
-    _placedColliders.clear();
-    for (ColliderState* c : b->colliders)
-      if (c->placedStamp == stampOf(*c, before)) _placedColliders.push_back(c);
     const Quaternion q = FromBt(x.getRotation());
     const Vector3 origin = FromBt(x.getOrigin());
     t.SetPositionAndRotation(b->com == Vector3{} ? origin : origin - q * b->com, q);
-    // What the transform reports now, so that only a move by code differs at the next step.
+    // What the transform reports now, so that only a move by code differs at the next refresh.
     b->position = t.position();
     b->rotation = t.rotation();
-    b->placedStamp = t.changeStamp();
-    for (ColliderState* c : _placedColliders) c->placedStamp = stampOf(*c, b->placedStamp);
+    if (b->riders) PlaceTriggers(*b);
   }
 }
 

@@ -56,6 +56,11 @@ Engine::~Engine() {
   g_current = _previous;
 }
 
+void Engine::ClearWatchedChanges() {
+  for (const WatchedChange& w : _watchedChanges) w.object->_noted = 0;
+  _watchedChanges.clear();
+}
+
 Engine& Engine::Current() {
   SL_ASSERT(g_current, "no engine is running");
   return *g_current;

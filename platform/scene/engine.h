@@ -107,6 +107,28 @@ class Engine {
   // Every component, in creation order (entries may be null while a pass runs).
   const std::vector<Component*>& components() const { return _components; }
 
+  // ---- watched changes (SceneObject::Watch) ---------------------------------------------
+  struct WatchedChange {
+    SceneObject* object;
+    bool subtree;  // its placement changed, and objects below it that are watched moved with it
+  };
+  // The changes written down since the list was last cleared, oldest first. One module reads
+  // them (the 3D physics world, before its step and its queries) and clears them.
+  const std::vector<WatchedChange>& watchedChanges() const { return _watchedChanges; }
+  void ClearWatchedChanges();
+  // While one is alive nothing is written down: the watcher putting back results of its own
+  // (the physics world writing poses to transforms).
+  class QuietWatch {
+   public:
+    explicit QuietWatch(Engine& e) : _engine(e) { ++_engine._watchQuiet; }
+    ~QuietWatch() { --_engine._watchQuiet; }
+    QuietWatch(const QuietWatch&) = delete;
+    QuietWatch& operator=(const QuietWatch&) = delete;
+
+   private:
+    Engine& _engine;
+  };
+
   // ---- scenes ----------------------------------------------------------------------------
   // Replaces every root object not marked to survive with the scene at `index` of the settings'
   // scene list. Inside a frame it is carried out at the end of the frame. False when there is no
@@ -214,6 +236,8 @@ class Engine {
   int _pendingScene = -1;
   double _physicsAccumulator = 0;
   std::vector<std::pair<const std::type_info*, std::unique_ptr<EngineModule>>> _modules;
+  std::vector<WatchedChange> _watchedChanges;
+  int _watchQuiet = 0;
 };
 
 // Shortcuts on the current engine.

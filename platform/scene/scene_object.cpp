@@ -14,6 +14,32 @@ SceneObject::~SceneObject() {
   _children.clear();
   for (auto& c : _components) _engine->Unregister(*c);
   _components.clear();
+  if (_noted) std::erase_if(_engine->_watchedChanges, [&](const Engine::WatchedChange& w) { return w.object == this; });
+}
+
+void SceneObject::SetLayer(int layer) {
+  if (layer == _layer) return;
+  _layer = layer;
+  if (_watchers) NoteChange(false);
+}
+
+void SceneObject::Watch() {
+  ++_watchers;
+  for (SceneObject* o = this; o; o = o->_parent) ++o->_watchedBelow;
+}
+
+void SceneObject::Unwatch() {
+  SL_ASSERT(_watchers > 0, "an object unwatched more often than watched");
+  --_watchers;
+  for (SceneObject* o = this; o; o = o->_parent) --o->_watchedBelow;
+}
+
+void SceneObject::NoteChange(bool subtree) {
+  if (_engine->_watchQuiet > 0 || (_noted & kNotedSubtree)) return;
+  const uint8_t bit = subtree ? kNotedSubtree : kNotedSelf;
+  if (_noted & bit) return;
+  _noted |= bit;
+  _engine->_watchedChanges.push_back({this, subtree});
 }
 
 SceneObject& SceneObject::Create(std::string name, Transform* parent) {

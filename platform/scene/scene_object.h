@@ -36,7 +36,14 @@ class SceneObject : public Object {
   void SetTag(std::string tag) { _tag = std::move(tag); }
   bool CompareTag(std::string_view tag) const { return _tag == tag; }
   int layer() const { return _layer; }
-  void SetLayer(int layer) { _layer = layer; }
+  void SetLayer(int layer);
+
+  // For a module that keeps its own copy of where objects are (the 3D physics world, for the
+  // objects of its colliders and bodies): while an object is watched, each change of its
+  // placement (its own or a parent's) and of its layer is written down in the engine's list of
+  // watched changes (Engine::watchedChanges), once until the list is cleared. Calls pair up.
+  void Watch();
+  void Unwatch();
 
   bool activeSelf() const { return _activeSelf; }
   bool activeInHierarchy() const { return _activeInHierarchy; }
@@ -108,6 +115,9 @@ class SceneObject : public Object {
   friend class Engine;
   friend class Transform;
   SceneObject(Engine& engine, std::string name);
+  // Writes down a change of a watched object; `subtree`: its placement changed and objects below
+  // it are watched too.
+  void NoteChange(bool subtree);
 
   Engine* _engine;
   SceneObject* _parent = nullptr;
@@ -121,6 +131,10 @@ class SceneObject : public Object {
   bool _survivesSceneLoad = false;
   bool _destroyRequested = false;
   uint64_t _componentsStamp = NextChangeStamp();
+  uint32_t _watchers = 0;      // Watch calls on this object ...
+  uint32_t _watchedBelow = 0;  // ... and on it and its descendants
+  uint8_t _noted = 0;          // in the engine's list: kNotedSelf, kNotedSubtree
+  static constexpr uint8_t kNotedSelf = 1, kNotedSubtree = 2;
 };
 
 template <class T>

@@ -27,6 +27,11 @@ Vector3 Transform::InverseTransformPoint(Vector3 world) const {
           safeDiv(unrotated.z, _localScale.z)};
 }
 
+void Transform::Touch() {
+  _stamp = NextChangeStamp();
+  if (_owner->_watchedBelow) _owner->NoteChange(_owner->_watchedBelow > _owner->_watchers);
+}
+
 uint64_t Transform::changeStamp() const {
   uint64_t stamp = _stamp;
   for (const SceneObject* o = _owner->_parent; o; o = o->_parent) stamp = std::max(stamp, o->_transform->_stamp);
@@ -110,6 +115,9 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
   } else {
     engine._roots.push_back(std::move(owned));
   }
+  // What is watched below moves with it.
+  for (SceneObject* a = self._parent; a; a = a->_parent) a->_watchedBelow -= self._watchedBelow;
+  for (SceneObject* a = target; a; a = a->_parent) a->_watchedBelow += self._watchedBelow;
   self._parent = target;
   Touch();
   if (target) self._survivesSceneLoad = false;  // only roots carry the mark

@@ -105,7 +105,9 @@ class Transform : public Object {
   virtual void OnParentChanged() {}
 
  private:
-  void Touch() { _stamp = NextChangeStamp(); }
+  // A new change stamp; the change is written down when something watches this object or one
+  // below it (SceneObject::Watch).
+  void Touch();
   // This transform and every one up its chain leave placements as they are (a pool's or a
   // level's root, say): world and local are the same below it.
   bool IsIdentityChain() const;

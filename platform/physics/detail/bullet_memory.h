@@ -2,10 +2,11 @@
 // Bullet's small blocks (broad-phase proxies and tree nodes, contact manifolds of the predictive
 // contacts, shapes) come from free lists of slabs that are kept, not from malloc: a body that
 // joins the world again, as a pooled particle does at every pour, reuses the blocks its last
-// leave gave back, so a steady pour allocates nothing there. Larger blocks (Bullet's arrays,
-// which it grows to the exact size it needs, step after step while a pile grows, and frees on
-// clear) come in powers of two from 1 KiB, each kept once made and handed out again for its
-// class; only blocks beyond 128 MiB go to malloc.
+// leave gave back, so a steady pour allocates nothing there. Larger blocks (rigid bodies, and
+// Bullet's arrays, which it grows to the exact size it needs, step after step while a pile grows,
+// and frees on clear) come in powers of two from 1 KiB, each kept once made and handed out again
+// for its class; those up to 4 KiB are carved from slabs too, so that bodies made one after
+// another lie side by side; only blocks beyond 128 MiB go to malloc.
 //
 // A world that is told what to expect (World3D::Reserve) makes those blocks beforehand
 // (ReserveBulletMemory): a pile that grows to that size takes kept blocks only.

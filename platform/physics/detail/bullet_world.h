@@ -92,6 +92,7 @@ struct ColliderState {
   bool registered = false;    // active and enabled: a member of the world
   bool objectInWorld = false;
   bool trigger = false;       // applied isTrigger
+  bool pending = false;       // in the world's list to refresh
   bool moved = false;         // a static placed anew since the last step
   bool aabbStale = false;     // ... whose broad-phase box is not updated yet
   int layer = -1;             // applied layer
@@ -142,7 +143,9 @@ struct BodyState {
   ColliderState* single = nullptr;  // the collider whose shape is the body's shape
   bool usesCompound = false;
   bool isTrigger = false;  // `single` is its one trigger: the body is that trigger
+  bool riders = false;     // triggers of its own ride it (as of its last rebuild)
   bool registered = false;
+  bool pending = false;    // in the world's list to refresh
   bool inWorld = false;
   bool dirty = true;  // shape, layers or motion must be rebuilt
   // Applied settings, compared with the component's when its version moved on or it was rebuilt.
@@ -220,9 +223,18 @@ class World3D final : public EngineModule {
   // told when the pool is filled, join, touch and step without allocating.
   void Reserve(const SceneObject& prototype, size_t copies);
 
-  // A component's settings changed: refresh before the next query.
-  void MarkChanged() { _changed = true; }
-  // Brings Bullet in line with the components (membership, shapes, layers, placements).
+  // A component's settings changed: refresh it before the next step or query.
+  void Changed(ColliderState& c) {
+    Pend(c);
+    _changed = true;
+  }
+  void Changed(BodyState& b) {
+    Pend(b);
+    _changed = true;
+  }
+  // Brings Bullet in line with the components (membership, shapes, layers, placements): those
+  // that changed since the last refresh (settings, membership, and the placements and layers of
+  // their objects, which the world watches), or after a change of the project's matrix all.
   void Refresh();
   void RefreshIfChanged() {
     if (_changed) Refresh();
@@ -262,6 +274,17 @@ class World3D final : public EngineModule {
   // Gathers again the receivers of `c` when the components of its objects or its body changed.
   void UpdateReceivers(ColliderState& c);
 
+  // Puts a member on the list to refresh.
+  void Pend(ColliderState& c);
+  void Pend(BodyState& b);
+  template <class T>
+  static void Unpend(std::vector<T*>& list, T& member);
+  // The watched changes of the engine (placements and layers) onto the lists.
+  void TakeWatchedChanges();
+  void RefreshPending();
+  // Clears the lists but for members that stay out of Bullet for want of room: they try again.
+  void KeepWaiting();
+
   void Attach(ColliderState& c, BodyState* b);
   void Detach(ColliderState& c);
   void ApplySettings();
@@ -276,6 +299,7 @@ class World3D final : public EngineModule {
   void AddObject(ColliderState& c);
   void RemoveObject(ColliderState& c);
   void WakeAroundMovedStatics();
+  void PlaceMovedStatics();
   void WritePoses();
   void ScanContacts();
 
@@ -302,7 +326,12 @@ class World3D final : public EngineModule {
   std::vector<ColliderState*> _colliders;
   std::vector<ColliderState*> _movedStatics;
   std::vector<ColliderState*> _bodyColliders;
-  std::vector<ColliderState*> _placedColliders;  // WritePoses' scratch
+  // Members to refresh, and their scratch lists.
+  std::vector<ColliderState*> _pendingColliders;
+  std::vector<BodyState*> _pendingBodies;
+  std::vector<Collider*> _foundColliders;
+  std::vector<Rigidbody*> _foundBodies;
+  bool _refreshAll = true;
   uint32_t _serial = 0;
   bool _changed = false;
   bool _fullReported = false;

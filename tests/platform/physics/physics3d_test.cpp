@@ -734,6 +734,25 @@ TEST_F(Physics3DTest, CollidersFollowEveryChangeUpTheirChain) {
   }
 }
 
+// The world learns of moves from the objects it watches and from every object above them: a
+// subtree moved under another parent is followed there, and no longer from the old one.
+TEST_F(Physics3DTest, AReparentedColliderFollowsItsNewParentsMoves) {
+  SceneObject& top = engine.CreateObject("Top");
+  SceneObject& mid = engine.CreateObject("Mid", &top.transform());
+  SceneObject& other = engine.CreateObject("Other");
+  SceneObject& block = Block("Block", {2, 0, 0}, {4, 1, 1}, &mid.transform());
+  Step();
+  mid.transform().SetParent(&other.transform());
+  Step();
+  other.transform().SetPosition({0, 3, 0});
+  top.transform().SetPosition({0, -3, 0});
+  Step();
+  const auto hit = Physics::Raycast({2, 10, 0}, Vector3::Down());
+  ASSERT_TRUE(hit);
+  EXPECT_EQ(hit->collider.Get(), static_cast<Collider*>(block.GetComponent<BoxCollider>()));
+  EXPECT_NEAR(hit->distance, 6.5f, 1e-3f);
+}
+
 // A body's own pose written back after each step leaves its colliders' placements as read; a
 // child collider moved by code afterwards is still placed anew.
 TEST_F(Physics3DTest, AMovingBodysChildColliderMovedByCodeMovesOnTheBody) {
