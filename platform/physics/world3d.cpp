@@ -388,6 +388,7 @@ void World3D::Reserve(const SceneObject& prototype, size_t copies) {
   // built at a collider's first join) made in its block memory.
   const size_t objects = bodies + members;  // each body, each static or trigger collider
   _world.getCollisionObjectArray().reserve(int(objects));
+  _order.reserve(objects + size_t(_world.getNumCollisionObjects()));
   _world.getNonStaticRigidBodies().reserve(int(bodies));
   _world.getSimulationIslandManager()->getUnionFind().allocate(int(objects));
   _solver.Reserve(int(bodies) + 1, int(points));  // + 1: the one solver body of every static
@@ -476,6 +477,7 @@ void World3D::AddObject(ColliderState& c) {
   c.object.setCollisionShape(c.shape.get());
   c.object.setUserPointer(&c.tag);
   if (!HasRoom()) return;
+  NumberJoin(c.object, &c);
   _world.addCollisionObject(&c.object);
   c.objectInWorld = true;
   if (c.body) {
@@ -846,6 +848,7 @@ void World3D::Rebuild(BodyState& b) {
     body.setInterpolationWorldTransform(x);
   }
   if (!HasRoom()) return;
+  NumberJoin(body, ColliderOf(&body, -1));
   _world.addRigidBody(&body);
   b.inWorld = true;
   b.dirty = false;
@@ -958,6 +961,7 @@ void World3D::Simulate(float dt) {
   // Statics that moved take part in this step, against sleeping bodies too, and wake the
   // bodies they now touch after it (Refresh woke those they touched before).
   for (ColliderState* c : _movedStatics) c->object.forceActivationState(ACTIVE_TAG);
+  Reorder();
   _world.stepSimulation(dt, 0, dt);
   WakeAroundMovedStatics();
   for (ColliderState* c : _movedStatics) {
@@ -967,6 +971,34 @@ void World3D::Simulate(float dt) {
   _movedStatics.clear();
   WritePoses();
   ScanContacts();
+}
+
+// Bullet walks its objects and bodies in the order of its lists, several times a step. An object
+// that joins goes to the end; one that leaves leaves its gap to the last one. So after a while
+// the lists are no longer in the order the objects joined, and the walks jump about memory: a
+// pool's bodies lie side by side in the order they were made (see bullet_memory.h), which is
+// the order they first join. The order of joining is also the solver's best for a pile, the
+// oldest at the bottom: a pile solved top down from the freshest particles sinks into itself.
+// It is the same for the same inputs.
+void World3D::Reorder() {
+  if (++_stepsSinceReorder < kReorderEvery) return;
+  _stepsSinceReorder = 0;
+  auto reorder = [&](auto& list, auto&& placed) {
+    _order.clear();
+    bool inOrder = true;
+    for (int i = 0; i < list.size(); ++i) {
+      _order.push_back({list[i]->getUserIndex(), list[i]});
+      inOrder = inOrder && (i == 0 || _order[size_t(i) - 1].first < _order[size_t(i)].first);
+    }
+    if (inOrder) return;
+    std::sort(_order.begin(), _order.end());  // the numbers are unique
+    for (int i = 0; i < list.size(); ++i) {
+      list[i] = static_cast<std::remove_reference_t<decltype(list[i])>>(_order[size_t(i)].second);
+      placed(*list[i], i);
+    }
+  };
+  reorder(_world.getCollisionObjectArray(), [](btCollisionObject& o, int i) { o.setWorldArrayIndex(i); });
+  reorder(_world.getNonStaticRigidBodies(), [](btRigidBody&, int) {});
 }
 
 void World3D::WritePoses() {
@@ -992,9 +1024,9 @@ static uint64_t ColliderPairKey(const ColliderState& a, const ColliderState& b) 
 
 btPersistentManifold* ScanDispatcher::getNewManifold(const btCollisionObject* b0, const btCollisionObject* b1) {
   btPersistentManifold* m = btCollisionDispatcher::getNewManifold(b0, b1);
-  const ColliderState* a = World3D::ColliderOf(b0, -1);
-  const ColliderState* b = World3D::ColliderOf(b1, -1);
-  _manifolds.push_back({m, a && b && a != b ? ColliderPairKey(*a, *b) : 0, false});
+  // Each object carries the serial of the one collider it stands for (World3D::NumberJoin).
+  const auto a = uint32_t(b0->getUserIndex2()), b = uint32_t(b1->getUserIndex2());
+  _manifolds.push_back({m, a && b && a != b ? PairKey(std::min(a, b), std::max(a, b)) : 0, false});
   return m;
 }
 

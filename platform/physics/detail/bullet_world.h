@@ -302,6 +302,16 @@ class World3D final : public EngineModule {
   void PlaceMovedStatics();
   void WritePoses();
   void ScanContacts();
+  // Puts Bullet's lists of objects and of bodies back in the order the objects joined, every
+  // kReorderEvery steps (see the definition).
+  void Reorder();
+  static constexpr int kReorderEvery = 32;
+  // Numbers a Bullet object as it joins (its user index), for Reorder, and gives it the serial of
+  // the one collider it stands for, if it does (its second user index, 0 if not), for the scan.
+  void NumberJoin(btCollisionObject& o, const ColliderState* one) {
+    o.setUserIndex(++_joins);
+    o.setUserIndex2(one ? int(one->serial) : 0);
+  }
 
   // Room for this many Bullet objects (bodies, triggers, statics); joining beyond it is refused
   // with an error. The sweep-and-prune broad phase keeps pairs of small objects tight (the tree
@@ -331,6 +341,9 @@ class World3D final : public EngineModule {
   std::vector<BodyState*> _pendingBodies;
   std::vector<Collider*> _foundColliders;
   std::vector<Rigidbody*> _foundBodies;
+  std::vector<std::pair<int, void*>> _order;  // Reorder's scratch
+  int _stepsSinceReorder = 0;
+  int _joins = 0;
   bool _refreshAll = true;
   uint32_t _serial = 0;
   bool _changed = false;

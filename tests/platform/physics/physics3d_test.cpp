@@ -734,6 +734,25 @@ TEST_F(Physics3DTest, CollidersFollowEveryChangeUpTheirChain) {
   }
 }
 
+// Bodies that leave and join again unsettle the order of the world's lists, which the world
+// puts back every so often; bodies leaving after that still take only themselves out, and the
+// rest still land.
+TEST_F(Physics3DTest, BodiesLeaveAndLandAfterTheWorldPutsItsListsInOrder) {
+  Block("Floor", {0, 0, 0}, {20, 1, 6});
+  std::vector<SceneObject*> balls;
+  for (float x : {-6.0f, -2.0f, 2.0f, 6.0f}) balls.push_back(&Ball("Ball", {x, 3, 0}));
+  Step(2);
+  for (SceneObject* b : {balls[0], balls[2]}) {
+    b->SetActive(false);
+    b->SetActive(true);
+  }
+  Step(40);
+  balls[1]->SetActive(false);
+  Step(100);
+  for (SceneObject* b : {balls[0], balls[2], balls[3]}) EXPECT_NEAR(b->transform().position().y, 1, 0.02f);
+  EXPECT_FALSE(Physics::Raycast({-2, 10, 0}, Vector3::Down(), 8.9f));  // only the floor, 9.5 down
+}
+
 // The world learns of moves from the objects it watches and from every object above them: a
 // subtree moved under another parent is followed there, and no longer from the old one.
 TEST_F(Physics3DTest, AReparentedColliderFollowsItsNewParentsMoves) {
