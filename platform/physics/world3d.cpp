@@ -317,6 +317,7 @@ void World3D::Leave(Rigidbody& rb) {
   b.velocity = b.angularVelocity = Vector3{};
   RemoveMember(_bodies, b);
   Unpend(_pendingBodies, b);
+  b.joinNumber = 0;
   rb.sceneObject().Unwatch();
   b.registered = false;
   b.dirty = true;
@@ -848,7 +849,8 @@ void World3D::Rebuild(BodyState& b) {
     body.setInterpolationWorldTransform(x);
   }
   if (!HasRoom()) return;
-  NumberJoin(body, ColliderOf(&body, -1));
+  // A body rebuilt while it stays a member keeps its place (a ghost turning solid).
+  b.joinNumber = NumberJoin(body, ColliderOf(&body, -1), b.joinNumber);
   _world.addRigidBody(&body);
   b.inWorld = true;
   b.dirty = false;
@@ -975,11 +977,12 @@ void World3D::Simulate(float dt) {
 
 // Bullet walks its objects and bodies in the order of its lists, several times a step. An object
 // that joins goes to the end; one that leaves leaves its gap to the last one. So after a while
-// the lists are no longer in the order the objects joined, and the walks jump about memory: a
+// the lists are no longer in the order the members joined, and the walks jump about memory: a
 // pool's bodies lie side by side in the order they were made (see bullet_memory.h), which is
-// the order they first join. The order of joining is also the solver's best for a pile, the
-// oldest at the bottom: a pile solved top down from the freshest particles sinks into itself.
-// It is the same for the same inputs.
+// the order they are handed out and join (a body rebuilt while it stays a member, a ghost
+// turning solid, keeps its place). The order of joining is also the solver's best for a pile,
+// the oldest at the bottom: a pile solved top down from the freshest particles sinks into
+// itself. It is the same for the same inputs.
 void World3D::Reorder() {
   if (++_stepsSinceReorder < kReorderEvery) return;
   _stepsSinceReorder = 0;

@@ -166,6 +166,7 @@ struct BodyState {
   Quaternion rotation{};
   uint64_t placedStamp = 0;  // the transform's change stamp then (0: never)
   size_t index = 0;  // in World3D::_bodies
+  int joinNumber = 0;  // its place in Bullet's lists while it is a member (World3D::Reorder), 0: none yet
 };
 
 // Bullet's sequential-impulse solver, whose pools (one entry per body and per contact point of
@@ -302,15 +303,17 @@ class World3D final : public EngineModule {
   void PlaceMovedStatics();
   void WritePoses();
   void ScanContacts();
-  // Puts Bullet's lists of objects and of bodies back in the order the objects joined, every
+  // Puts Bullet's lists of objects and of bodies back in the order the members joined, every
   // kReorderEvery steps (see the definition).
   void Reorder();
   static constexpr int kReorderEvery = 32;
-  // Numbers a Bullet object as it joins (its user index), for Reorder, and gives it the serial of
-  // the one collider it stands for, if it does (its second user index, 0 if not), for the scan.
-  void NumberJoin(btCollisionObject& o, const ColliderState* one) {
-    o.setUserIndex(++_joins);
+  // Numbers a Bullet object as it joins (its user index), for Reorder: `number`, or the next one
+  // when it is 0; and gives it the serial of the one collider it stands for, if it does (its
+  // second user index, 0 if not), for the scan. Returns the number.
+  int NumberJoin(btCollisionObject& o, const ColliderState* one, int number = 0) {
+    o.setUserIndex(number ? number : ++_joins);
     o.setUserIndex2(one ? int(one->serial) : 0);
+    return o.getUserIndex();
   }
 
   // Room for this many Bullet objects (bodies, triggers, statics); joining beyond it is refused
