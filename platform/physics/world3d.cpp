@@ -8,6 +8,7 @@
 //   callbacks    Deliver: trigger and contact entries to the components
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -378,7 +379,7 @@ void World3D::Reserve(const SceneObject& prototype, size_t copies) {
   const size_t points = kContactsPerBody * bodies;
   const size_t pairs = kPairsPerBody * bodies;
   _candidates.reserve(pairs);
-  _dispatcher.manifolds().reserve(pairs);
+  _dispatcher.Reserve(pairs);
   _touching.reserve(pairs);
   _nextTouching.reserve(pairs);
   _events.reserve(bodies);
@@ -1036,12 +1037,29 @@ btPersistentManifold* ScanDispatcher::getNewManifold(const btCollisionObject* b0
 void ScanDispatcher::releaseManifold(btPersistentManifold* manifold) {
   // Bullet moves its last manifold into the gap: so does the list beside it.
   const size_t i = size_t(manifold->m_index1a);
+  if (_manifolds[i].touching && _held.Remove(_manifolds[i].key)) _released.push_back(_manifolds[i].key);
   _manifolds[i] = _manifolds.back();
   _manifolds.pop_back();
   btCollisionDispatcher::releaseManifold(manifold);
 }
 
+void ScanDispatcher::Reserve(size_t pairs) {
+  _manifolds.reserve(pairs);
+  _held.Reserve(pairs);
+  _released.reserve(pairs);
+}
+
 void World3D::ScanContacts() {
+  // The pairs that touched at the last scan: those a manifold holds, those whose last manifold
+  // went since (one built again for the pair keeps it touching), and compound ones.
+  std::vector<uint64_t>& released = _dispatcher.released();
+  std::sort(released.begin(), released.end());
+  auto unheldBefore = [&](uint64_t key) {
+    return std::binary_search(released.begin(), released.end(), key) ||
+           std::binary_search(_touching.begin(), _touching.end(), key);
+  };
+  const bool anyUnheld = !released.empty() || !_touching.empty();
+
   _candidates.clear();
   std::vector<ScanDispatcher::Manifold>& manifolds = _dispatcher.manifolds();
   for (int i = 0; i < int(manifolds.size()); ++i) {
@@ -1050,11 +1068,10 @@ void World3D::ScanContacts() {
     if (info.key != 0) {
       // Two objects that stand for one collider each: one pair for the whole manifold, at its
       // closest point. Without points (Bullet drops a sphere pair's point as soon as a hair's gap
-      // opens) it keeps a touching pair touching as long as Bullet keeps the pair.
-      if (info.touching) {
-        _candidates.push_back({info.key, 0, i, -1});
-        continue;
-      }
+      // opens) it keeps a touching pair touching as long as Bullet keeps the pair. A manifold
+      // that holds its pair is not read again; one that does not can only start to touch, or
+      // take over a pair from one that went.
+      if (info.touching) continue;
       const int k = m->getNumContacts();
       int closest = -1;
       float distance = std::numeric_limits<float>::infinity();
@@ -1063,7 +1080,8 @@ void World3D::ScanContacts() {
           closest = j;
           distance = d;
         }
-      _candidates.push_back({info.key, distance, i, closest});
+      if (distance <= kTouchSlop || (anyUnheld && unheldBefore(info.key)))
+        _candidates.push_back({info.key, distance, i, closest});
       continue;
     }
     for (int j = 0; j < m->getNumContacts(); ++j) {
@@ -1078,20 +1096,16 @@ void World3D::ScanContacts() {
     return x.key != y.key ? x.key < y.key : x.distance < y.distance;
   });
   _nextTouching.clear();
-  // Both lists are in key order: one walk along `_touching` answers whether each pair was
-  // touching.
-  size_t before = 0;
   for (size_t i = 0; i < _candidates.size();) {
     const Candidate& c = _candidates[i];  // the closest point of its pair
     size_t next = i + 1;
     while (next < _candidates.size() && _candidates[next].key == c.key) ++next;
-    while (before < _touching.size() && _touching[before] < c.key) ++before;
-    const bool was = before < _touching.size() && _touching[before] == c.key;
+    const bool was = _dispatcher.held().Contains(c.key) || unheldBefore(c.key);
     if (was || c.distance <= kTouchSlop) {
-      _nextTouching.push_back(c.key);
       for (size_t j = i; j < next; ++j)
-        if (ScanDispatcher::Manifold& info = manifolds[size_t(_candidates[j].manifold)]; info.key == c.key)
-          info.touching = true;
+        if (ScanDispatcher::Manifold& info = manifolds[size_t(_candidates[j].manifold)]; info.key == c.key && !info.touching)
+          _dispatcher.Hold(info);
+      if (!_dispatcher.held().Contains(c.key)) _nextTouching.push_back(c.key);  // in key order
       if (!was) {
         const btPersistentManifold* m = manifolds[size_t(c.manifold)].manifold;
         const btManifoldPoint& p = m->getContactPoint(c.point);
@@ -1110,6 +1124,7 @@ void World3D::ScanContacts() {
     i = next;
   }
   _touching.swap(_nextTouching);
+  released.clear();
 }
 
 // ---- [SECTION] callbacks -----------------------------------------------------------------------

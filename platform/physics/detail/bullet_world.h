@@ -47,6 +47,7 @@
 #include <BulletCollision/CollisionShapes/btEmptyShape.h>
 
 #include "platform/physics/collider.h"
+#include "platform/physics/detail/key_counts.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/scene/engine.h"
 
@@ -186,7 +187,8 @@ class ReservedSolver final : public btSequentialImpulseConstraintSolver {
 // contact scan knows of each: the pair of colliders it is for, when each of its objects stands
 // for one collider, and whether that pair touched at the last scan. Such a pair stays touching
 // while Bullet keeps its manifold, and a collider's serial changes only while its objects are out
-// of Bullet, so the scan need not read a touching manifold again.
+// of Bullet, so the scan need not read a touching manifold again: the pairs such manifolds hold
+// are kept in `held`, and those whose last one went since the last scan in `released`.
 class ScanDispatcher final : public btCollisionDispatcher {
  public:
   struct Manifold {
@@ -199,9 +201,19 @@ class ScanDispatcher final : public btCollisionDispatcher {
   btPersistentManifold* getNewManifold(const btCollisionObject* b0, const btCollisionObject* b1) override;
   void releaseManifold(btPersistentManifold* manifold) override;
   std::vector<Manifold>& manifolds() { return _manifolds; }
+  // Marks a manifold whose pair touches.
+  void Hold(Manifold& m) {
+    m.touching = true;
+    _held.Add(m.key);
+  }
+  const KeyCounts& held() const { return _held; }
+  std::vector<uint64_t>& released() { return _released; }
+  void Reserve(size_t pairs);
 
  private:
   std::vector<Manifold> _manifolds;
+  KeyCounts _held;
+  std::vector<uint64_t> _released;
 };
 
 class World3D final : public EngineModule {
@@ -354,8 +366,8 @@ class World3D final : public EngineModule {
   Vector3 _gravity{};
   std::array<uint32_t, ProjectSettings::kLayerCount> _matrix{};
 
-  // Contacts: pairs touching after the last step (sorted keys), this step's candidates, the
-  // entries to deliver, and the receivers of one delivery.
+  // Contacts: pairs touching after the last step that no manifold holds (compound ones: sorted
+  // keys), this step's candidates, the entries to deliver, and the receivers of one delivery.
   std::vector<uint64_t> _touching, _nextTouching;
   std::vector<Candidate> _candidates;
   std::vector<Event> _events;
