@@ -1008,9 +1008,14 @@ void World3D::Reorder() {
 void World3D::WritePoses() {
   // The world's own results are no change for it to take back at the next refresh.
   const Engine::QuietWatch quiet(_engine);
-  for (BodyState* b : _bodies) {
-    if (!b->inWorld || b->tag.motion != Motion::kDynamic || !b->body->isActive()) continue;
-    const btTransform& x = b->body->getWorldTransform();
+  // In Bullet's order, which follows memory (Reorder); the order does not change what is written.
+  const btAlignedObjectArray<btRigidBody*>& bodies = _world.getNonStaticRigidBodies();
+  for (int i = 0; i < bodies.size(); ++i) {
+    const btRigidBody& body = *bodies[i];
+    if (!body.isActive()) continue;
+    BodyState* b = static_cast<const ObjectTag*>(body.getUserPointer())->body;
+    if (b->tag.motion != Motion::kDynamic) continue;
+    const btTransform& x = body.getWorldTransform();
     Transform& t = b->owner->sceneObject().transform();
     const Quaternion q = FromBt(x.getRotation());
     const Vector3 origin = FromBt(x.getOrigin());
