@@ -194,6 +194,16 @@ bool SdlCanvas::CopyRectangle(SDL_Texture* texture, std::span<const Vertex> vert
       SDL_RenderCopyEx(_renderer, texture, &src, &dst, 0, nullptr, SDL_RendererFlip(flip));
     else
       SDL_RenderCopy(_renderer, texture, &src, &dst);
+  } else if (_snap != 0) {
+    // The software renderer copies onto whole pixels and would round the size apart from the
+    // place: parts side by side (a liquid display's tiles, scaled to a smaller window) then left
+    // a row of pixels between them. Both edges are rounded instead, so neighbours meet.
+    const int x0 = int(std::floor(q->x0 + _snap)), y0 = int(std::floor(q->y0 + _snap));
+    const int x1 = int(std::floor(q->x1 + _snap)), y1 = int(std::floor(q->y1 + _snap));
+    if (x1 > x0 && y1 > y0) {
+      const SDL_Rect dst{x0, y0, x1 - x0, y1 - y0};
+      SDL_RenderCopyEx(_renderer, texture, &src, &dst, 0, nullptr, SDL_RendererFlip(flip));
+    }
   } else {
     const SDL_FRect dst{q->x0 + _snap, q->y0 + _snap, w, h};
     SDL_RenderCopyExF(_renderer, texture, &src, &dst, 0, nullptr, SDL_RendererFlip(flip));

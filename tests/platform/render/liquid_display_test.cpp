@@ -192,6 +192,21 @@ TEST_P(LiquidAlignmentTest, LiquidLinesUpWithTheParticles) {
 INSTANTIATE_TEST_SUITE_P(TextureSizes, LiquidAlignmentTest, ::testing::Values(2.0f, 1.0f, 3.0f),
                          [](const auto& info) { return "Scale" + std::to_string(int(info.param)); });
 
+// A display drawn scaled (a window smaller than the texture's storage) shows its tiles as
+// separate copies, a run of tiles for each row of them: a slanted stream, whose rows differ, must
+// show no row of background between them.
+TEST_P(LiquidAlignmentTest, ASlantedStreamShowsNoCracksBetweenItsTiles) {
+  MakeDisplay(GetParam());
+  for (float t = -3; t <= 3; t += 0.05f) AddParticle({0.4f * t, t, 0});
+  Render();
+  int gaps = 0;
+  for (float t = -2.5f; t <= 2.5f; t += 0.01f) {
+    const Vector3 s = main->WorldToScreenPoint({0.4f * t, t, 0});
+    gaps += TintAt(int(s.x), int(s.y)) < 0.5f ? 1 : 0;
+  }
+  EXPECT_EQ(gaps, 0);
+}
+
 TEST_F(LiquidDisplayTest, EmptyDisplayDoesNoWorkAndDrawsNothing) {
   MakeDisplay();
   auto grey = Sprite::Solid(4, 4, {0.4f, 0.4f, 0.4f, 1}, 4);
