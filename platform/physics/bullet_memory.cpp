@@ -28,16 +28,14 @@ constexpr std::size_t kClasses = kSmallClasses + kLargeClasses;
 // pass of a step, are then read as one stream instead of one allocation among a particle's others.
 constexpr std::size_t kLargestCarved = 4096;
 
-// The large class of `size` (kLargest < size <= kHuge) and its block size.
-std::size_t LargeClass(std::size_t size, std::size_t& blockBytes) {
-  std::size_t c = 0;
-  blockBytes = kLargest * 2;
-  while (blockBytes < size) {
-    blockBytes *= 2;
-    ++c;
-  }
-  return kSmallClasses + c;
+// The class of a request of `asked` bytes (1 ... kHuge), and the size of its blocks.
+std::size_t ClassOf(std::size_t asked) {
+  if (asked <= kLargest) return (asked - 1) / kGrain;
+  std::size_t c = kSmallClasses;
+  for (std::size_t bytes = kLargest * 2; bytes < asked; bytes *= 2) ++c;
+  return c;
 }
+std::size_t BlockBytes(std::size_t c) { return c < kSmallClasses ? (c + 1) * kGrain : kLargest << (c - kSmallClasses + 1); }
 
 // A slab of blocks of one class (small ones, or large ones up to kLargestCarved), or one larger
 // block.
@@ -78,10 +76,7 @@ const Slab* SlabOf(const Pools& p, std::uintptr_t a) {
 void* BulletAllocate(std::size_t size) {
   if (size == 0) size = 1;
   if (size > kHuge) return std::malloc(size);
-  std::size_t blockBytes = 0;
-  const bool large = size > kLargest;
-  const std::size_t c = large ? LargeClass(size, blockBytes) : (size - 1) / kGrain;
-  if (!large) blockBytes = (c + 1) * kGrain;
+  const std::size_t c = ClassOf(size), blockBytes = BlockBytes(c);
   Pools& p = GetPools();
   std::lock_guard<std::mutex> guard(p.lock);
   if (void* block = p.free[c]) {
@@ -122,16 +117,6 @@ void BulletFree(void* block) {
   std::free(block);  // a huge block, or one Bullet had from malloc before the install
 }
 
-namespace {
-
-// The class of a request of `asked` bytes (at most kHuge).
-std::size_t ClassOf(std::size_t asked) {
-  std::size_t blockBytes = 0;
-  return asked > kLargest ? LargeClass(asked, blockBytes) : (asked - 1) / kGrain;
-}
-
-}  // namespace
-
 void ReserveBulletMemory(std::span<const BulletBlocks> needs) {
   // How many blocks of each class, summed over the needs. An array takes blocks of each class it
   // passes through as it grows from one element: two, as the new block is taken while the old
@@ -155,7 +140,7 @@ void ReserveBulletMemory(std::span<const BulletBlocks> needs) {
   std::vector<void*> taken;
   for (std::size_t c = 0; c < kClasses; ++c) {
     if (counts[c] == 0) continue;
-    const std::size_t bytes = c < kSmallClasses ? (c + 1) * kGrain : kLargest << (c - kSmallClasses + 1);
+    const std::size_t bytes = BlockBytes(c);
     taken.clear();
     taken.reserve(counts[c]);
     for (std::size_t i = 0; i < counts[c]; ++i)

@@ -43,7 +43,8 @@ constexpr size_t kPairsPerBody = 6;
 // Shapes are never thinner than this (units), whatever the scale.
 constexpr float kMinExtent = 1e-4f;
 
-uint64_t PairKey(uint32_t a, uint32_t b) { return (uint64_t(a) << 32) | b; }
+// The key of a pair of colliders by their serials, the same whichever comes first.
+uint64_t PairKey(uint32_t a, uint32_t b) { return a < b ? (uint64_t(a) << 32) | b : (uint64_t(b) << 32) | a; }
 
 const ObjectTag* TagOf(const btCollisionObject* o) { return static_cast<const ObjectTag*>(o->getUserPointer()); }
 
@@ -305,7 +306,6 @@ void World3D::Join(Rigidbody& rb) {
   _foundColliders.clear();
   rb.sceneObject().GetComponentsInChildren(_foundColliders, true);
   for (Collider* c : _foundColliders) Pend(*c->_state);
-  _changed = true;
 }
 
 void World3D::Leave(Rigidbody& rb) {
@@ -322,7 +322,6 @@ void World3D::Leave(Rigidbody& rb) {
   rb.sceneObject().Unwatch();
   b.registered = false;
   b.dirty = true;
-  _changed = true;
 }
 
 void World3D::Forget(Rigidbody& rb) {
@@ -337,7 +336,6 @@ void World3D::Forget(Rigidbody& rb) {
     Rigidbody* next = FindBody(c->owner->sceneObject(), &rb);
     Attach(*c, next ? next->_state.get() : nullptr);
   }
-  _changed = true;
 }
 
 void World3D::Join(Collider& col) {
@@ -350,7 +348,6 @@ void World3D::Join(Collider& col) {
   col.sceneObject().Watch();
   Rigidbody* rb = FindBody(col.sceneObject(), nullptr);
   Attach(c, rb ? rb->_state.get() : nullptr);
-  _changed = true;
 }
 
 void World3D::Leave(Collider& col) {
@@ -361,7 +358,6 @@ void World3D::Leave(Collider& col) {
   Unpend(_pendingColliders, c);
   col.sceneObject().Unwatch();
   c.registered = false;
-  _changed = true;
 }
 
 void World3D::Reserve(const SceneObject& prototype, size_t copies) {
@@ -569,7 +565,6 @@ void World3D::Refresh() {
     RefreshPending();
   }
   KeepWaiting();
-  _changed = false;
 }
 
 void World3D::PlaceMovedStatics() {
@@ -1027,15 +1022,11 @@ void World3D::WritePoses() {
   }
 }
 
-static uint64_t ColliderPairKey(const ColliderState& a, const ColliderState& b) {
-  return a.serial < b.serial ? PairKey(a.serial, b.serial) : PairKey(b.serial, a.serial);
-}
-
 btPersistentManifold* ScanDispatcher::getNewManifold(const btCollisionObject* b0, const btCollisionObject* b1) {
   btPersistentManifold* m = btCollisionDispatcher::getNewManifold(b0, b1);
   // Each object carries the serial of the one collider it stands for (World3D::NumberJoin).
   const auto a = uint32_t(b0->getUserIndex2()), b = uint32_t(b1->getUserIndex2());
-  _manifolds.push_back({m, a && b && a != b ? PairKey(std::min(a, b), std::max(a, b)) : 0, false});
+  _manifolds.push_back({m, a && b && a != b ? PairKey(a, b) : 0, false});
   return m;
 }
 
@@ -1094,7 +1085,7 @@ void World3D::ScanContacts() {
       const ColliderState* a = ColliderOf(m->getBody0(), p.m_index0);
       const ColliderState* b = ColliderOf(m->getBody1(), p.m_index1);
       if (!a || !b || a == b) continue;
-      _candidates.push_back({ColliderPairKey(*a, *b), p.getDistance(), i, j});
+      _candidates.push_back({PairKey(a->serial, b->serial), p.getDistance(), i, j});
     }
   }
   std::sort(_candidates.begin(), _candidates.end(), [](const Candidate& x, const Candidate& y) {

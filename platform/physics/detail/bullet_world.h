@@ -237,21 +237,12 @@ class World3D final : public EngineModule {
   void Reserve(const SceneObject& prototype, size_t copies);
 
   // A component's settings changed: refresh it before the next step or query.
-  void Changed(ColliderState& c) {
-    Pend(c);
-    _changed = true;
-  }
-  void Changed(BodyState& b) {
-    Pend(b);
-    _changed = true;
-  }
+  void Changed(ColliderState& c) { Pend(c); }
+  void Changed(BodyState& b) { Pend(b); }
   // Brings Bullet in line with the components (membership, shapes, layers, placements): those
   // that changed since the last refresh (settings, membership, and the placements and layers of
   // their objects, which the world watches), or after a change of the project's matrix all.
   void Refresh();
-  void RefreshIfChanged() {
-    if (_changed) Refresh();
-  }
   // Refreshes this body when it has changes waiting, so that its velocity can be read or set.
   void Refresh(BodyState& b);
 
@@ -361,7 +352,6 @@ class World3D final : public EngineModule {
   int _joins = 0;
   bool _refreshAll = true;
   uint32_t _serial = 0;
-  bool _changed = false;
   bool _fullReported = false;
   Vector3 _gravity{};
   std::array<uint32_t, ProjectSettings::kLayerCount> _matrix{};
