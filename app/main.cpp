@@ -1,8 +1,5 @@
 // sodaline: parses the command line and hands over to platform/app.
 
-#include <csignal>
-#include <iostream>
-
 #include "framework/audio/audio_start_up.h"
 #include "framework/register_components.h"
 #include "framework/ui/ui_automation.h"
@@ -13,6 +10,9 @@
 #include "platform/physics/register.h"
 #include "platform/render/render_system.h"
 #include "platform/ui/ui_components.h"
+
+#include <csignal>
+#include <iostream>
 
 int main(int argc, char** argv) {
   std::signal(SIGPIPE, SIG_IGN);  // a reader that went away is a failed write, not a killed run

@@ -2,14 +2,14 @@
 // a value that was read writes a text that reads back to the same text, also after
 // re-indentation.
 
+#include "framework/res/excel_to_json.h"
+#include "framework/res/json_record.h"
+#include "platform/log/log.h"
+
 #include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
-
-#include "framework/res/excel_to_json.h"
-#include "framework/res/json_record.h"
-#include "platform/log/log.h"
 
 using namespace OrvoFramework;
 

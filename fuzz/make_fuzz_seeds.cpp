@@ -1,6 +1,9 @@
 // make_fuzz_seeds DIR: writes small seed corpora for the fuzz targets, DIR/xlsx (workbooks from
 // libxlsxwriter, and the same workbooks in the parts form) and DIR/json (records).
 
+#include "fuzz/fuzz_parts.h"
+
+#include <xlsxwriter.h>
 #include <zip.h>
 
 #include <filesystem>
@@ -8,10 +11,6 @@
 #include <iostream>
 #include <string>
 #include <vector>
-
-#include <xlsxwriter.h>
-
-#include "fuzz/fuzz_parts.h"
 
 namespace fs = std::filesystem;
 

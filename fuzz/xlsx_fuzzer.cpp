@@ -2,16 +2,16 @@
 // a whole .xlsx archive; any other input as XML parts (fuzz_parts.h). Besides "no crash", every
 // sheet's JSON must parse, and its re-indented form must parse to the same value.
 
-#include <cstdint>
-#include <string>
-
-#include <nlohmann/json.hpp>
-
 #include "framework/res/excel_to_json.h"
 #include "framework/res/xlsx_workbook.h"
 #include "fuzz/fuzz_parts.h"
 #include "platform/log/log.h"
 #include "tests/support/files.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
+#include <string>
 
 using namespace OrvoFramework;
 

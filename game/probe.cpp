@@ -1,13 +1,5 @@
 #include "game/probe.h"
 
-#include <cmath>
-#include <cstdint>
-#include <cstdio>
-#include <cstring>
-#include <vector>
-
-#include <nlohmann/json.hpp>
-
 #include "game/demo/demo_director.h"
 #include "game/dispenser/cup.h"
 #include "game/dispenser/ice.h"
@@ -23,6 +15,14 @@
 #include "platform/render/camera.h"
 #include "platform/scene/engine.h"
 #include "platform/store/store.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <vector>
 
 using nlohmann::json;
 
@@ -122,7 +122,8 @@ std::string ParticleHash() {
 // manager of its own).
 int LevelNumber() {
   platform::Engine* engine = CurrentEngine();
-  if (LevelManager* manager = engine ? engine->FindObjectOfType<LevelManager>() : nullptr) return manager->levelNumber();
+  if (LevelManager* manager = engine ? engine->FindObjectOfType<LevelManager>() : nullptr)
+    return manager->levelNumber();
   if (!platform::KeyValueStore::HasCurrent()) return 1;
   return platform::Store::GetInt(LevelManager::kLevelKey, 1);
 }

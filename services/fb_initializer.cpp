@@ -20,7 +20,8 @@ void FBInitializer::FbInitCallback() {
   } else {
     platform::log::Warning("Failed to Initialize the Facebook SDK");
   }
-  OrvoFramework::TimerExtensions::AttachTimer(*this, 1.0f, {this, &FBInitializer::RegisterAppFOrNetworkAttribution});
+  OrvoFramework::TimerExtensions::AttachTimer(*this, 1.0f,
+                                              {this, &FBInitializer::RegisterAppFOrNetworkAttribution});
 }
 
 void FBInitializer::RegisterAppFOrNetworkAttribution() {}

@@ -1,10 +1,10 @@
 #include "services/ga_initializer.h"
 
-#include <cstdlib>
-#include <string>
-
 #include "platform/log/log.h"
 #include "platform/store/store.h"
+
+#include <cstdlib>
+#include <string>
 
 void GAInitializer::NewDesignEvent(std::string_view eventName) {
   platform::Analytics::NewDesignEvent(eventName);
@@ -22,8 +22,8 @@ std::string GAInitializer::FormatProgress(int progress) {
 void GAInitializer::NewProgressionEvent(platform::ProgressionStatus progressionStatus, int progress) {
   const std::string padded = FormatProgress(progress);
   platform::Analytics::NewProgressionEvent(progressionStatus, std::string(Level) + padded);
-  platform::log::Info("===>GAProgressEvent:" + std::string(platform::ProgressionStatusName(progressionStatus)) + "_" +
-                      padded);
+  platform::log::Info("===>GAProgressEvent:" +
+                      std::string(platform::ProgressionStatusName(progressionStatus)) + "_" + padded);
 }
 
 void GAInitializer::OnStart() {

@@ -3,11 +3,11 @@
 // dimension 01 "new_user_tag" and the design event "PlayerFirstOpenGame". The first launch is
 // remembered under "FirstInitGAPrefKey" in the key-value store and never reset.
 
-#include <string>
-#include <string_view>
-
 #include "platform/scene/component.h"
 #include "platform/services/analytics.h"
+
+#include <string>
+#include <string_view>
 
 class GAInitializer : public platform::Component {
   SL_COMPONENT(GAInitializer)

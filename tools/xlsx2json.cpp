@@ -5,15 +5,15 @@
 // Exit status: 0 when the workbook was converted, 1 when it could not be read or a file could
 // not be written, 2 for a usage error.
 
+#include "framework/res/excel_to_json.h"
+
+#include <CLI/CLI.hpp>
+
 #include <exception>
 #include <filesystem>
 #include <iostream>
 #include <optional>
 #include <string>
-
-#include <CLI/CLI.hpp>
-
-#include "framework/res/excel_to_json.h"
 
 int main(int argc, char** argv) {
   CLI::App app{"Converts an .xlsx workbook into a JSON data file (and optionally a C++ record definition)",

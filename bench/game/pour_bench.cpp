@@ -19,11 +19,6 @@
 // (its cap), so the 1300 window and the settling measure a steady pour at the cap, against raw
 // pours that have stopped. With close:1 it stops emitting at 1300, as the raw pours stop.
 
-#include <benchmark/benchmark.h>
-
-#include <string>
-#include <vector>
-
 #include "bench/support/pour_scene.h"
 #include "bench/support/raw_worlds.h"
 #include "framework/pool/object_pool_manager.h"
@@ -39,6 +34,11 @@
 #include "platform/render/text_mesh.h"
 #include "platform/scene/engine.h"
 #include "platform/store/store.h"
+
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <vector>
 
 using namespace platform;
 using namespace slbench;
@@ -99,7 +99,8 @@ class GamePour final : public PourWorld {
     _engine.Frame(kFrame);  // everything starts
     // The particles made at level load, as a pool reserves its capacity: the pour takes idle
     // objects instead of building each from its template.
-    OrvoFramework::ObjectPoolManager::OrvoInstance()->AddPoolObjectNumberTo(WaterOutlet::kWaterBallPath, l.total);
+    OrvoFramework::ObjectPoolManager::OrvoInstance()->AddPoolObjectNumberTo(WaterOutlet::kWaterBallPath,
+                                                                            l.total);
     _cup->number = float(_cup->maxNumber);  // full: nothing is absorbed
     _outlet->Open();
   }

@@ -1,13 +1,12 @@
 #include "bench/support/alloc_count.h"
 
-#include <execinfo.h>
-#include <unistd.h>
-
 #include <atomic>
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
+#include <execinfo.h>
 #include <new>
+#include <unistd.h>
 
 namespace {
 std::atomic<long> g_allocations{0};

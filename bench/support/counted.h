@@ -3,9 +3,9 @@
 // made per iteration of it (see alloc_count.h). Work done before the call (building the scene,
 // warming caches) is neither timed nor counted.
 
-#include <benchmark/benchmark.h>
-
 #include "bench/support/alloc_count.h"
+
+#include <benchmark/benchmark.h>
 
 namespace slbench {
 

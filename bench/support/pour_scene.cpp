@@ -1,5 +1,7 @@
 #include "bench/support/pour_scene.h"
 
+#include "bench/support/alloc_count.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -7,13 +9,11 @@
 #include <cmath>
 #include <limits>
 
-#include "bench/support/alloc_count.h"
-
 namespace slbench {
 namespace {
 
 constexpr std::array<int, 3> kCounts{200, 600, 1300};
-constexpr int kCheckEvery = 10;  // steps between two checks for particles through a wall
+constexpr int kCheckEvery = 10;   // steps between two checks for particles through a wall
 constexpr int kMaxSteps = 20000;  // a world that never gets all its particles out stops here
 
 double Percentile(std::vector<double> v, double q) {
@@ -44,9 +44,9 @@ PourLayout PourLayout::Make(float radius) {
   l.innerRight = inner / 2;
   l.wallTop = height;
   l.walls = {
-      {{0, -wall / 2}, {inner + 2 * wall, wall}},                             // floor
-      {{l.innerLeft - wall / 2, height / 2}, {wall, height}},                 // left
-      {{l.innerRight + wall / 2, height / 2}, {wall, height}},                // right
+      {{0, -wall / 2}, {inner + 2 * wall, wall}},               // floor
+      {{l.innerLeft - wall / 2, height / 2}, {wall, height}},   // left
+      {{l.innerRight + wall / 2, height / 2}, {wall, height}},  // right
   };
   // A line drawn across the stream, committed at z = -0.5 like the game's (0.1 thick, 1 deep).
   l.line = {{-0.5f * s, 9 * s}, {3 * s, 0.1f}, -20, -0.5f, 1};
@@ -135,7 +135,8 @@ void StepOnce(Pour& p, const PourLayout& layout, int step, std::vector<Vector3>&
 void Finish(Pour& p, const PourLayout& layout, std::vector<Vector3>& centres) {
   PourReport& r = p.report;
   for (size_t i = 0; i < kCounts.size(); ++i)
-    r.at[i] = {kCounts[i], int(p.windows[i].size()), Percentile(p.windows[i], 0.5), Percentile(p.windows[i], 0.99)};
+    r.at[i] = {kCounts[i], int(p.windows[i].size()), Percentile(p.windows[i], 0.5),
+               Percentile(p.windows[i], 0.99)};
   r.allocsPerStep = p.allocSteps ? double(p.allocs) / double(p.allocSteps) : 0;
   p.world->Centres(centres);
   r.throughAtEnd = ThroughWalls(centres, layout);

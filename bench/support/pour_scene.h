@@ -13,13 +13,13 @@
 //                while pouring, and the pile: median nearest-neighbour distance / diameter and
 //                the number of particles through a wall
 
+#include "platform/math/vector.h"
+
 #include <array>
-#include <span>
 #include <functional>
+#include <span>
 #include <string>
 #include <vector>
-
-#include "platform/math/vector.h"
 
 namespace benchmark {
 class State;
@@ -44,7 +44,7 @@ struct PourLayout {
   float radius = 0.1f;  // of a particle's solid sphere
   // The particles' body, as the "Liquid/WaterBall" template makes it.
   float mass = 0.02f;
-  float drag = 2;          // per second: speed decays as exp(-drag t)
+  float drag = 2;  // per second: speed decays as exp(-drag t)
   float angularDrag = 0.5f;
   // Friction of the pairs (the platform averages the colliders' values: particle 0.1, wall 0.6).
   float particleFriction = 0.1f;
@@ -92,7 +92,7 @@ struct PourReport {
   int through = 0;                // the most particles through a wall or the line at any check
   int throughAtEnd = 0;           // ... at the last one, after settling
   int steps = 0;
-  double totalMs = 0;             // all timed steps
+  double totalMs = 0;  // all timed steps
 };
 
 // Steps `world` while pouring `layout.total` particles on the layout's schedule, times the

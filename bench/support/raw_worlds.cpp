@@ -1,9 +1,8 @@
 #include "bench/support/raw_worlds.h"
 
+#include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
 #include <btBulletDynamicsCommon.h>
-
-#include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <string>

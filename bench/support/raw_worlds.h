@@ -6,10 +6,10 @@
 //                   angular factors, bodies made up front and added when poured (like a pool)
 //   RawBox2DPour    circles of the same radius in a b2World, the same boxes
 
-#include <memory>
-
 #include "bench/support/pour_scene.h"
 #include "platform/physics/detail/solver_settings.h"
+
+#include <memory>
 
 namespace slbench {
 

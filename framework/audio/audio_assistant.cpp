@@ -1,11 +1,11 @@
 #include "framework/audio/audio_assistant.h"
 
-#include <string>
-
 #include "framework/audio/bgm_manager.h"
 #include "framework/audio/se_manager.h"
 #include "platform/log/log.h"
 #include "platform/scene/engine.h"
+
+#include <string>
 
 void AudioAssistant::OnStart() {
   if (_isAutoPlay) Play();
@@ -32,8 +32,10 @@ void BGMAssistant::OnStart() {
     state->done = true;
     BGMManager* manager = BGMManager::OrvoInstance();
     if (!manager) return;
-    if (state->fadeOutDuration > 0) manager->FadeOut(state->fadeOutDuration);
-    else manager->Stop();
+    if (state->fadeOutDuration > 0)
+      manager->FadeOut(state->fadeOutDuration);
+    else
+      manager->Stop();
   });
 }
 

@@ -4,11 +4,11 @@
 // its scene is unloaded), `SEAssistant` as a sound effect. `AudioAssistant`, their base, lives in
 // the global namespace.
 
-#include <memory>
-
 #include "framework/audio/audio_player.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/scene/component.h"
+
+#include <memory>
 
 class AudioAssistant : public platform::Component {
  public:

@@ -9,17 +9,17 @@
 // resource path through ResManager; with AudioCacheType::Used the manager also keeps them by name
 // (misses too, so a missing clip is looked up once).
 
-#include <map>
-#include <string>
-#include <string_view>
-#include <vector>
-
 #include "framework/audio/audio_cache_type.h"
 #include "framework/audio/audio_player.h"
 #include "framework/core/mono_singleton.h"
 #include "framework/res/res_manager.h"
 #include "platform/log/log.h"
 #include "platform/scene/engine.h"
+
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace OrvoFramework {
 
@@ -112,7 +112,8 @@ class AudioManager : public MonoSingleton<T> {
   // Start-up: a new scene object named after the manager's type, carrying the manager (whose
   // creation runs Init), when `isAutoGenerate` is set.
   static void CreateAtStartUp(bool isAutoGenerate) {
-    if (isAutoGenerate) platform::SceneObject::Create(std::string(T::StaticTypeName())).template AddComponent<T>();
+    if (isAutoGenerate)
+      platform::SceneObject::Create(std::string(T::StaticTypeName())).template AddComponent<T>();
   }
 
   // The settings' part of both managers' Init: the clip cache, the base volume, and keeping the
@@ -137,7 +138,8 @@ class AudioManager : public MonoSingleton<T> {
   void RunPlayer(platform::AudioClip* audioClip, float volumeRate, float delay, float pitch, bool isLoop,
                  Action callback = {}) {
     if (_audioPlayerList.empty()) {
-      platform::log::Warning(std::string(T::StaticTypeName()) + " has no audio players; the request is dropped");
+      platform::log::Warning(std::string(T::StaticTypeName()) +
+                             " has no audio players; the request is dropped");
       return;
     }
     GetNextAudioPlayer().Play(audioClip, _baseVolume, volumeRate, delay, pitch, isLoop, std::move(callback));

@@ -1,14 +1,14 @@
 #include "framework/audio/audio_manager_setting.h"
 
-#include <memory>
-#include <string>
-
-#include <nlohmann/json.hpp>
-
 #include "framework/core/singleton.h"
 #include "platform/log/log.h"
 #include "platform/res/text_asset.h"
 #include "platform/scene/field_json.h"
+
+#include <nlohmann/json.hpp>
+
+#include <memory>
+#include <string>
 
 namespace OrvoFramework {
 namespace {
@@ -45,12 +45,13 @@ const AudioManagerSetting& AudioManagerSetting::Entity() {
 
 void AudioManagerSetting::RegisterLoader() {
   platform::Resources::RegisterLoader<AudioManagerSetting>(
-      {".json"},
-      platform::JsonTextLoader([](const std::string& text, const std::string& name) -> std::unique_ptr<platform::Asset> {
+      {".json"}, platform::JsonTextLoader([](const std::string& text,
+                                             const std::string& name) -> std::unique_ptr<platform::Asset> {
         const nlohmann::json fields = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
         if (!fields.is_object()) {
-          platform::log::Error(name + (fields.is_discarded() ? ": malformed JSON"
-                                                             : ": an audio manager setting is a JSON object of fields"));
+          platform::log::Error(name + (fields.is_discarded()
+                                           ? ": malformed JSON"
+                                           : ": an audio manager setting is a JSON object of fields"));
           return nullptr;
         }
         auto setting = std::make_unique<AudioManagerSetting>();

@@ -7,11 +7,11 @@
 // The fields after `_isReleaseSECache` are import options of the audio files (mono, normalise,
 // load type, quality, compression); they are carried as data and nothing at run time reads them.
 
-#include <string_view>
-
 #include "framework/audio/audio_cache_type.h"
 #include "platform/res/asset.h"
 #include "platform/scene/fields.h"
+
+#include <string_view>
 
 namespace OrvoFramework {
 

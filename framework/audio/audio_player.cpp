@@ -1,9 +1,9 @@
 #include "framework/audio/audio_player.h"
 
-#include <algorithm>
-
 #include "platform/math/vector.h"
 #include "platform/time/time.h"
+
+#include <algorithm>
 
 namespace OrvoFramework {
 
@@ -18,8 +18,8 @@ std::string AudioPlayer::CurrentAudioName() const {
   return clip ? clip->name() : std::string();
 }
 
-void AudioPlayer::Play(platform::AudioClip* audioClip, float baseVolume, float volumeRate, float delay, float pitch,
-                       bool isLoop, Action callback) {
+void AudioPlayer::Play(platform::AudioClip* audioClip, float baseVolume, float volumeRate, float delay,
+                       float pitch, bool isLoop, Action callback) {
   if (_currentState != State::Wait) {
     _callback = nullptr;  // the interrupted playback does not complete
     Finish();

@@ -14,12 +14,12 @@
 // runs when that fade completes. Actions run synchronously, inside the call or frame that ended
 // the playback, and may call back into the manager.
 
+#include "platform/audio/audio_source.h"
+#include "platform/core/delegate.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
-
-#include "platform/audio/audio_source.h"
-#include "platform/core/delegate.h"
 
 namespace OrvoFramework {
 
@@ -43,8 +43,8 @@ class AudioPlayer {
 
   // Starts a playback, cutting the current one without its completion action. `audioClip` may
   // be null: the player then finishes at its first update after the delay.
-  void Play(platform::AudioClip* audioClip, float baseVolume, float volumeRate, float delay, float pitch, bool isLoop,
-            Action callback = {});
+  void Play(platform::AudioClip* audioClip, float baseVolume, float volumeRate, float delay, float pitch,
+            bool isLoop, Action callback = {});
   // One frame, of the engine's frame time.
   void Update();
 

@@ -1,10 +1,10 @@
 #include "framework/audio/audio_start_up.h"
 
-#include <memory>
-
 #include "framework/audio/bgm_manager.h"
 #include "framework/audio/se_manager.h"
 #include "platform/scene/engine.h"
+
+#include <memory>
 
 namespace OrvoFramework {
 

@@ -2,9 +2,9 @@
 // The music manager: players for background music (BGM). A request stops the music that is
 // sounding unless duplicates are allowed; music loops by default.
 
-#include <string_view>
-
 #include "framework/audio/audio_manager.h"
+
+#include <string_view>
 
 namespace OrvoFramework {
 

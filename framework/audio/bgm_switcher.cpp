@@ -1,14 +1,14 @@
 #include "framework/audio/bgm_switcher.h"
 
-#include <string>
-
 #include "framework/audio/bgm_manager.h"
 #include "platform/log/log.h"
 
+#include <string>
+
 namespace OrvoFramework {
 
-void BGMSwitcher::FadeOut(std::string_view audioPath, float fadeOutDuration, float volumeRate, float delay, float pitch,
-                          bool isLoop, Action callback) {
+void BGMSwitcher::FadeOut(std::string_view audioPath, float fadeOutDuration, float volumeRate, float delay,
+                          float pitch, bool isLoop, Action callback) {
   BGMManager* manager = BGMManager::OrvoInstance();
   if (!manager) return;
   if (!manager->IsPlaying()) {
@@ -16,14 +16,16 @@ void BGMSwitcher::FadeOut(std::string_view audioPath, float fadeOutDuration, flo
     return;
   }
   // The action outlives this call: it keeps its own copy of the path.
-  manager->FadeOut(fadeOutDuration, [path = std::string(audioPath), volumeRate, delay, pitch, isLoop, callback] {
-    if (BGMManager* m = BGMManager::OrvoInstance()) m->Play(path, volumeRate, delay, pitch, isLoop);
-    if (callback) callback();
-  });
+  manager->FadeOut(fadeOutDuration,
+                   [path = std::string(audioPath), volumeRate, delay, pitch, isLoop, callback] {
+                     if (BGMManager* m = BGMManager::OrvoInstance())
+                       m->Play(path, volumeRate, delay, pitch, isLoop);
+                     if (callback) callback();
+                   });
 }
 
-void BGMSwitcher::FadeIn(std::string_view audioPath, float fadeInDuration, float volumeRate, float delay, float pitch,
-                         bool isLoop, Action callback) {
+void BGMSwitcher::FadeIn(std::string_view audioPath, float fadeInDuration, float volumeRate, float delay,
+                         float pitch, bool isLoop, Action callback) {
   BGMManager* manager = BGMManager::OrvoInstance();
   if (!manager) return;
   manager->Stop();
@@ -40,13 +42,12 @@ void BGMSwitcher::FadeOutAndFadeIn(std::string_view audioPath, float fadeOutDura
     return;
   }
   manager->FadeOut(fadeOutDuration,
-                   [path = std::string(audioPath), fadeInDuration, volumeRate, delay, pitch, isLoop, callback] {
-                     FadeIn(path, fadeInDuration, volumeRate, delay, pitch, isLoop, callback);
-                   });
+                   [path = std::string(audioPath), fadeInDuration, volumeRate, delay, pitch, isLoop,
+                    callback] { FadeIn(path, fadeInDuration, volumeRate, delay, pitch, isLoop, callback); });
 }
 
-void BGMSwitcher::CrossFade(std::string_view audioPath, float fadeDuration, float volumeRate, float delay, float pitch,
-                            bool isLoop, Action callback) {
+void BGMSwitcher::CrossFade(std::string_view audioPath, float fadeDuration, float volumeRate, float delay,
+                            float pitch, bool isLoop, Action callback) {
   BGMManager* manager = BGMManager::OrvoInstance();
   if (!manager) return;
   const std::vector<std::string> current = manager->GetCurrentAudioNames();

@@ -46,8 +46,10 @@ float SEManager::AdjustVolumeRate(float volumeRate, std::string_view audioPathOr
     float age = player.PlayedTime();
     if (player.CurrentState() == AudioPlayer::State::Delay) age += player.ElapsedDelay();
     if (age <= kDropAge) return 0;
-    if (age <= kQuieterAge) rate *= kQuieterFactor;
-    else if (age <= kSlightlyQuieterAge) rate *= kSlightlyQuieterFactor;
+    if (age <= kQuieterAge)
+      rate *= kQuieterFactor;
+    else if (age <= kSlightlyQuieterAge)
+      rate *= kSlightlyQuieterFactor;
   }
   return rate;
 }

@@ -3,9 +3,9 @@
 // same effect started only a few hundredths of a second ago is dropped or played quieter (see
 // AdjustVolumeRate), so that a burst of identical requests does not pile up into one loud sound.
 
-#include <string_view>
-
 #include "framework/audio/audio_manager.h"
+
+#include <string_view>
 
 namespace OrvoFramework {
 

@@ -6,9 +6,9 @@
 // (the earlier answers are not used). Without callbacks the value is simply stored. Writing the
 // value already held calls nothing.
 
-#include <utility>
-
 #include "platform/core/delegate.h"
+
+#include <utility>
 
 namespace OrvoFramework {
 

@@ -2,12 +2,12 @@
 // The run's event bus (a plain singleton). Every send is also written to the event log as
 // {"type": "event", "name": <event class>}.
 
+#include "framework/core/singleton.h"
+#include "framework/core/type_event_system.h"
+
 #include <memory>
 #include <typeindex>
 #include <unordered_map>
-
-#include "framework/core/singleton.h"
-#include "framework/core/type_event_system.h"
 
 namespace OrvoFramework {
 

@@ -1,8 +1,8 @@
 #include "framework/core/mono_manager.h"
 
-#include <algorithm>
-
 #include "platform/time/time.h"
+
+#include <algorithm>
 
 namespace OrvoFramework {
 
@@ -12,17 +12,17 @@ int MonoManager::Compare(const BaseMono& a, const BaseMono& b) {
   return 0;
 }
 
-bool MonoManager::Contains(const std::vector<platform::Ref<BaseMono>>& list, const platform::Ref<BaseMono>& obj) {
+bool MonoManager::Contains(const std::vector<platform::Ref<BaseMono>>& list,
+                           const platform::Ref<BaseMono>& obj) {
   return std::find(list.begin(), list.end(), obj) != list.end();
 }
 
 void MonoManager::Sort() {
   // Entries whose component is gone cannot be compared; they leave first.
   std::erase_if(_updateables, [](const platform::Ref<BaseMono>& r) { return !r; });
-  std::sort(_updateables.begin(), _updateables.end(),
-            [](const platform::Ref<BaseMono>& a, const platform::Ref<BaseMono>& b) {
-              return Compare(*a, *b) < 0;
-            });
+  std::sort(
+      _updateables.begin(), _updateables.end(),
+      [](const platform::Ref<BaseMono>& a, const platform::Ref<BaseMono>& b) { return Compare(*a, *b) < 0; });
 }
 
 void MonoManager::Register(BaseMono& obj, int priority) {
@@ -54,7 +54,8 @@ void MonoManager::Deregister(BaseMono& obj) {
     }
     return;
   }
-  if (auto pending = std::find(_toAdd.begin(), _toAdd.end(), key); pending != _toAdd.end()) _toAdd.erase(pending);
+  if (auto pending = std::find(_toAdd.begin(), _toAdd.end(), key); pending != _toAdd.end())
+    _toAdd.erase(pending);
 }
 
 void MonoManager::ApplyDeferred() {

@@ -6,9 +6,9 @@
 // held back and applied when it ends: a component removed mid-pass is skipped for the rest of
 // that pass, one added mid-pass is first called in the next pass.
 
-#include <vector>
-
 #include "framework/core/mono_singleton.h"
+
+#include <vector>
 
 namespace OrvoFramework {
 

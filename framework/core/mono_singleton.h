@@ -8,11 +8,11 @@
 // then on the accessor returns nullptr for the rest of the run. A new engine starts a new run
 // (see singleton.h).
 
-#include <vector>
-
 #include "framework/core/component_with_init.h"
 #include "framework/core/singleton.h"
 #include "platform/scene/engine.h"
+
+#include <vector>
 
 namespace OrvoFramework {
 

@@ -1,8 +1,8 @@
 #include "framework/core/singleton.h"
 
-#include <vector>
-
 #include "platform/scene/engine.h"
+
+#include <vector>
 
 namespace OrvoFramework {
 namespace {

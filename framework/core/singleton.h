@@ -25,13 +25,13 @@
 // and marks every component singleton type alive again with no instance. Code that uses plain
 // singletons without an engine may call `ResetAll()` itself to start afresh.
 
+#include "framework/core/type_name.h"
+
 #include <memory>
 #include <mutex>
 #include <stdexcept>
 #include <string>
 #include <type_traits>
-
-#include "framework/core/type_name.h"
 
 namespace OrvoFramework {
 

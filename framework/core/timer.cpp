@@ -14,7 +14,9 @@ void OrvoTimer::Call(const F& callback, A... args) {
   callback(args...);
 }
 
-float OrvoTimer::Clock() const { return _usesRealTime ? platform::Time::unscaledTime() : platform::Time::time(); }
+float OrvoTimer::Clock() const {
+  return _usesRealTime ? platform::Time::unscaledTime() : platform::Time::time();
+}
 
 OrvoTimer& OrvoTimer::Init(float newDuration, Action onComplete, platform::Component* autoDestroyOwner) {
   duration = newDuration;

@@ -4,12 +4,12 @@
 // manager re-initialises each one it hands out, so a holder drops its pointer once the timer is
 // done. Times are in seconds.
 
-#include <cstdint>
-#include <optional>
-
 #include "platform/core/delegate.h"
 #include "platform/scene/component.h"
 #include "platform/scene/object.h"
+
+#include <cstdint>
+#include <optional>
 
 namespace OrvoFramework {
 

@@ -1,8 +1,8 @@
 #include "framework/core/timer_manager.h"
 
-#include <algorithm>
-
 #include "framework/pool/class_object_pool.h"
+
+#include <algorithm>
 
 namespace OrvoFramework {
 
@@ -10,7 +10,8 @@ TimerManager::~TimerManager() = default;
 
 OrvoTimer& TimerManager::RegisterTimer(float duration, OrvoTimer::Action onComplete,
                                        platform::Component* autoDestroyOwner) {
-  std::unique_ptr<OrvoTimer> record = ClassObjectPoolManager::OrvoInstance()->GetClassObjectFromPool<OrvoTimer>();
+  std::unique_ptr<OrvoTimer> record =
+      ClassObjectPoolManager::OrvoInstance()->GetClassObjectFromPool<OrvoTimer>();
   OrvoTimer& timer = *record;
   timer.Init(duration, std::move(onComplete), autoDestroyOwner);
   timer._serial = ++_nextSerial;
@@ -135,8 +136,10 @@ void TimerManager::OnFrame() {
   for (const Entry& e : timers_Update) {
     OrvoTimer* timer = Resolve(e);
     if (!timer) continue;  // killed (or handed out again) earlier in this pass
-    if (timer->isDone()) KillTimer(timer, false);
-    else timer->Step();
+    if (timer->isDone())
+      KillTimer(timer, false);
+    else
+      timer->Step();
   }
   RecycleDeferred();
 }

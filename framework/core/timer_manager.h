@@ -9,12 +9,12 @@
 // killed while any timer callback is running is given back at the next pass instead, so that no
 // record is recycled, or freed, under a callback that is still using it.
 
+#include "framework/core/mono_singleton.h"
+#include "framework/core/timer.h"
+
 #include <cstdint>
 #include <memory>
 #include <vector>
-
-#include "framework/core/mono_singleton.h"
-#include "framework/core/timer.h"
 
 namespace OrvoFramework {
 

@@ -11,13 +11,13 @@
 // handlers registered for exactly T, in registration order; the list it calls is fixed when the
 // send starts, so handlers added or removed by a handler take effect from the next send.
 
+#include "framework/core/type_name.h"
+#include "platform/core/delegate.h"
+
 #include <memory>
 #include <string_view>
 #include <type_traits>
 #include <typeindex>
-
-#include "framework/core/type_name.h"
-#include "platform/core/delegate.h"
 
 namespace OrvoFramework {
 

@@ -1,8 +1,7 @@
 #include "framework/core/type_name.h"
 
-#include <cxxabi.h>
-
 #include <cstdlib>
+#include <cxxabi.h>
 #include <memory>
 
 namespace OrvoFramework {
@@ -20,9 +19,12 @@ std::string_view SimpleName(std::string_view qualified) {
   size_t start = 0;
   for (size_t i = 0; i < qualified.size(); ++i) {
     char c = qualified[i];
-    if (c == '<' || c == '(') ++depth;
-    else if (c == '>' || c == ')') --depth;
-    else if (depth == 0 && c == ':' && i + 1 < qualified.size() && qualified[i + 1] == ':') start = i + 2;
+    if (c == '<' || c == '(')
+      ++depth;
+    else if (c == '>' || c == ')')
+      --depth;
+    else if (depth == 0 && c == ':' && i + 1 < qualified.size() && qualified[i + 1] == ':')
+      start = i + 2;
   }
   return qualified.substr(start);
 }

@@ -1,8 +1,8 @@
 #include "framework/core/unregister_trigger.h"
 
-#include <vector>
-
 #include "framework/util/scene_object_extend.h"
+
+#include <vector>
 
 namespace OrvoFramework {
 
@@ -27,7 +27,8 @@ void UnRegisterOnDestroyTrigger::UnRegisterAll() {
 
 void UnRegisterExtension::UnRegisterWhenSceneObjectDestroyed(std::shared_ptr<IUnRegister> handle,
                                                              platform::SceneObject& sceneObject) {
-  SceneObjectExtend::GetComponentOrAdd<UnRegisterOnDestroyTrigger>(sceneObject).AddUnRegister(std::move(handle));
+  SceneObjectExtend::GetComponentOrAdd<UnRegisterOnDestroyTrigger>(sceneObject)
+      .AddUnRegister(std::move(handle));
 }
 
 }  // namespace OrvoFramework

@@ -2,11 +2,11 @@
 // Ties event registrations to the life of a scene object: the handles given to the object's
 // UnRegisterOnDestroyTrigger are un-registered when it is destroyed.
 
-#include <memory>
-#include <unordered_set>
-
 #include "framework/core/type_event_system.h"
 #include "platform/scene/component.h"
+
+#include <memory>
+#include <unordered_set>
 
 namespace platform {
 class SceneObject;
@@ -33,7 +33,7 @@ class UnRegisterExtension {
  public:
   // Gives `handle` to the scene object's trigger, adding the trigger when it has none.
   static void UnRegisterWhenSceneObjectDestroyed(std::shared_ptr<IUnRegister> handle,
-                                                  platform::SceneObject& sceneObject);
+                                                 platform::SceneObject& sceneObject);
 };
 
 }  // namespace OrvoFramework

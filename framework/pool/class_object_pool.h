@@ -5,12 +5,12 @@
 // it back; an object the pool does not keep (the pool already holds its most) is freed there.
 // The pool never resets an object: the taker re-initialises what it takes.
 
+#include "framework/core/singleton.h"
+
 #include <memory>
 #include <typeindex>
 #include <unordered_map>
 #include <vector>
-
-#include "framework/core/singleton.h"
 
 namespace OrvoFramework {
 

@@ -1,7 +1,5 @@
 #include "framework/pool/object_pool.h"
 
-#include <algorithm>
-
 #include "framework/core/timer_manager.h"
 #include "framework/pool/object_label.h"
 #include "framework/res/res_manager.h"
@@ -9,6 +7,8 @@
 #include "platform/log/log.h"
 #include "platform/physics/physics.h"
 #include "platform/scene/engine.h"
+
+#include <algorithm>
 
 namespace OrvoFramework {
 namespace {
@@ -117,8 +117,10 @@ platform::Transform* ObjectPool::SpawnObject(platform::Vector3 position, platfor
     t.SetPosition(position);
     t.SetRotation(rotation);
   }
-  if (ObjectLabel* label = o.GetComponent<ObjectLabel>()) label->RemoveDelayDeSpawn();
-  else platform::log::Error("the object must have objectLabel");
+  if (ObjectLabel* label = o.GetComponent<ObjectLabel>())
+    label->RemoveDelayDeSpawn();
+  else
+    platform::log::Error("the object must have objectLabel");
   IPoolObjectBase* listener = PoolObjectOf(o);
   if (listener) listener->OnSpawnBefore();
   o.SetActive(true);

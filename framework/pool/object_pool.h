@@ -5,13 +5,13 @@
 //
 // A pool works on its own as well as under ObjectPoolManager.
 
-#include <vector>
-
 #include "framework/pool/pool_object.h"
 #include "framework/pool/ring_queue.h"
 #include "platform/math/vector.h"
 #include "platform/scene/component.h"
 #include "platform/scene/template.h"
+
+#include <vector>
 
 namespace OrvoFramework {
 

@@ -1,13 +1,13 @@
 #include "framework/pool/object_pool_manager.h"
 
-#include <algorithm>
-#include <string>
-
-#include <nlohmann/json.hpp>
-
 #include "framework/pool/object_label.h"
 #include "platform/log/log.h"
 #include "platform/scene/engine.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <string>
 
 namespace OrvoFramework {
 namespace {
@@ -17,7 +17,8 @@ constexpr const char* kNotPooled = "The targetObject does have ObjectLabel,it do
 // "Liquid/WaterBall" -> "WaterBall": the last segment without its extension.
 std::string FileNameWithoutExtension(std::string_view path) {
   if (size_t slash = path.find_last_of('/'); slash != std::string_view::npos) path.remove_prefix(slash + 1);
-  if (size_t dot = path.find_last_of('.'); dot != std::string_view::npos && dot > 0) path = path.substr(0, dot);
+  if (size_t dot = path.find_last_of('.'); dot != std::string_view::npos && dot > 0)
+    path = path.substr(0, dot);
   return std::string(path);
 }
 
@@ -52,8 +53,10 @@ ObjectPool& ObjectPoolManager::NewAObjectPool(std::string_view path, std::string
   platform::SceneObject& holder = sceneObject().engine().CreateObject(std::string(path));
   ObjectPool& pool = holder.AddComponent<ObjectPool>();
   ObjectPoolLabel label{std::move(name), std::string(path), id};
-  if (objectTemplate) pool.Init(label, objectTemplate);
-  else pool.Init(label);
+  if (objectTemplate)
+    pool.Init(label, objectTemplate);
+  else
+    pool.Init(label);
   holder.transform().SetParent(&transform());
   objectPoolDic.emplace_back(std::move(label), platform::Ref<ObjectPool>(pool));
   return pool;
@@ -61,7 +64,8 @@ ObjectPool& ObjectPoolManager::NewAObjectPool(std::string_view path, std::string
 
 ObjectPool& ObjectPoolManager::GetObjectPoolFromPath(std::string_view path) {
   if (Entry* e = GetLabelFromPath(path)) return *e->second;
-  return NewAObjectPool(path, FileNameWithoutExtension(path), static_cast<int>(objectPoolDic.size()), nullptr);
+  return NewAObjectPool(path, FileNameWithoutExtension(path), static_cast<int>(objectPoolDic.size()),
+                        nullptr);
 }
 
 ObjectPool& ObjectPoolManager::GetObjectPoolFromSceneObject(platform::Template& objectTemplate) {
@@ -78,8 +82,10 @@ platform::Transform* ObjectPoolManager::GetObjectFromObjectPool(ObjectPool& pool
   platform::Transform* spawned = pool.SpawnObject(position, rotation, parent);
   if (!spawned) return nullptr;
   if (delayDe >= 0) {
-    if (ObjectLabel* label = spawned->sceneObject().GetComponent<ObjectLabel>()) label->AddDelayDeSpawn(delayDe);
-    else platform::log::Error(kNotPooled);
+    if (ObjectLabel* label = spawned->sceneObject().GetComponent<ObjectLabel>())
+      label->AddDelayDeSpawn(delayDe);
+    else
+      platform::log::Error(kNotPooled);
   }
   return spawned;
 }
@@ -98,7 +104,8 @@ platform::Transform* ObjectPoolManager::Spawn(std::string_view path, platform::V
 platform::Transform* ObjectPoolManager::Spawn(platform::Template& objectTemplate, platform::Vector3 position,
                                               platform::Quaternion rotation, platform::Transform* parent,
                                               float delayDe) {
-  return GetObjectFromObjectPool(GetObjectPoolFromSceneObject(objectTemplate), position, rotation, parent, delayDe);
+  return GetObjectFromObjectPool(GetObjectPoolFromSceneObject(objectTemplate), position, rotation, parent,
+                                 delayDe);
 }
 
 platform::Transform* ObjectPoolManager::Spawn(platform::Template& objectTemplate, platform::Vector3 position,

@@ -4,12 +4,12 @@
 // given in code share the path "FromScript". Failures are logged as errors and the operation is
 // skipped.
 
+#include "framework/core/mono_singleton.h"
+#include "framework/pool/object_pool.h"
+
 #include <string_view>
 #include <utility>
 #include <vector>
-
-#include "framework/core/mono_singleton.h"
-#include "framework/pool/object_pool.h"
 
 namespace OrvoFramework {
 
@@ -57,7 +57,8 @@ class ObjectPoolManager final : public MonoSingleton<ObjectPoolManager> {
   // The entry whose label has this path, or nullptr.
   Entry* GetLabelFromPath(std::string_view path);
   Entry* FindEntry(const ObjectPoolLabel& label);
-  ObjectPool& NewAObjectPool(std::string_view path, std::string name, int id, platform::Template* objectTemplate);
+  ObjectPool& NewAObjectPool(std::string_view path, std::string name, int id,
+                             platform::Template* objectTemplate);
   platform::Transform* GetObjectFromObjectPool(ObjectPool& pool, platform::Vector3 position,
                                                platform::Quaternion rotation, platform::Transform* parent,
                                                float delayDe);

@@ -1,9 +1,9 @@
 #pragma once
 // The folders of the data-file store, from the current engine's configuration.
 
-#include <filesystem>
-
 #include "platform/scene/engine.h"
+
+#include <filesystem>
 
 namespace OrvoFramework {
 

@@ -1,5 +1,12 @@
 #include "framework/res/excel_to_json.h"
 
+#include "framework/res/io_extend.h"
+#include "framework/res/xlsx_workbook.h"
+#include "framework/util/dic_extend.h"
+#include "platform/log/log.h"
+
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -7,13 +14,6 @@
 #include <filesystem>
 #include <ostream>
 #include <utility>
-
-#include <nlohmann/json.hpp>
-
-#include "framework/res/io_extend.h"
-#include "framework/res/xlsx_workbook.h"
-#include "framework/util/dic_extend.h"
-#include "platform/log/log.h"
 
 namespace OrvoFramework {
 

@@ -1,19 +1,18 @@
 #include "framework/res/io_extend.h"
 
-#include <fcntl.h>
-#include <unistd.h>
+#include "framework/res/data_paths.h"
+#include "framework/res/detail/utf8.h"
+#include "platform/log/log.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <fcntl.h>
 #include <fstream>
 #include <iterator>
 #include <system_error>
-
-#include "framework/res/data_paths.h"
-#include "framework/res/detail/utf8.h"
-#include "platform/log/log.h"
+#include <unistd.h>
 
 namespace OrvoFramework {
 

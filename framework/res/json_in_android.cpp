@@ -1,11 +1,11 @@
 #include "framework/res/json_in_android.h"
 
-#include <system_error>
-
 #include "framework/res/data_paths.h"
 #include "framework/res/io_extend.h"
 #include "platform/log/log.h"
 #include "platform/res/asset.h"
+
+#include <system_error>
 
 namespace OrvoFramework {
 

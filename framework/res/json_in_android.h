@@ -2,9 +2,9 @@
 // The file back end of the data-file store: the saved copy of record "a/b" is the file
 // <persistent data folder>/a/b.json (UTF-8 with a byte-order mark), written atomically.
 
-#include <filesystem>
-
 #include "framework/res/json_orvo.h"
+
+#include <filesystem>
 
 namespace OrvoFramework {
 

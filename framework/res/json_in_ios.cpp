@@ -1,10 +1,10 @@
 #include "framework/res/json_in_ios.h"
 
-#include <exception>
-#include <string>
-
 #include "platform/log/log.h"
 #include "platform/store/store.h"
+
+#include <exception>
+#include <string>
 
 namespace OrvoFramework {
 

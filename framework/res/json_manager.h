@@ -2,11 +2,11 @@
 // The data-file store's facade: `JsonManager::OrvoInstance()->ReaderData<Save>("Save/Slot")`.
 // It always uses the file back end.
 
-#include <memory>
-#include <string_view>
-
 #include "framework/core/singleton.h"
 #include "framework/res/json_orvo.h"
+
+#include <memory>
+#include <string_view>
 
 namespace OrvoFramework {
 

@@ -1,12 +1,12 @@
 #include "framework/res/json_orvo.h"
 
-#include <filesystem>
-
 #include "framework/res/data_paths.h"
 #include "framework/res/excel_to_json.h"
 #include "framework/res/res_manager.h"
 #include "platform/log/log.h"
 #include "platform/res/text_asset.h"
+
+#include <filesystem>
 
 namespace OrvoFramework {
 

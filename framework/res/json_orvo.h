@@ -6,11 +6,11 @@
 // C++ has no virtual member templates: the typed operations are written once here over virtual
 // ones that see the caller's value through `JsonValue`.
 
+#include "framework/res/json_record.h"
+
 #include <string>
 #include <string_view>
 #include <utility>
-
-#include "framework/res/json_record.h"
 
 namespace OrvoFramework {
 

@@ -22,6 +22,8 @@
 // Writing: keys in `Fields` order; a float is written as its shortest decimal form; a number
 // that is not finite is written as null.
 
+#include <nlohmann/json.hpp>
+
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -32,8 +34,6 @@
 #include <string_view>
 #include <type_traits>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 namespace OrvoFramework {
 

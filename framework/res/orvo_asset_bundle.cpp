@@ -1,17 +1,19 @@
 #include "framework/res/orvo_asset_bundle.h"
 
-#include <fstream>
-
-#include <nlohmann/json.hpp>
-
 #include "platform/log/log.h"
 #include "platform/scene/engine.h"
 
+#include <nlohmann/json.hpp>
+
+#include <fstream>
+
 namespace OrvoFramework {
 
-OrvoAssetBundle::OrvoAssetBundle(std::filesystem::path catalogueFile) : _catalogueFile(std::move(catalogueFile)) {}
+OrvoAssetBundle::OrvoAssetBundle(std::filesystem::path catalogueFile)
+    : _catalogueFile(std::move(catalogueFile)) {}
 
-const std::unordered_map<std::string, std::string, ResourcePathHash, std::equal_to<>>& OrvoAssetBundle::Catalogue() {
+const std::unordered_map<std::string, std::string, ResourcePathHash, std::equal_to<>>&
+OrvoAssetBundle::Catalogue() {
   if (_catalogue) return *_catalogue;
   _catalogue.emplace();
   std::filesystem::path file = _catalogueFile;
@@ -28,7 +30,8 @@ const std::unordered_map<std::string, std::string, ResourcePathHash, std::equal_
   }
   for (const auto& [key, value] : doc.items()) {
     if (!value.is_string() || !platform::Resources::IsSafePath(value.get_ref<const std::string&>())) {
-      platform::log::Error("Asset catalogue " + file.string() + ": bad resource path for key \"" + key + "\"");
+      platform::log::Error("Asset catalogue " + file.string() + ": bad resource path for key \"" + key +
+                           "\"");
       continue;
     }
     _catalogue->emplace(key, value.get<std::string>());
@@ -39,7 +42,8 @@ const std::unordered_map<std::string, std::string, ResourcePathHash, std::equal_
 platform::Asset* OrvoAssetBundle::LoadAsset(std::string_view key, const AssetType& type) {
   const auto& catalogue = Catalogue();
   platform::Asset* loaded = nullptr;
-  if (auto it = catalogue.find(key); it != catalogue.end()) loaded = platform::Resources::Load(it->second, type.type);
+  if (auto it = catalogue.find(key); it != catalogue.end())
+    loaded = platform::Resources::Load(it->second, type.type);
   if (loaded && type.is(*loaded)) return loaded;
   platform::log::Error("AB Load ,not fond " + std::string(key));
   return nullptr;

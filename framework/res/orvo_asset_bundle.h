@@ -4,10 +4,10 @@
 // synchronously. It keeps no cache: two loads of a key are two platform requests. A key that is
 // missing, or whose asset cannot be loaded, logs "AB Load ,not fond " + key.
 
+#include "framework/res/resource_manager.h"
+
 #include <filesystem>
 #include <optional>
-
-#include "framework/res/resource_manager.h"
 
 namespace OrvoFramework {
 

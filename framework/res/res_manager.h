@@ -2,12 +2,12 @@
 // The one way the game loads assets: `ResManager::OrvoInstance()->Load<T>(path)`. Which back end
 // serves the requests is fixed when the manager is built (packaged resources in every run).
 
+#include "framework/core/singleton.h"
+#include "framework/res/resource_manager.h"
+
 #include <cstdint>
 #include <memory>
 #include <string_view>
-
-#include "framework/core/singleton.h"
-#include "framework/res/resource_manager.h"
 
 namespace OrvoFramework {
 

@@ -6,12 +6,12 @@
 // `LoadAsset`, which receives the requested type as an `AssetType` (its type index plus a test
 // that an asset is of that type).
 
+#include "platform/res/asset.h"
+
 #include <string>
 #include <string_view>
 #include <typeindex>
 #include <unordered_map>
-
-#include "platform/res/asset.h"
 
 namespace OrvoFramework {
 

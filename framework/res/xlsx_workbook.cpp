@@ -6,6 +6,9 @@
 //   Structure          package relationships -> workbook part -> sheet list, shared strings
 //   Sheets             <sheetData> rows and cells -> sorted cell texts
 
+#include "framework/res/detail/utf8.h"
+
+#include <pugixml.hpp>
 #include <zip.h>
 
 #include <algorithm>
@@ -13,10 +16,6 @@
 #include <cmath>
 #include <fstream>
 #include <system_error>
-
-#include <pugixml.hpp>
-
-#include "framework/res/detail/utf8.h"
 
 namespace OrvoFramework {
 

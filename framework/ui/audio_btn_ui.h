@@ -5,11 +5,11 @@
 // `audioOnSprite` or `audioOffSprite`. When the button is created it shows, and applies, the
 // stored choice.
 
-#include <string_view>
-
 #include "platform/render/sprite.h"
 #include "platform/scene/component.h"
 #include "platform/scene/object.h"
+
+#include <string_view>
 
 namespace platform {
 class Button;

@@ -1,12 +1,12 @@
 #include "framework/ui/orvo_base_panel.h"
 
-#include <typeinfo>
-#include <utility>
-
 #include "framework/core/type_name.h"
 #include "framework/ui/device_manager.h"
 #include "platform/log/event_log.h"
 #include "platform/scene/engine.h"
+
+#include <typeinfo>
+#include <utility>
 
 namespace OrvoFramework {
 namespace {

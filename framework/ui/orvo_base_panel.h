@@ -19,13 +19,13 @@
 // its creation hook has run) before a derived Show() goes on. Their widgets are reached through
 // an accessor class named after the panel with the suffix Property (panel_widget.h).
 
-#include <any>
-#include <string>
-#include <vector>
-
 #include "framework/ui/device_info.h"
 #include "platform/core/delegate.h"
 #include "platform/scene/component.h"
+
+#include <any>
+#include <string>
+#include <vector>
 
 namespace OrvoFramework {
 

@@ -17,15 +17,15 @@
 // else the one found at the path below the panel (segments separated by '/'), which is cached.
 // A missing child or widget is logged and gives an empty handle (dereferencing it asserts).
 
-#include <string>
-#include <string_view>
-#include <type_traits>
-
 #include "framework/core/type_name.h"
 #include "framework/ui/orvo_base_panel.h"
 #include "platform/scene/object.h"
 #include "platform/scene/scene_object.h"
 #include "platform/scene/transform.h"
+
+#include <string>
+#include <string_view>
+#include <type_traits>
 
 namespace OrvoFramework {
 
@@ -50,8 +50,10 @@ class PanelWidget {
     platform::Transform* child = detail::FindPanelChild(_panel, _path, kind);
     if (!child) return {};
     W* widget = nullptr;
-    if constexpr (std::is_base_of_v<platform::Transform, W>) widget = dynamic_cast<W*>(child);
-    else widget = child->sceneObject().template GetComponent<W>();
+    if constexpr (std::is_base_of_v<platform::Transform, W>)
+      widget = dynamic_cast<W*>(child);
+    else
+      widget = child->sceneObject().template GetComponent<W>();
     if (!widget) detail::ReportMissingWidget(_panel, _path, kind);
     _cached = widget;
     return _cached;

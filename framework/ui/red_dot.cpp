@@ -1,10 +1,10 @@
 #include "framework/ui/red_dot.h"
 
-#include <algorithm>
-
 #include "framework/ui/mail_manager.h"
 #include "platform/scene/fields.h"
 #include "platform/scene/scene_object.h"
+
+#include <algorithm>
 
 namespace OrvoFramework {
 

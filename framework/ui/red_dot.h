@@ -10,16 +10,16 @@
 //   MailManager::OrvoInstance()->SetSystemRedDot(false);
 //   RedDotManager::OrvoInstance()->NotifyAll(RedDotType::Email_UnReadSystem);
 
+#include "framework/core/mono_singleton.h"
+#include "platform/scene/component.h"
+#include "platform/scene/object.h"
+
 #include <any>
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <span>
 #include <vector>
-
-#include "framework/core/mono_singleton.h"
-#include "platform/scene/component.h"
-#include "platform/scene/object.h"
 
 namespace OrvoFramework {
 

@@ -1,10 +1,10 @@
 #include "framework/ui/tutorial_manager.h"
 
-#include <array>
-
 #include "platform/core/assert.h"
 #include "platform/log/log.h"
 #include "platform/store/store.h"
+
+#include <array>
 
 namespace OrvoFramework {
 namespace {

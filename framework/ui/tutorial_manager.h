@@ -10,13 +10,13 @@
 //   TutorialManager::OrvoInstance()->RegisterEnterAction(TutorialName::Stage1, [] { ... });
 //   TutorialManager::OrvoInstance()->CompleteTutorial(TutorialName::Stage1);  // now in Stage2
 
+#include "framework/core/mono_singleton.h"
+#include "platform/core/delegate.h"
+
 #include <cstdint>
 #include <map>
 #include <string>
 #include <string_view>
-
-#include "framework/core/mono_singleton.h"
-#include "platform/core/delegate.h"
 
 namespace OrvoFramework {
 

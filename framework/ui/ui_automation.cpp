@@ -1,12 +1,5 @@
 #include "framework/ui/ui_automation.h"
 
-#include <optional>
-#include <string>
-#include <string_view>
-#include <vector>
-
-#include <nlohmann/json.hpp>
-
 #include "framework/ui/orvo_base_panel.h"
 #include "platform/app/state_probe.h"
 #include "platform/app/tap_targets.h"
@@ -14,6 +7,13 @@
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/rect_transform.h"
+
+#include <nlohmann/json.hpp>
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace OrvoFramework {
 namespace {
@@ -83,7 +83,8 @@ std::optional<platform::Vector2> ResolveTap(std::string_view target, std::string
   }
   const size_t slash = target.find('/');
   const std::string_view panelName = target.substr(0, slash);
-  const std::string_view path = slash == std::string_view::npos ? std::string_view{} : target.substr(slash + 1);
+  const std::string_view path =
+      slash == std::string_view::npos ? std::string_view{} : target.substr(slash + 1);
   OrvoBasePanel* panel = FindPanel(panelName);
   if (!panel) {
     *whyNot = "there is no panel " + std::string(panelName);

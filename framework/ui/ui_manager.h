@@ -15,16 +15,16 @@
 // one), and a show that cannot build its panel (no canvas, no template) is logged and returns
 // nullptr.
 
-#include <map>
-#include <string>
-#include <string_view>
-#include <type_traits>
-
 #include "framework/core/mono_singleton.h"
 #include "framework/core/type_name.h"
 #include "framework/ui/orvo_base_panel.h"
 #include "framework/util/scene_object_extend.h"
 #include "platform/scene/object.h"
+
+#include <map>
+#include <string>
+#include <string_view>
+#include <type_traits>
 
 namespace platform {
 class Canvas;

@@ -38,11 +38,14 @@ bool IsAbsentOrEmptyText(const V& v) {
     return std::visit([](const auto& alt) { return IsAbsentOrEmptyText(alt); }, v);
   } else if constexpr (std::is_same_v<V, std::monostate> || std::is_null_pointer_v<V>) {
     return true;
-  } else if constexpr (requires { v.get(); bool(v); }) {  // smart pointers
+  } else if constexpr (requires {
+                         v.get();
+                         bool(v);
+                       }) {  // smart pointers
     return !v || IsAbsentOrEmptyText(*v);
   } else if constexpr (std::is_arithmetic_v<V>) {
     return false;  // a number always prints something
-  } else if constexpr (requires(std::ostream& os) { os << v; }) {
+  } else if constexpr (requires(std::ostream & os) { os << v; }) {
     std::ostringstream text;
     text << v;
     return text.view().empty();

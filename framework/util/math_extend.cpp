@@ -1,9 +1,9 @@
 #include "framework/util/math_extend.h"
 
+#include "platform/log/log.h"
+
 #include <string>
 #include <utility>
-
-#include "platform/log/log.h"
 
 namespace OrvoFramework {
 

@@ -2,11 +2,11 @@
 // A percent roll, a random pick and an in-place integer quick sort. The random helpers draw from
 // the current engine's random source, so a seeded run repeats its rolls.
 
+#include "platform/random/random.h"
+
 #include <cstddef>
 #include <ranges>
 #include <vector>
-
-#include "platform/random/random.h"
 
 namespace OrvoFramework {
 

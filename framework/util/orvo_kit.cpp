@@ -2,7 +2,8 @@
 
 namespace OrvoFramework {
 
-bool OrvoKit::IsPointerOverUIObject(platform::Vector2 screenPosition, std::vector<platform::UiHit>& pointOverUI) {
+bool OrvoKit::IsPointerOverUIObject(platform::Vector2 screenPosition,
+                                    std::vector<platform::UiHit>& pointOverUI) {
   platform::UiRaycast(screenPosition, pointOverUI);
   return !pointOverUI.empty();
 }

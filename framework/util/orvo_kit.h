@@ -1,10 +1,10 @@
 #pragma once
 // Whether a screen point lies over the user interface.
 
-#include <vector>
-
 #include "platform/math/vector.h"
 #include "platform/ui/raycast.h"
+
+#include <vector>
 
 namespace OrvoFramework {
 
@@ -12,7 +12,8 @@ class OrvoKit {
  public:
   // Casts `screenPosition` (pixels, origin top left) against every UI element; `pointOverUI`
   // receives every hit, topmost first. True when there was at least one.
-  static bool IsPointerOverUIObject(platform::Vector2 screenPosition, std::vector<platform::UiHit>& pointOverUI);
+  static bool IsPointerOverUIObject(platform::Vector2 screenPosition,
+                                    std::vector<platform::UiHit>& pointOverUI);
 };
 
 }  // namespace OrvoFramework

@@ -21,10 +21,18 @@ class PropertyLister : public platform::FieldVisitor {
   void Field(std::string_view name, platform::Color&) override { Add(name, "Color"); }
   void Field(std::string_view name, const platform::RefSlot& ref) override {
     switch (ref.kind) {
-      case platform::RefKind::kSceneObject: Add(name, "SceneObject"); break;
-      case platform::RefKind::kTransform: Add(name, "Transform"); break;
-      case platform::RefKind::kComponent: Add(name, "Component"); break;
-      case platform::RefKind::kAsset: Add(name, "Asset"); break;
+      case platform::RefKind::kSceneObject:
+        Add(name, "SceneObject");
+        break;
+      case platform::RefKind::kTransform:
+        Add(name, "Transform");
+        break;
+      case platform::RefKind::kComponent:
+        Add(name, "Component");
+        break;
+      case platform::RefKind::kAsset:
+        Add(name, "Asset");
+        break;
     }
   }
   void List(std::string_view name, const platform::ListSlot&, const std::function<void(size_t)>&) override {

@@ -2,10 +2,10 @@
 // Get-or-add of components, position setters that change one or two coordinates, and component
 // searches that leave out the object itself.
 
-#include <vector>
-
 #include "platform/scene/scene_object.h"
 #include "platform/scene/transform.h"
+
+#include <vector>
 
 namespace OrvoFramework {
 
@@ -26,9 +26,12 @@ class TransformExtend {
   static void SetPosX(platform::Transform& t, float x, platform::Space space = platform::Space::kWorld);
   static void SetPosY(platform::Transform& t, float y, platform::Space space = platform::Space::kWorld);
   static void SetPosZ(platform::Transform& t, float z, platform::Space space = platform::Space::kWorld);
-  static void SetPosXY(platform::Transform& t, float x, float y, platform::Space space = platform::Space::kWorld);
-  static void SetPosXZ(platform::Transform& t, float x, float z, platform::Space space = platform::Space::kWorld);
-  static void SetPosYZ(platform::Transform& t, float y, float z, platform::Space space = platform::Space::kWorld);
+  static void SetPosXY(platform::Transform& t, float x, float y,
+                       platform::Space space = platform::Space::kWorld);
+  static void SetPosXZ(platform::Transform& t, float x, float z,
+                       platform::Space space = platform::Space::kWorld);
+  static void SetPosYZ(platform::Transform& t, float y, float z,
+                       platform::Space space = platform::Space::kWorld);
 
   template <class T>
   static T& GetComponentOrAdd(platform::Transform& t) {
@@ -39,7 +42,8 @@ class TransformExtend {
   // object before its children), minus those on the object itself. Components on inactive
   // objects only with `includeInactive`.
   template <class T>
-  static std::vector<T*> GetComponentsInChildrenIgnoreSelf(platform::Transform& t, bool includeInactive = true) {
+  static std::vector<T*> GetComponentsInChildrenIgnoreSelf(platform::Transform& t,
+                                                           bool includeInactive = true) {
     std::vector<T*> found;
     t.sceneObject().GetComponentsInChildren(found, includeInactive);
     const platform::SceneObject* self = &t.sceneObject();

@@ -2,9 +2,9 @@
 // Change-detecting setters: each stores the new value only when it differs and says whether it
 // did.
 
-#include <utility>
-
 #include "platform/math/vector.h"
+
+#include <utility>
 
 namespace OrvoFramework {
 
@@ -22,7 +22,8 @@ class SetPropertyUtilityExt {
   template <class T>
   static bool SetClass(T& currentValue, T newValue) {
     const bool hasCurrent = static_cast<bool>(currentValue);
-    if ((!hasCurrent && !static_cast<bool>(newValue)) || (hasCurrent && currentValue == newValue)) return false;
+    if ((!hasCurrent && !static_cast<bool>(newValue)) || (hasCurrent && currentValue == newValue))
+      return false;
     currentValue = std::move(newValue);
     return true;
   }

@@ -1,11 +1,11 @@
 #include "framework/util/swipe_screen.h"
 
-#include <algorithm>
-#include <cmath>
-
 #include "framework/util/vector3_extend.h"
 #include "platform/input/input.h"
 #include "platform/scene/engine.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace OrvoFramework {
 

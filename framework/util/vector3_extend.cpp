@@ -1,13 +1,13 @@
 #include "framework/util/vector3_extend.h"
 
-#include <algorithm>
-#include <cmath>
-
 #include "framework/ui/ui_manager.h"
 #include "platform/log/log.h"
 #include "platform/render/camera.h"
 #include "platform/scene/engine.h"
 #include "platform/ui/rect_transform.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace OrvoFramework {
 

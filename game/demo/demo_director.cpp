@@ -1,8 +1,5 @@
 #include "game/demo/demo_director.h"
 
-#include <cstdio>
-#include <string>
-
 #include "framework/core/event_manager.h"
 #include "framework/core/timer_manager.h"
 #include "framework/pool/object_pool_manager.h"
@@ -10,6 +7,9 @@
 #include "platform/scene/engine.h"
 #include "platform/scene/scene_object.h"
 #include "platform/time/time.h"
+
+#include <cstdio>
+#include <string>
 
 using namespace OrvoFramework;
 
@@ -22,7 +22,9 @@ void DemoBubble::OnSpawnEnd() { ++DemoDirector::counts().spawned; }
 
 void DemoBubble::OnDeSpawn() { ++DemoDirector::counts().returned; }
 
-void DemoBubble::OnFrame() { transform().Translate({0, riseSpeed * platform::Time::deltaTime(), 0}, platform::Space::kWorld); }
+void DemoBubble::OnFrame() {
+  transform().Translate({0, riseSpeed * platform::Time::deltaTime(), 0}, platform::Space::kWorld);
+}
 
 DemoDirector::Counts& DemoDirector::counts() {
   static Counts c;
@@ -33,7 +35,8 @@ void DemoDirector::OnStart() {
   counts() = {};
   _registration = EventManager::OrvoInstance()->Register<ReStartEvent>(
       EventHandler<ReStartEvent>(this, &DemoDirector::OnRestart));
-  if (OrvoTimer* timer = TimerExtensions::AttachTimer(*this, spawnInterval, OrvoTimer::Action(this, &DemoDirector::Tick)))
+  if (OrvoTimer* timer =
+          TimerExtensions::AttachTimer(*this, spawnInterval, OrvoTimer::Action(this, &DemoDirector::Tick)))
     timer->SetLoops();
   char text[64];
   std::snprintf(text, sizeof text, "Demo: started, a bubble every %.2f s", spawnInterval);
@@ -63,5 +66,6 @@ void DemoDirector::OnRestart(const ReStartEvent&) {
 }
 
 void DemoSceneAdvance::OnStart() {
-  TimerExtensions::AttachTimer(*this, delay, [next = nextScene] { platform::Engine::Current().LoadScene(next); });
+  TimerExtensions::AttachTimer(*this, delay,
+                               [next = nextScene] { platform::Engine::Current().LoadScene(next); });
 }

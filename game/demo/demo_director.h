@@ -4,12 +4,12 @@
 // every fifth spawn sends an event on the bus that the director itself listens to. What ran is
 // visible in the log, the event log and the state probe ("demo").
 
-#include <memory>
-
 #include "framework/core/events.h"
 #include "framework/core/type_event_system.h"
 #include "framework/pool/pool_object.h"
 #include "platform/scene/component.h"
+
+#include <memory>
 
 class DemoBubble final : public platform::Component, public OrvoFramework::IPoolObjectBase {
   SL_COMPONENT(DemoBubble)

@@ -1,8 +1,5 @@
 #include "game/dispenser/cup.h"
 
-#include <algorithm>
-#include <string>
-
 #include "framework/core/event_manager.h"
 #include "framework/core/events.h"
 #include "framework/core/unregister_trigger.h"
@@ -13,6 +10,9 @@
 #include "platform/render/text_mesh.h"
 #include "platform/scene/scene_object.h"
 #include "platform/time/time.h"
+
+#include <algorithm>
+#include <string>
 
 namespace {
 

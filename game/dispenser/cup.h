@@ -5,12 +5,12 @@
 // towards each arriving kind; records whether ice went in; vibrates while it fills. A restart
 // (ReStartEvent) resets it.
 
-#include <cstdint>
-#include <map>
-
 #include "game/dispenser/drink_name.h"
 #include "platform/math/vector.h"
 #include "platform/scene/component.h"
+
+#include <cstdint>
+#include <map>
 
 namespace platform {
 class LiquidContainer;
@@ -29,9 +29,9 @@ class Cup final : public platform::Component {
   static constexpr float kVibraInterval = 0.1f;  // seconds between two filling vibrations
   static constexpr float kColorMix = 0.1f;       // how far each arrival moves the liquid colours
 
-  platform::Ref<platform::TextMesh> text;               // set in the template
-  float number = 0;                                     // total amount, percent
-  int32_t maxNumber = 100;                              // capacity; set in the template
+  platform::Ref<platform::TextMesh> text;                 // set in the template
+  float number = 0;                                       // total amount, percent
+  int32_t maxNumber = 100;                                // capacity; set in the template
   platform::Ref<platform::LiquidContainer> liquidVolume;  // set in the template
   platform::Ref<platform::Transform> triggerArea;         // set in the template
   bool haveIce = false;

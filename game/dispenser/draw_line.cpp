@@ -1,8 +1,5 @@
 #include "game/dispenser/draw_line.h"
 
-#include <algorithm>
-#include <cmath>
-
 #include "game/frontdesk/game_scenes_manager.h"
 #include "platform/input/input.h"
 #include "platform/physics/collider.h"
@@ -10,6 +7,9 @@
 #include "platform/render/line_renderer.h"
 #include "platform/render/material.h"
 #include "platform/scene/engine.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -78,7 +78,8 @@ void DrawLine::Hold() {
   if (!camera) return;
   const platform::Vector2 screen = platform::Input::pointerPosition();
   // At minus the camera's z in front of it: the plane z = 0 for a camera looking along +z.
-  const platform::Vector3 p = camera->ScreenToWorldPoint({screen.x, screen.y, -camera->transform().position().z});
+  const platform::Vector3 p =
+      camera->ScreenToWorldPoint({screen.x, screen.y, -camera->transform().position().z});
   if (platform::SceneObject* fx = lineFX.Get()) {
     fx->transform().SetPosition(p);
     fx->SetActive(true);

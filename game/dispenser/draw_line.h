@@ -11,12 +11,12 @@
 // space) > "Collider" per segment (2D box, default layer) > "Collider3D" (3D box, layer "Line");
 // and one "FailedLine" with a two-point renderer while a stretch is refused.
 
-#include <vector>
-
 #include "framework/core/mono_singleton.h"
 #include "platform/core/delegate.h"
 #include "platform/math/vector.h"
 #include "platform/physics/physics2d.h"
+
+#include <vector>
 
 namespace platform {
 class BoxCollider2D;
@@ -29,16 +29,16 @@ class DrawLine final : public OrvoFramework::MonoSingleton<DrawLine> {
   SL_COMPONENT(DrawLine)
 
  public:
-  static constexpr float kLineWidth = 0.1f;        // world units, drawn and solid
-  static constexpr float kSolidDepth = 1;          // z extent of a segment's 3D box
-  static constexpr float kCommittedZ = -0.5f;      // where a committed line stands
-  static constexpr int kLineSortingOrder = 5;      // above the walls, below the liquid
+  static constexpr float kLineWidth = 0.1f;    // world units, drawn and solid
+  static constexpr float kSolidDepth = 1;      // z extent of a segment's 3D box
+  static constexpr float kCommittedZ = -0.5f;  // where a committed line stands
+  static constexpr int kLineSortingOrder = 5;  // above the walls, below the liquid
 
-  platform::Ref<platform::Material> line;          // material of drawn and failed lines; set in the scene
-  platform::Ref<platform::SceneObject> lineFX;     // follows the pointer while drawing; set in the scene
-  bool useGravity = false;                         // committed lines fall under 2D gravity
+  platform::Ref<platform::Material> line;       // material of drawn and failed lines; set in the scene
+  platform::Ref<platform::SceneObject> lineFX;  // follows the pointer while drawing; set in the scene
+  bool useGravity = false;                      // committed lines fall under 2D gravity
   platform::Color lineColor = platform::Color::White();
-  std::vector<platform::Vector3> listPoint;        // points of the line being drawn, as accepted
+  std::vector<platform::Vector3> listPoint;  // points of the line being drawn, as accepted
   platform::Ref<platform::SceneObject> currentLine;
   platform::Ref<platform::SceneObject> currentColliderObject;
   platform::Ref<platform::BoxCollider2D> currentBoxCollider2D;
@@ -47,8 +47,8 @@ class DrawLine final : public OrvoFramework::MonoSingleton<DrawLine> {
   platform::Ref<platform::SceneObject> failedLine;
   platform::Color failedLineColor{1, 0, 0, 1};
   platform::Ref<platform::LineRenderer> failedLineRenderer;
-  platform::RaycastHit2D failedHit;                // the last 2D ray test
-  platform::Ref<platform::Camera> mainCamera;      // pointer -> world; set in the scene
+  platform::RaycastHit2D failedHit;            // the last 2D ray test
+  platform::Ref<platform::Camera> mainCamera;  // pointer -> world; set in the scene
 
   // Raised after each committed line; nothing in the game subscribes.
   static inline platform::Delegate<void()> finishDraw;

@@ -3,13 +3,13 @@
 // from value ranges, a stored 32-bit integer is a kind), and so are the names: they build the
 // particle layer "Liquid_" + name and the icon path "DrinkIcon/" + name.
 
+#include "platform/math/vector.h"
+
 #include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
-
-#include "platform/math/vector.h"
 
 enum class DrinkName : int32_t {
   CocaCola = 0,
@@ -27,8 +27,9 @@ inline constexpr int kDrinkNameCount = 9;
 
 // Every kind in value order, Ice last.
 inline constexpr std::array<DrinkName, kDrinkNameCount> kAllDrinkNames = {
-    DrinkName::CocaCola, DrinkName::CocaColaLight, DrinkName::Fanta,      DrinkName::Sprite, DrinkName::Sinkist,
-    DrinkName::Onanpai,  DrinkName::RedBull,       DrinkName::UalleLight, DrinkName::Ice};
+    DrinkName::CocaCola, DrinkName::CocaColaLight, DrinkName::Fanta,
+    DrinkName::Sprite,   DrinkName::Sinkist,       DrinkName::Onanpai,
+    DrinkName::RedBull,  DrinkName::UalleLight,    DrinkName::Ice};
 
 // "CocaCola" ... "UalleLight", "Ice"; "" for a value outside the enumeration.
 std::string_view DrinkNameText(DrinkName kind);

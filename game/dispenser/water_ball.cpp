@@ -1,14 +1,14 @@
 #include "game/dispenser/water_ball.h"
 
-#include <algorithm>
-#include <vector>
-
 #include "framework/pool/object_pool_manager.h"
 #include "game/dispenser/cup.h"
 #include "game/dispenser/water_outlet.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/scene/engine.h"
+
+#include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -27,8 +27,10 @@ void WaterBall::OnInstant() {
   std::vector<platform::Collider*> colliders;
   sceneObject().GetComponentsInChildren(colliders, true);
   for (platform::Collider* c : colliders) {
-    if (c->isTrigger()) _Trigger = c;
-    else _collider = c;
+    if (c->isTrigger())
+      _Trigger = c;
+    else
+      _collider = c;
   }
 }
 

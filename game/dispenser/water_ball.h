@@ -31,7 +31,7 @@ class WaterBall final : public platform::Component, public OrvoFramework::IPoolO
   platform::Color myColor = platform::Color::White();  // the pouring outlet's colour
   platform::Ref<platform::Collider> _collider;         // solid
   platform::Ref<platform::Collider> _Trigger;
-  platform::Ref<::WaterOutlet> WaterOutlet;            // the outlet that poured it (not owned)
+  platform::Ref<::WaterOutlet> WaterOutlet;  // the outlet that poured it (not owned)
 
   void VisitFields(platform::FieldVisitor& v) override { v("myColor", myColor); }
 

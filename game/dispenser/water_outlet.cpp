@@ -1,7 +1,5 @@
 #include "game/dispenser/water_outlet.h"
 
-#include <algorithm>
-
 #include "framework/pool/object_pool.h"
 #include "framework/pool/object_pool_manager.h"
 #include "game/dispenser/water_ball.h"
@@ -12,6 +10,8 @@
 #include "platform/services/haptics.h"
 #include "platform/time/time.h"
 #include "platform/tween/tweens.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -46,7 +46,8 @@ void WaterOutlet::Open() {
   if (platform::Transform* handle = waterOutletSwitch.Get()) {
     // A turn still running (a quick close and open) gives way to the new one.
     platform::tween::KillTweensOf(*handle);
-    platform::tween::LocalRotate(*handle, {kSwitchTurn, 0, 0}, kSwitchSeconds, platform::RotateMode::kLocalAxisAdd)
+    platform::tween::LocalRotate(*handle, {kSwitchTurn, 0, 0}, kSwitchSeconds,
+                                 platform::RotateMode::kLocalAxisAdd)
         .SetEase(platform::Ease::kLinear);
   }
 }
@@ -102,7 +103,8 @@ void WaterOutlet::Emit() {
   if (!pools) return;
   const platform::Vector3 at = transform().position();
   if (drinkName == DrinkName::Ice) {
-    const platform::Vector3 offset{platform::Random::Range(-0.1f, 0.1f), platform::Random::Range(-0.1f, 0.1f), 0};
+    const platform::Vector3 offset{platform::Random::Range(-0.1f, 0.1f), platform::Random::Range(-0.1f, 0.1f),
+                                   0};
     const auto angle = static_cast<float>(platform::Random::Range(0, 360));
     pools->Spawn(kIcePath, at + offset, platform::Quaternion::Euler(0, 0, angle));
     return;

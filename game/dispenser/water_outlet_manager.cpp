@@ -26,12 +26,12 @@ void WaterOutletManager::OnDestroy() {
 void WaterOutletManager::SetUpShow(WaterOutlet& outlet) {
   OrvoFramework::ObjectPoolManager* pools = OrvoFramework::ObjectPoolManager::OrvoInstance();
   if (!pools) return;
-  platform::Transform* show = pools->Spawn(kShowPath, platform::Vector3::Zero(), platform::Quaternion::Identity(),
-                                           transform().parent(), -1.0f);
+  platform::Transform* show = pools->Spawn(kShowPath, platform::Vector3::Zero(),
+                                           platform::Quaternion::Identity(), transform().parent(), -1.0f);
   if (!show) return;
   outlet.WaterOutletShow = show;
-  platform::RenderTexture* texture =
-      platform::RenderTexture::GetTemporary(kShowWidth, kShowHeight, platform::RenderTextureFormat::kCoverage);
+  platform::RenderTexture* texture = platform::RenderTexture::GetTemporary(
+      kShowWidth, kShowHeight, platform::RenderTextureFormat::kCoverage);
   _showTextures.emplace_back(texture);
 
   const std::string layerName = LiquidLayerName(outlet.drinkName);
@@ -53,8 +53,10 @@ void WaterOutletManager::SetUpShow(WaterOutlet& outlet) {
 void WaterOutletManager::SetWaterOutlet(WaterOutlet& outlet) {
   const bool wasOpen = outlet.opening;
   CloseAllOutlet();
-  if (wasOpen) CloseOutlet(outlet);
-  else OpenWaterOutlet(outlet);
+  if (wasOpen)
+    CloseOutlet(outlet);
+  else
+    OpenWaterOutlet(outlet);
 }
 
 void WaterOutletManager::CloseAllOutlet() {

@@ -4,9 +4,9 @@
 // "Liquid/WaterOutletShow" whose camera sees only that drink's particle layer and renders it into
 // a render texture that the display's tinted surface shows. It keeps one outlet open at a time.
 
-#include <vector>
-
 #include "framework/core/mono_singleton.h"
+
+#include <vector>
 
 class WaterOutlet;
 namespace platform {

@@ -1,16 +1,16 @@
 #include "game/frontdesk/customer.h"
 
-#include <array>
-
-#include <nlohmann/json.hpp>
-
 #include "framework/ui/ui_manager.h"
 #include "game/frontdesk/game_scenes_manager.h"
-#include "game/level/level_manager.h"
 #include "game/level/game_panel.h"
+#include "game/level/level_manager.h"
 #include "platform/anim/animator.h"
 #include "platform/random/random.h"
 #include "platform/scene/scene_object.h"
+
+#include <nlohmann/json.hpp>
+
+#include <array>
 
 namespace {
 

@@ -3,14 +3,14 @@
 // order when it reaches the desk, takes the drink, reacts to it and walks out. Every time it is
 // taken from its pool it draws a new order (see OnSpawnEnd).
 
-#include <utility>
-#include <vector>
-
-#include <nlohmann/json_fwd.hpp>
-
 #include "framework/pool/pool_object.h"
 #include "game/dispenser/drink_name.h"
 #include "platform/scene/component.h"
+
+#include <nlohmann/json_fwd.hpp>
+
+#include <utility>
+#include <vector>
 
 namespace platform {
 class Animator;

@@ -4,12 +4,12 @@
 // first place in the queue, and so on) and leave along `leavePathList`. `customerList[0]` is the
 // customer at the desk.
 
-#include <string>
-#include <vector>
-
 #include "game/frontdesk/customer.h"
 #include "platform/math/vector.h"
 #include "platform/scene/component.h"
+
+#include <string>
+#include <vector>
 
 namespace platform {
 class Transform;

@@ -1,7 +1,5 @@
 #include "game/frontdesk/front_desk_manager.h"
 
-#include <nlohmann/json.hpp>
-
 #include "framework/core/event_manager.h"
 #include "framework/core/timer_manager.h"
 #include "framework/pool/object_pool_manager.h"
@@ -19,6 +17,8 @@
 #include "platform/log/log.h"
 #include "platform/scene/scene_object.h"
 #include "platform/tween/tweens.h"
+
+#include <nlohmann/json.hpp>
 
 using OrvoFramework::EnterFrontDeskEvent;
 using OrvoFramework::EventManager;

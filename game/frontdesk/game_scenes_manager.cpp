@@ -1,11 +1,11 @@
 #include "game/frontdesk/game_scenes_manager.h"
 
-#include <nlohmann/json.hpp>
-
 #include "framework/ui/ui_manager.h"
 #include "game/level/game_panel.h"
 #include "game/reward/coin_panel.h"
 #include "platform/log/event_log.h"
+
+#include <nlohmann/json.hpp>
 
 std::string_view GameScenesName(GameScenes scene) {
   return scene == GameScenes::FrontDeskScene ? "FrontDesk" : "Dispenser";
@@ -20,13 +20,15 @@ void GameScenesManager::VisitFields(platform::FieldVisitor& v) {
 void GameScenesManager::OnStart() { EnterFrontDeskScene(); }
 
 void GameScenesManager::EnterFrontDeskScene() {
-  if (OrvoFramework::UIManager* ui = OrvoFramework::UIManager::OrvoInstance()) ui->ShowPanel<CoinPanel>(false, false);
+  if (OrvoFramework::UIManager* ui = OrvoFramework::UIManager::OrvoInstance())
+    ui->ShowPanel<CoinPanel>(false, false);
   Switch(GameScenes::FrontDeskScene);
   if (GamePanel* panel = ShownGamePanel()) panel->ShowFrontDeskScenePanel();
 }
 
 void GameScenesManager::EnterDeverageDispenserScene() {
-  if (OrvoFramework::UIManager* ui = OrvoFramework::UIManager::OrvoInstance()) ui->HidePanel<CoinPanel>(false);
+  if (OrvoFramework::UIManager* ui = OrvoFramework::UIManager::OrvoInstance())
+    ui->HidePanel<CoinPanel>(false);
   Switch(GameScenes::DeverageDispenserScene);
   if (GamePanel* panel = ShownGamePanel()) panel->ShowDeverageDispenserScenePanel();
 }

@@ -2,11 +2,11 @@
 // The two stations of the game scene, the front desk and the beverage dispenser: one is shown,
 // the other hidden, and the rest of the game asks which one is current.
 
-#include <cstdint>
-#include <string_view>
-
 #include "framework/core/mono_singleton.h"
 #include "platform/scene/scene_object.h"
+
+#include <cstdint>
+#include <string_view>
 
 class GamePanel;
 

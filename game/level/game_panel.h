@@ -6,13 +6,13 @@
 // the front desk, which hands the drink over and judges it. The order rows come from the panel's
 // own pool of "UIPart/ShowNeedDrinkNumberItem".
 
-#include <vector>
-
 #include "framework/ui/orvo_base_panel.h"
 #include "framework/ui/panel_widget.h"
 #include "game/frontdesk/customer.h"
 #include "game/level/show_need_drink_number_item.h"
 #include "platform/math/vector.h"
+
+#include <vector>
 
 namespace OrvoFramework {
 class ObjectPool;

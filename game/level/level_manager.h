@@ -7,11 +7,11 @@
 // "Level/Level1" .. "Level/Level11", and from level 12 on they repeat in order. A won level
 // advances the number (LevelCompleted), a lost one keeps it (LevelFailed).
 
-#include <cstdint>
-#include <string>
-
 #include "framework/core/mono_singleton.h"
 #include "platform/core/delegate.h"
+
+#include <cstdint>
+#include <string>
 
 class LevelBehaviour;
 

@@ -1,14 +1,14 @@
 #include "game/level/show_need_drink_number_item.h"
 
-#include <charconv>
-#include <cmath>
-
 #include "framework/core/event_manager.h"
 #include "framework/core/events.h"
 #include "framework/res/res_manager.h"
 #include "platform/render/sprite.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
+
+#include <charconv>
+#include <cmath>
 
 using OrvoFramework::EventManager;
 using OrvoFramework::ReStartEvent;

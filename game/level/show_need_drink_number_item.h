@@ -4,10 +4,10 @@
 // area also holds one row that is not pooled, the ice indicator, whose `isNeedIceImage` shows
 // whether the order wants ice.
 
-#include <string>
-
 #include "game/dispenser/drink_name.h"
 #include "platform/scene/component.h"
+
+#include <string>
 
 namespace OrvoFramework {
 class ReStartEvent;

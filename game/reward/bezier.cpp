@@ -1,10 +1,10 @@
 #include "game/reward/bezier.h"
 
-#include <algorithm>
-
 #include "platform/log/log.h"
 #include "platform/scene/transform.h"
 #include "platform/time/time.h"
+
+#include <algorithm>
 
 using platform::Vector3;
 

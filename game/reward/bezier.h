@@ -3,10 +3,10 @@
 // of three marker objects (captured when created), `ztime` seconds per traversal. It rests until
 // the first Restart, and at the end point after each traversal.
 
-#include <vector>
-
 #include "platform/math/vector.h"
 #include "platform/scene/component.h"
+
+#include <vector>
 
 namespace platform {
 class Transform;

@@ -1,9 +1,9 @@
 #include "game/reward/coin_panel.h"
 
-#include <string>
-
 #include "game/reward/game_manager.h"
 #include "platform/ui/rect_transform.h"
+
+#include <string>
 
 platform::Transform* CoinPanel::CoinTran() const {
   platform::Ref<platform::Image> icon = CoinIcon_Ima();

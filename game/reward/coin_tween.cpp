@@ -1,12 +1,12 @@
 #include "game/reward/coin_tween.h"
 
-#include <algorithm>
-
 #include "platform/scene/scene_object.h"
 #include "platform/scene/transform.h"
 #include "platform/time/time.h"
 #include "platform/tween/tweens.h"
 #include "platform/ui/image.h"
+
+#include <algorithm>
 
 using platform::Vector3;
 

@@ -51,7 +51,7 @@ class CoinTween final : public platform::Component {
  private:
   void Land();
 
-  float tweenTimer = 0;     // seconds of flight done, 0..tweenDuration
-  float tweenDuration = 0;  // equal timers: idle
+  float tweenTimer = 0;              // seconds of flight done, 0..tweenDuration
+  float tweenDuration = 0;           // equal timers: idle
   platform::Vector3 _lastTargetPos;  // the end point when the target is gone
 };

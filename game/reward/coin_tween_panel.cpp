@@ -30,7 +30,8 @@ void CoinTweenPanel::OnCreate() {
       break;
     }
   }
-  if (!coinTweenTemplate) platform::log::Error(std::string("CoinTweenPanel: no coin template at ") + kCoinTemplatePath);
+  if (!coinTweenTemplate)
+    platform::log::Error(std::string("CoinTweenPanel: no coin template at ") + kCoinTemplatePath);
 }
 
 void CoinTweenPanel::OnStart() {
@@ -82,7 +83,8 @@ void CoinTweenPanel::ShowCoins(Vector2 anchorPos, Transform* targetTrans, int co
 }
 
 CoinTween* CoinTweenPanel::ShowSingleCoin(Vector3 startPos, Transform* targetTrans, int coinAmount, int type,
-                                          float acce, CoinAction _onReceivedCoin, Action onComplete, float duration) {
+                                          float acce, CoinAction _onReceivedCoin, Action onComplete,
+                                          float duration) {
   Transform* target = TargetOr(targetTrans);
   onReceivedCoin = _onReceivedCoin;
   std::vector<CoinTween*> list = GetTweenList(1);
@@ -97,9 +99,10 @@ CoinTween* CoinTweenPanel::ShowSingleCoin(Vector3 startPos, Transform* targetTra
 }
 
 CoinTween* CoinTweenPanel::ShowSingleCoin(Vector2 anchorPos, Transform* targetTrans, int coinAmount, int type,
-                                          float acce, CoinAction _onReceivedCoin, Action onComplete, float duration) {
-  return ShowSingleCoin(AnchorToWorld(anchorPos), targetTrans, coinAmount, type, acce, _onReceivedCoin, onComplete,
-                        duration);
+                                          float acce, CoinAction _onReceivedCoin, Action onComplete,
+                                          float duration) {
+  return ShowSingleCoin(AnchorToWorld(anchorPos), targetTrans, coinAmount, type, acce, _onReceivedCoin,
+                        onComplete, duration);
 }
 
 void CoinTweenPanel::IncreaseCoin(int coin) {
@@ -117,7 +120,8 @@ std::vector<CoinTween*> CoinTweenPanel::GetTweenList(int count) {
     platform::SceneObject& made = platform::Instantiate(*coinTweenTemplate, tweenParentTrans.Get());
     CoinTween* coin = made.GetComponent<CoinTween>();
     if (!coin) {
-      platform::log::Error(std::string("CoinTweenPanel: the template ") + kCoinTemplatePath + " has no CoinTween");
+      platform::log::Error(std::string("CoinTweenPanel: the template ") + kCoinTemplatePath +
+                           " has no CoinTween");
       platform::Destroy(made);
       break;
     }
@@ -154,7 +158,8 @@ Vector3 CoinTweenPanel::GetBezierPosByType(int typeIndex) {
       dx = static_cast<float>(platform::Random::Range(7, -6));
       dy = static_cast<float>(platform::Random::Range(-8, 0));
       break;
-    default: break;
+    default:
+      break;
   }
   return p + Vector3{u * dx, u * dy, 0};
 }

@@ -7,14 +7,14 @@
 // of the split and the completion, lands last. Coins are reused once their fade has ended and
 // are never destroyed.
 
-#include <vector>
-
 #include "framework/ui/orvo_base_panel.h"
 #include "framework/ui/panel_widget.h"
 #include "game/reward/coin_tween.h"
 #include "platform/core/delegate.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/rect_transform.h"
+
+#include <vector>
 
 namespace platform {
 class Template;
@@ -50,12 +50,12 @@ class CoinTweenPanel final : public CoinTweenPanelProperty {
   void ShowCoins(platform::Vector2 anchorPos, platform::Transform* targetTrans, int coinAmount, int type,
                  CoinAction _onReceivedCoin = nullptr, Action onComplete = nullptr, float duration = 1.0f);
   // One coin carrying the whole amount at speed factor `acce`; returns it.
-  CoinTween* ShowSingleCoin(platform::Vector3 startPos, platform::Transform* targetTrans, int coinAmount, int type,
-                            float acce, CoinAction _onReceivedCoin = nullptr, Action onComplete = nullptr,
-                            float duration = 1.0f);
-  CoinTween* ShowSingleCoin(platform::Vector2 anchorPos, platform::Transform* targetTrans, int coinAmount, int type,
-                            float acce, CoinAction _onReceivedCoin = nullptr, Action onComplete = nullptr,
-                            float duration = 1.0f);
+  CoinTween* ShowSingleCoin(platform::Vector3 startPos, platform::Transform* targetTrans, int coinAmount,
+                            int type, float acce, CoinAction _onReceivedCoin = nullptr,
+                            Action onComplete = nullptr, float duration = 1.0f);
+  CoinTween* ShowSingleCoin(platform::Vector2 anchorPos, platform::Transform* targetTrans, int coinAmount,
+                            int type, float acce, CoinAction _onReceivedCoin = nullptr,
+                            Action onComplete = nullptr, float duration = 1.0f);
 
   // Every coin the panel owns, in the order found or created.
   const std::vector<platform::Ref<CoinTween>>& coins() const { return coinTweens; }

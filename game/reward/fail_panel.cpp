@@ -1,12 +1,13 @@
 #include "game/reward/fail_panel.h"
 
-#include <string>
-
 #include "game/level/level_manager.h"
 #include "game/reward/result_panel_steps.h"
 
+#include <string>
+
 void FailPanel::ButtonRegister() {
-  if (platform::Ref<platform::Button> b = RestartButton_Btn()) b->onClick.Add(this, &FailPanel::OnRestartButtonBtnClick);
+  if (platform::Ref<platform::Button> b = RestartButton_Btn())
+    b->onClick.Add(this, &FailPanel::OnRestartButtonBtnClick);
 }
 
 void FailPanel::Show() {
@@ -16,8 +17,8 @@ void FailPanel::Show() {
   platform::Ref<platform::Image> banner = FailBanner_Ima();
   platform::Ref<platform::RectTransform> emoji = EmojiSadStrokeVariant_Rec();
   if (bg) {
-    ResultPanelSteps::Enter(*bg, {button ? &button->transform() : nullptr, banner ? &banner->transform() : nullptr,
-                                  emoji.Get()});
+    ResultPanelSteps::Enter(
+        *bg, {button ? &button->transform() : nullptr, banner ? &banner->transform() : nullptr, emoji.Get()});
   }
   if (button) button->interactable = true;
   awardNumber = kAward;
@@ -38,12 +39,11 @@ void FailPanel::Close() {
   platform::Ref<platform::Button> button = RestartButton_Btn();
   if (!bg) return;
   platform::Ref<FailPanel> self(this);
-  ResultPanelSteps::Exit(*bg,
-                         {banner ? &banner->transform() : nullptr, emoji.Get(),
-                          button ? &button->transform() : nullptr},
-                         [self] {
-                           if (self) self->HidePanel();
-                         });
+  ResultPanelSteps::Exit(
+      *bg, {banner ? &banner->transform() : nullptr, emoji.Get(), button ? &button->transform() : nullptr},
+      [self] {
+        if (self) self->HidePanel();
+      });
 }
 
 void FailPanel::Hide() {

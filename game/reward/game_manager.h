@@ -3,10 +3,10 @@
 // key-value store when the manager is created and written back on every accepted change, so the
 // count survives restarts with no explicit save. Also asks for the target frame rate.
 
-#include <string_view>
-
 #include "framework/core/bindable_property.h"
 #include "framework/core/mono_singleton.h"
+
+#include <string_view>
 
 class GameManager final : public OrvoFramework::MonoSingleton<GameManager> {
   SL_COMPONENT(GameManager)

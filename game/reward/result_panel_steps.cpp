@@ -29,7 +29,8 @@ bool PayOut(platform::Button& button, platform::RectTransform& moneyIcon, int am
   OrvoFramework::UIManager* ui = OrvoFramework::UIManager::OrvoInstance();
   CoinTweenPanel* coinTweenPanel = nullptr;
   CoinPanel* coinPanel = nullptr;
-  if (!ui || !ui->GetPanel(coinTweenPanel) || !coinTweenPanel || !ui->GetPanel(coinPanel) || !coinPanel) return false;
+  if (!ui || !ui->GetPanel(coinTweenPanel) || !coinTweenPanel || !ui->GetPanel(coinPanel) || !coinPanel)
+    return false;
   const platform::Vector2 anchored = moneyIcon.anchoredPosition();
   const Vector3 local{anchored.x, anchored.y, 0};
   platform::Transform* parent = moneyIcon.parent();
@@ -37,7 +38,8 @@ bool PayOut(platform::Button& button, platform::RectTransform& moneyIcon, int am
   coinTweenPanel->ShowCoins(
       start, coinPanel->CoinTran(), amount, 0,
       [](int received) {
-        if (GameManager* gm = GameManager::OrvoInstance()) gm->coinNumber.Value(gm->coinNumber.Value() + received);
+        if (GameManager* gm = GameManager::OrvoInstance())
+          gm->coinNumber.Value(gm->coinNumber.Value() + received);
       },
       onLanded, kPayoutSeconds);
   return true;

@@ -2,9 +2,9 @@
 // The steps the victory and fail panels share: the entrance (darken, pop in), the payout of the
 // reward through the coin-fly layer into the wallet, and the exit (brighten, pop out).
 
-#include <initializer_list>
-
 #include "platform/core/delegate.h"
+
+#include <initializer_list>
 
 namespace platform {
 class Button;

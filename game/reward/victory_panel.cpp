@@ -1,10 +1,10 @@
 #include "game/reward/victory_panel.h"
 
-#include <string>
-
 #include "game/level/level_manager.h"
 #include "game/reward/result_panel_steps.h"
 #include "platform/tween/tweens.h"
+
+#include <string>
 
 void VictoryPanel::OnCreate() {
   VictoryPanelProperty::OnCreate();
@@ -16,7 +16,8 @@ void VictoryPanel::OnCreate() {
 }
 
 void VictoryPanel::ButtonRegister() {
-  if (platform::Ref<platform::Button> b = ContinueButton_Btn()) b->onClick.Add(this, &VictoryPanel::OnContinueButtonBtnClick);
+  if (platform::Ref<platform::Button> b = ContinueButton_Btn())
+    b->onClick.Add(this, &VictoryPanel::OnContinueButtonBtnClick);
 }
 
 void VictoryPanel::Show() {
@@ -25,7 +26,8 @@ void VictoryPanel::Show() {
   platform::Ref<platform::Button> button = ContinueButton_Btn();
   platform::Ref<platform::Image> banner = VictoryBanner_Ima();
   if (bg) {
-    ResultPanelSteps::Enter(*bg, {button ? &button->transform() : nullptr, banner ? &banner->transform() : nullptr});
+    ResultPanelSteps::Enter(
+        *bg, {button ? &button->transform() : nullptr, banner ? &banner->transform() : nullptr});
   }
   if (button) button->interactable = true;
   awardNumber = kAward;
@@ -46,10 +48,10 @@ void VictoryPanel::Close() {
   platform::Ref<platform::Button> button = ContinueButton_Btn();
   if (!bg) return;
   platform::Ref<VictoryPanel> self(this);
-  ResultPanelSteps::Exit(*bg, {banner ? &banner->transform() : nullptr, button ? &button->transform() : nullptr},
-                         [self] {
-                           if (self) self->HidePanel();
-                         });
+  ResultPanelSteps::Exit(
+      *bg, {banner ? &banner->transform() : nullptr, button ? &button->transform() : nullptr}, [self] {
+        if (self) self->HidePanel();
+      });
 }
 
 void VictoryPanel::Hide() {

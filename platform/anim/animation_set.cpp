@@ -1,11 +1,11 @@
 #include "platform/anim/animation_set.h"
 
+#include "platform/log/log.h"
+#include "platform/res/text_asset.h"
+
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
-
-#include "platform/log/log.h"
-#include "platform/res/text_asset.h"
 
 namespace platform {
 namespace {
@@ -16,7 +16,9 @@ class Reader {
  public:
   explicit Reader(const std::string& file) : _file(file) {}
 
-  void Error(const std::string& where, const std::string& why) const { log::Error(_file + ": " + where + ": " + why); }
+  void Error(const std::string& where, const std::string& why) const {
+    log::Error(_file + ": " + where + ": " + why);
+  }
 
   // [[time, x, y, z], ...] sorted by time; bad keys are reported and left out.
   std::vector<Keyframe> Keys(const json& list, const std::string& where) const {
@@ -27,14 +29,16 @@ class Reader {
     }
     for (size_t i = 0; i < list.size(); ++i) {
       const json& k = list[i];
-      bool ok = k.is_array() && k.size() == 4 && std::all_of(k.begin(), k.end(), [](const json& n) { return n.is_number(); });
+      bool ok = k.is_array() && k.size() == 4 &&
+                std::all_of(k.begin(), k.end(), [](const json& n) { return n.is_number(); });
       if (!ok) {
         Error(where + "[" + std::to_string(i) + "]", "expected [time, x, y, z]");
         continue;
       }
       keys.push_back({k[0].get<float>(), {k[1].get<float>(), k[2].get<float>(), k[3].get<float>()}});
     }
-    std::stable_sort(keys.begin(), keys.end(), [](const Keyframe& a, const Keyframe& b) { return a.time < b.time; });
+    std::stable_sort(keys.begin(), keys.end(),
+                     [](const Keyframe& a, const Keyframe& b) { return a.time < b.time; });
     return keys;
   }
 
@@ -46,12 +50,16 @@ class Reader {
     out.name = s["name"].get<std::string>();
     const std::string at = where + " (" + out.name + ")";
     if (auto it = s.find("loop"); it != s.end()) {
-      if (it->is_boolean()) out.loop = it->get<bool>();
-      else Error(at + ", key \"loop\"", "expected true or false");
+      if (it->is_boolean())
+        out.loop = it->get<bool>();
+      else
+        Error(at + ", key \"loop\"", "expected true or false");
     }
     if (auto it = s.find("speed"); it != s.end()) {
-      if (it->is_number()) out.speed = it->get<float>();
-      else Error(at + ", key \"speed\"", "expected a number");
+      if (it->is_number())
+        out.speed = it->get<float>();
+      else
+        Error(at + ", key \"speed\"", "expected a number");
     }
     float lastKey = 0;
     if (auto it = s.find("tracks"); it != s.end() && it->is_array()) {
@@ -76,8 +84,10 @@ class Reader {
     }
     out.length = lastKey;
     if (auto it = s.find("length"); it != s.end()) {
-      if (it->is_number() && it->get<float>() > 0) out.length = it->get<float>();
-      else Error(at + ", key \"length\"", "expected a number above 0");
+      if (it->is_number() && it->get<float>() > 0)
+        out.length = it->get<float>();
+      else
+        Error(at + ", key \"length\"", "expected a number above 0");
     }
     return true;
   }
@@ -114,25 +124,30 @@ std::unique_ptr<AnimationSet> AnimationSet::Parse(std::string_view text, const s
   auto set = std::make_unique<AnimationSet>();
   for (size_t i = 0; i < states->size(); ++i) {
     AnimationState state;
-    if (reader.State((*states)[i], "states[" + std::to_string(i) + "]", state)) set->states.push_back(std::move(state));
+    if (reader.State((*states)[i], "states[" + std::to_string(i) + "]", state))
+      set->states.push_back(std::move(state));
   }
   if (auto d = root.find("default"); d != root.end()) {
-    if (d->is_string() && set->Find(d->get<std::string>())) set->defaultState = d->get<std::string>();
-    else reader.Error("key \"default\"", "names no state of the set");
+    if (d->is_string() && set->Find(d->get<std::string>()))
+      set->defaultState = d->get<std::string>();
+    else
+      reader.Error("key \"default\"", "names no state of the set");
   }
   return set;
 }
 
 void AnimationSet::RegisterLoader() {
   Resources::RegisterLoader<AnimationSet>(
-      {".json"}, JsonTextLoader([](const std::string& text, const std::string& name) { return Parse(text, name); }));
+      {".json"},
+      JsonTextLoader([](const std::string& text, const std::string& name) { return Parse(text, name); }));
 }
 
 Vector3 SampleKeys(std::span<const Keyframe> keys, float time) {
   if (keys.empty()) return {};
   if (time <= keys.front().time) return keys.front().value;
   if (time >= keys.back().time) return keys.back().value;
-  auto next = std::upper_bound(keys.begin(), keys.end(), time, [](float t, const Keyframe& k) { return t < k.time; });
+  auto next =
+      std::upper_bound(keys.begin(), keys.end(), time, [](float t, const Keyframe& k) { return t < k.time; });
   const Keyframe& b = *next;
   const Keyframe& a = *(next - 1);
   float span = b.time - a.time;

@@ -16,14 +16,14 @@
 // last. A state's length defaults to its last key's time. Bad entries are logged with the file
 // and the key and left out.
 
+#include "platform/math/vector.h"
+#include "platform/res/asset.h"
+
 #include <memory>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "platform/math/vector.h"
-#include "platform/res/asset.h"
 
 namespace platform {
 

@@ -1,11 +1,11 @@
 #include "platform/anim/animator.h"
 
-#include <cmath>
-
 #include "platform/log/log.h"
 #include "platform/scene/fields.h"
 #include "platform/scene/scene_object.h"
 #include "platform/time/time.h"
+
+#include <cmath>
 
 namespace platform {
 
@@ -23,10 +23,12 @@ bool Animator::Bind() {
       if (!part) {
         Transform* t = transform().Find(track.part);
         if (!t) {
-          log::Warning("Animator on " + sceneObject().name() + ": no part \"" + track.part + "\" for state " + state.name);
+          log::Warning("Animator on " + sceneObject().name() + ": no part \"" + track.part + "\" for state " +
+                       state.name);
           continue;
         }
-        _parts.push_back({track.part, Ref<Transform>(t), {t->localPosition(), t->localRotation(), t->localScale()}, {}});
+        _parts.push_back(
+            {track.part, Ref<Transform>(t), {t->localPosition(), t->localRotation(), t->localScale()}, {}});
         part = &_parts.back();
       }
       part->animatesPosition |= !track.position.empty();
@@ -57,7 +59,8 @@ void Animator::CrossFade(std::string_view state, float seconds) {
     return;
   }
   for (Part& p : _parts)
-    if (p.transform) p.fadeFrom = {p.transform->localPosition(), p.transform->localRotation(), p.transform->localScale()};
+    if (p.transform)
+      p.fadeFrom = {p.transform->localPosition(), p.transform->localRotation(), p.transform->localScale()};
   _state = state;
   _time = 0;
   _fadeTime = 0;

@@ -6,12 +6,12 @@
 // written; a part a state leaves alone goes back to its pose from before the first animation.
 // The pose is applied in the late-frame step, after tweens.
 
+#include "platform/anim/animation_set.h"
+#include "platform/scene/component.h"
+
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "platform/anim/animation_set.h"
-#include "platform/scene/component.h"
 
 namespace platform {
 
@@ -50,8 +50,8 @@ class Animator : public Component {
   struct Part {
     std::string path;
     Ref<Transform> transform;
-    Pose rest;       // before the first animation
-    Pose fadeFrom;   // when the running cross-fade started
+    Pose rest;      // before the first animation
+    Pose fadeFrom;  // when the running cross-fade started
     bool animatesPosition = false, animatesRotation = false, animatesScale = false;
   };
 

@@ -1,8 +1,8 @@
 #include "platform/app/command.h"
 
-#include <vector>
-
 #include "platform/app/words.h"
+
+#include <vector>
 
 namespace platform::app {
 namespace {
@@ -60,8 +60,11 @@ std::optional<Command> ParseCommand(std::string_view line, std::string* error) {
     if (!n || *n < 0) return fail("frames: expected a whole number of frames N (0 or more)");
     c.frames = *n;
   } else if (verb == "press" || verb == "move" || verb == "release") {
-    c.kind = verb == "press" ? Command::Kind::kPress : verb == "move" ? Command::Kind::kMove : Command::Kind::kRelease;
-    if (args != 2 || !ReadPoints(words, 1, &c.from, 1)) return fail(std::string(verb) + ": expected X Y in pixels");
+    c.kind = verb == "press"  ? Command::Kind::kPress
+             : verb == "move" ? Command::Kind::kMove
+                              : Command::Kind::kRelease;
+    if (args != 2 || !ReadPoints(words, 1, &c.from, 1))
+      return fail(std::string(verb) + ": expected X Y in pixels");
   } else if (verb == "drag") {
     c.kind = Command::Kind::kDrag;
     Vector2 points[2];
@@ -79,7 +82,8 @@ std::optional<Command> ParseCommand(std::string_view line, std::string* error) {
                   " (A-Z, 0-9, Space, Escape, Return, Backspace, Tab, Left, Right, Up, Down, F1, F2, F12)");
   } else if (verb == "tap") {
     c.kind = Command::Kind::kTap;
-    if (args < 2 || (words[1] != "ui" && words[1] != "world")) return fail("tap: expected 'ui PANEL/PATH' or 'world OBJECT/PATH'");
+    if (args < 2 || (words[1] != "ui" && words[1] != "world"))
+      return fail("tap: expected 'ui PANEL/PATH' or 'world OBJECT/PATH'");
     c.space = words[1];
     c.target = RestAfterWords(line, 2);
   } else if (verb == "until") {

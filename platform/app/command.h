@@ -14,18 +14,31 @@
 //   quit                             end the run
 // In scripts, blank lines and lines starting with # are ignored.
 
+#include "platform/input/input.h"
+#include "platform/math/vector.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 
-#include "platform/input/input.h"
-#include "platform/math/vector.h"
-
 namespace platform::app {
 
 struct Command {
-  enum class Kind { kWait, kFrames, kPress, kMove, kRelease, kDrag, kKey, kTap, kUntil, kState, kScreenshot, kQuit };
+  enum class Kind {
+    kWait,
+    kFrames,
+    kPress,
+    kMove,
+    kRelease,
+    kDrag,
+    kKey,
+    kTap,
+    kUntil,
+    kState,
+    kScreenshot,
+    kQuit
+  };
   static constexpr double kDefaultUntilTimeout = 30;  // seconds
 
   Kind kind = Kind::kState;

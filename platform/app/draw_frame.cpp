@@ -1,15 +1,15 @@
 #include "platform/app/detail/draw_frame.h"
 
+#include "platform/render/camera.h"
+#include "platform/render/detail/font.h"
+#include "platform/render/detail/frame.h"
+#include "platform/scene/engine.h"
+
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_ttf.h>
 
 #include <string>
 #include <vector>
-
-#include "platform/render/camera.h"
-#include "platform/render/detail/font.h"
-#include "platform/render/detail/frame.h"
-#include "platform/scene/engine.h"
 
 namespace platform::app {
 namespace {

@@ -1,11 +1,11 @@
 #include "platform/app/event_recorder.h"
 
+#include "platform/log/event_log.h"
+#include "platform/time/time.h"
+
 #include <cerrno>
 #include <cmath>
 #include <cstring>
-
-#include "platform/log/event_log.h"
-#include "platform/time/time.h"
 
 namespace platform::app {
 namespace {

@@ -5,16 +5,16 @@
 // flushed line by line, so that a reader sees every line even after the process was killed.
 // It also remembers the events since the last `Consume` match, for the `until` command.
 
+#include "platform/core/delegate.h"
+#include "platform/log/log.h"
+
+#include <nlohmann/json.hpp>
+
 #include <cstdio>
 #include <deque>
 #include <filesystem>
 #include <string>
 #include <string_view>
-
-#include <nlohmann/json.hpp>
-
-#include "platform/core/delegate.h"
-#include "platform/log/log.h"
 
 namespace platform {
 struct FrameClock;

@@ -1,12 +1,12 @@
 #include "platform/app/options.h"
 
+#include "platform/app/screenshot.h"
+#include "platform/app/words.h"
+
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
 #include <ostream>
-
-#include "platform/app/screenshot.h"
-#include "platform/app/words.h"
 
 #ifndef SODALINE_VERSION
 #define SODALINE_VERSION "0.0.0"
@@ -53,21 +53,24 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv, std::ostre
   CLI::App app{"Sodaline: pour the drinks the customers order.", "sodaline"};
   app.footer(kFooter);
   app.set_version_flag("--version", "sodaline " SODALINE_VERSION, "Print the version and exit");
-  app.add_flag("--headless", o.headless, "Run without a window: fixed frame step, input from a script or stdin");
+  app.add_flag("--headless", o.headless,
+               "Run without a window: fixed frame step, input from a script or stdin");
   app.add_option("--seed", seed, "Seed of the random source (default 1)")->type_name("N");
   app.add_option("--dt", dt, "Headless frame step in seconds (default 1/60)")->type_name("SECONDS");
   app.add_option("--data-dir", dataDir, "Folder of the saved progress (default: the user's data folder)")
       ->type_name("DIR");
   app.add_option("--assets", assets, "Folder of the game's assets")->type_name("DIR");
   auto* scriptOpt = app.add_option("--script", script, "Run the commands of FILE")->type_name("FILE");
-  auto* automationOpt = app.add_flag("--automation", o.automation, "Read commands from stdin, answer JSON lines");
+  auto* automationOpt =
+      app.add_flag("--automation", o.automation, "Read commands from stdin, answer JSON lines");
   scriptOpt->excludes(automationOpt);
   app.add_option("--events", events, "Write the event log to FILE (JSON lines)")->type_name("FILE");
   auto* framesOpt = app.add_option("--frames", frames, "Run N frames")->type_name("N");
   auto* secondsOpt = app.add_option("--seconds", seconds, "Run S seconds")->type_name("S");
   framesOpt->excludes(secondsOpt);
   app.add_option("--screenshot", screenshot, "Write the last frame to FILE.png")->type_name("FILE.png");
-  app.add_option("--window", window, "Window (or headless screen) size in pixels, e.g. 450x800")->type_name("WxH");
+  app.add_option("--window", window, "Window (or headless screen) size in pixels, e.g. 450x800")
+      ->type_name("WxH");
 
   auto error = [&](const std::string& message) {
     std::string line = message;
@@ -100,7 +103,8 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv, std::ostre
     }
     if (given("--dt")) {
       auto v = ParseReal(dt);
-      if (!v || *v <= 0 || *v > 1) throw BadValue{"--dt: expected seconds greater than 0 and at most 1" + Got(dt)};
+      if (!v || *v <= 0 || *v > 1)
+        throw BadValue{"--dt: expected seconds greater than 0 and at most 1" + Got(dt)};
       o.dt = static_cast<float>(*v);
     }
     if (given("--frames")) {
@@ -116,21 +120,23 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv, std::ostre
     if (given("--window")) {
       o.window = ParseWindowSize(window);
       if (!o.window)
-        throw BadValue{"--window: expected WIDTHxHEIGHT, each " + std::to_string(AppOptions::kMinWindowSide) + " to " +
-                       std::to_string(AppOptions::kMaxWindowSide) + " pixels" + Got(window)};
+        throw BadValue{"--window: expected WIDTHxHEIGHT, each " + std::to_string(AppOptions::kMinWindowSide) +
+                       " to " + std::to_string(AppOptions::kMaxWindowSide) + " pixels" + Got(window)};
     }
     if (given("--screenshot")) {
-      if (!HasPngExtension(screenshot)) throw BadValue{"--screenshot: expected a file name ending in .png" + Got(screenshot)};
+      if (!HasPngExtension(screenshot))
+        throw BadValue{"--screenshot: expected a file name ending in .png" + Got(screenshot)};
       o.screenshot = screenshot;
     }
     if (given("--assets")) {
       std::error_code ec;
-      if (!std::filesystem::is_directory(assets, ec)) throw BadValue{"--assets: no such folder '" + assets + "'"};
+      if (!std::filesystem::is_directory(assets, ec))
+        throw BadValue{"--assets: no such folder '" + assets + "'"};
       o.assetsDir = assets;
     }
-    for (auto [name, text, field] : {std::tuple{"--data-dir", &dataDir, &o.dataDir},
-                                     std::tuple{"--script", &script, &o.script},
-                                     std::tuple{"--events", &events, &o.eventsFile}}) {
+    for (auto [name, text, field] :
+         {std::tuple{"--data-dir", &dataDir, &o.dataDir}, std::tuple{"--script", &script, &o.script},
+          std::tuple{"--events", &events, &o.eventsFile}}) {
       if (!given(name)) continue;
       if (text->empty()) throw BadValue{std::string(name) + ": expected a path, got ''"};
       *field = *text;

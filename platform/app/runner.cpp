@@ -12,19 +12,6 @@
 
 #include "platform/app/runner.h"
 
-#include <SDL2/SDL.h>
-#include <SDL2/SDL_image.h>
-#include <SDL2/SDL_ttf.h>
-
-#include <cmath>
-#include <exception>
-#include <fstream>
-#include <istream>
-#include <memory>
-#include <ostream>
-#include <sstream>
-#include <vector>
-
 #include "platform/app/command.h"
 #include "platform/app/event_recorder.h"
 #include "platform/app/screenshot.h"
@@ -37,6 +24,19 @@
 #include "platform/render/detail/font.h"
 #include "platform/scene/engine.h"
 #include "platform/store/store.h"
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
+#include <SDL2/SDL_ttf.h>
+
+#include <cmath>
+#include <exception>
+#include <fstream>
+#include <istream>
+#include <memory>
+#include <ostream>
+#include <sstream>
+#include <vector>
 
 namespace platform::app {
 namespace {
@@ -97,7 +97,8 @@ std::optional<std::filesystem::path> ResolveDataDir(const AppOptions& o, std::st
 std::filesystem::path ResolveAssetsDir(const AppOptions& o) {
   std::error_code ec;
   if (o.assetsDir) return *o.assetsDir;
-  if (!o.defaultAssetsDir.empty() && std::filesystem::is_directory(o.defaultAssetsDir, ec)) return o.defaultAssetsDir;
+  if (!o.defaultAssetsDir.empty() && std::filesystem::is_directory(o.defaultAssetsDir, ec))
+    return o.defaultAssetsDir;
   return "assets";
 }
 
@@ -160,9 +161,9 @@ class Session {
   std::unique_ptr<Window> _window;
   std::unique_ptr<Engine> _engine;
   End _end = End::kNone;
-  int64_t _lengthFrames = -1;    // headless --frames/--seconds as frames
-  double _lengthSeconds = -1;    // a window's --seconds, on the real clock
-  uint64_t _frameStart = 0;      // performance counter at the start of the last window frame
+  int64_t _lengthFrames = -1;  // headless --frames/--seconds as frames
+  double _lengthSeconds = -1;  // a window's --seconds, on the real clock
+  uint64_t _frameStart = 0;    // performance counter at the start of the last window frame
 };
 
 int Session::Run(const AppHooks& hooks, std::istream& in, std::ostream& err) {
@@ -183,7 +184,8 @@ int Session::Run(const AppHooks& hooks, std::istream& in, std::ostream& err) {
   if (!_options.headless) {
     _window = Window::Open(_options.window, &error);
     if (!_window) {
-      err << "sodaline: no display to open a window on (" << error << "); use --headless to run without one\n";
+      err << "sodaline: no display to open a window on (" << error
+          << "); use --headless to run without one\n";
       return 1;
     }
   }
@@ -194,9 +196,12 @@ int Session::Run(const AppHooks& hooks, std::istream& in, std::ostream& err) {
   config.dataDir = *dataDir;
   config.seed = _options.seed;
   config.headless = _options.headless;
-  if (_window) config.screenSize = _window->size();
-  else if (_options.window) config.screenSize = {float(_options.window->width), float(_options.window->height)};
-  else config.screenSize = kHeadlessScreen;
+  if (_window)
+    config.screenSize = _window->size();
+  else if (_options.window)
+    config.screenSize = {float(_options.window->width), float(_options.window->height)};
+  else
+    config.screenSize = kHeadlessScreen;
   std::error_code ec;
   if (!std::filesystem::is_directory(config.assetsDir, ec))
     log::Warning("No assets folder at '" + config.assetsDir.string() + "'; running without assets");
@@ -213,13 +218,17 @@ int Session::Run(const AppHooks& hooks, std::istream& in, std::ostream& err) {
 
   if (_options.frames) _lengthFrames = *_options.frames;
   if (_options.seconds) {
-    if (_window) _lengthSeconds = *_options.seconds;
-    else _lengthFrames = FramesFor(*_options.seconds);
+    if (_window)
+      _lengthSeconds = *_options.seconds;
+    else
+      _lengthFrames = FramesFor(*_options.seconds);
   }
   _frameStart = SDL_GetPerformanceCounter();
 
-  if (_options.script) RunScript();
-  else if (_options.automation) RunAutomation(in);
+  if (_options.script)
+    RunScript();
+  else if (_options.automation)
+    RunAutomation(in);
   const bool keepGoing = _lengthFrames >= 0 || _lengthSeconds >= 0 || (_window && _end == End::kNone);
   if (keepGoing)
     while (Step()) {
@@ -253,7 +262,8 @@ bool Session::Step() {
     }
     _engine->SetScreenSize(_window->size());
     // Pace to the target frame rate, then measure the frame that really passed.
-    const int rate = _engine->clock().targetFrameRate > 0 ? _engine->clock().targetFrameRate : kWindowFrameRate;
+    const int rate =
+        _engine->clock().targetFrameRate > 0 ? _engine->clock().targetFrameRate : kWindowFrameRate;
     const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
     const double budget = 1.0 / rate;
     double elapsed = static_cast<double>(SDL_GetPerformanceCounter() - _frameStart) / frequency;
@@ -285,7 +295,8 @@ int64_t Session::FramesFor(double seconds) const {
   // The small allowance keeps float steps that add up to just under `seconds` from costing a frame.
   const double frames = std::ceil(seconds / step - 1e-4);
   if (!(frames > 0)) return 0;
-  return frames < static_cast<double>(kMaxFramesPerCommand) ? static_cast<int64_t>(frames) : kMaxFramesPerCommand;
+  return frames < static_cast<double>(kMaxFramesPerCommand) ? static_cast<int64_t>(frames)
+                                                            : kMaxFramesPerCommand;
 }
 
 json Session::Ok(json fields) const {
@@ -293,11 +304,20 @@ json Session::Ok(json fields) const {
   fields["frame"] = _engine->clock().frameCount;
   fields["time"] = std::round(_engine->clock().time * 1e6) / 1e6;
   switch (_end) {
-    case End::kNone: break;
-    case End::kQuit: fields["ended"] = "quit"; break;
-    case End::kLength: fields["ended"] = "length"; break;
-    case End::kWindowClosed: fields["ended"] = "window closed"; break;
-    case End::kFailed: fields["ended"] = "failed"; break;
+    case End::kNone:
+      break;
+    case End::kQuit:
+      fields["ended"] = "quit";
+      break;
+    case End::kLength:
+      fields["ended"] = "length";
+      break;
+    case End::kWindowClosed:
+      fields["ended"] = "window closed";
+      break;
+    case End::kFailed:
+      fields["ended"] = "failed";
+      break;
   }
   return fields;
 }
@@ -306,12 +326,23 @@ json Session::Execute(const Command& c) {
   using Kind = Command::Kind;
   using Pointer = InputState::PointerEvent;
   switch (c.kind) {
-    case Kind::kWait: Advance(FramesFor(c.seconds)); return Ok();
-    case Kind::kFrames: Advance(c.frames); return Ok();
-    case Kind::kPress: Queue(Pointer::kDown, c.from); return Ok();
-    case Kind::kMove: Queue(Pointer::kMove, c.from); return Ok();
-    case Kind::kRelease: Queue(Pointer::kUp, c.from); return Ok();
-    case Kind::kDrag: return Drag(c);
+    case Kind::kWait:
+      Advance(FramesFor(c.seconds));
+      return Ok();
+    case Kind::kFrames:
+      Advance(c.frames);
+      return Ok();
+    case Kind::kPress:
+      Queue(Pointer::kDown, c.from);
+      return Ok();
+    case Kind::kMove:
+      Queue(Pointer::kMove, c.from);
+      return Ok();
+    case Kind::kRelease:
+      Queue(Pointer::kUp, c.from);
+      return Ok();
+    case Kind::kDrag:
+      return Drag(c);
     case Kind::kKey:
       _engine->input().QueueKey(c.key, true);
       _engine->input().QueueKey(c.key, false);
@@ -327,7 +358,8 @@ json Session::Execute(const Command& c) {
       }
       return Ok({{"screen", {at->x, at->y}}});
     }
-    case Kind::kUntil: return Until(c);
+    case Kind::kUntil:
+      return Until(c);
     case Kind::kState: {
       // The probe's fields stand beside "ok", and the whole probe also under "state", so that a
       // reader may take either form.
@@ -342,7 +374,9 @@ json Session::Execute(const Command& c) {
       if (!WriteScreenshot(*_engine, c.target, &error)) return Fail(error);
       return Ok({{"file", c.target}});
     }
-    case Kind::kQuit: _end = End::kQuit; return Ok();
+    case Kind::kQuit:
+      _end = End::kQuit;
+      return Ok();
   }
   return Fail("unknown command");
 }
@@ -416,7 +450,8 @@ void Session::RunAutomation(std::istream& in) {
 
 }  // namespace
 
-int Run(const AppOptions& options, const AppHooks& hooks, std::istream& in, std::ostream& out, std::ostream& err) {
+int Run(const AppOptions& options, const AppHooks& hooks, std::istream& in, std::ostream& out,
+        std::ostream& err) {
   int code;
   {
     Session session(options, out);

@@ -15,10 +15,10 @@
 // an unwritable event log) or failed (a script command failed, a frame threw, the screenshot
 // could not be written); 2 an unreadable or malformed script.
 
-#include <iosfwd>
-
 #include "platform/app/options.h"
 #include "platform/core/delegate.h"
+
+#include <iosfwd>
 
 namespace platform {
 class Engine;
@@ -35,6 +35,7 @@ struct AppHooks {
 
 // Runs with parsed options and returns the exit code. Script `state` lines and automation
 // answers go to `out`, automation commands come from `in`, one-line start-up failures go to `err`.
-int Run(const AppOptions& options, const AppHooks& hooks, std::istream& in, std::ostream& out, std::ostream& err);
+int Run(const AppOptions& options, const AppHooks& hooks, std::istream& in, std::ostream& out,
+        std::ostream& err);
 
 }  // namespace platform::app

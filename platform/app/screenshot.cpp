@@ -1,15 +1,15 @@
 #include "platform/app/screenshot.h"
 
+#include "platform/app/detail/draw_frame.h"
+#include "platform/render/detail/frame.h"
+#include "platform/scene/engine.h"
+
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
 
 #include <cctype>
 #include <cmath>
 #include <system_error>
-
-#include "platform/app/detail/draw_frame.h"
-#include "platform/render/detail/frame.h"
-#include "platform/scene/engine.h"
 
 namespace platform::app {
 

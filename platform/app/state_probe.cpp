@@ -1,15 +1,15 @@
 #include "platform/app/state_probe.h"
 
+#include "platform/log/log.h"
+#include "platform/scene/engine.h"
+
+#include <nlohmann/json.hpp>
+
 #include <cmath>
 #include <exception>
 #include <string>
 #include <utility>
 #include <vector>
-
-#include <nlohmann/json.hpp>
-
-#include "platform/log/log.h"
-#include "platform/scene/engine.h"
 
 namespace platform {
 namespace {

@@ -5,11 +5,11 @@
 //   platform::StateProbe::Set("coins", [] { return nlohmann::json(GameManager::Coins()); });
 // A key without a provider is absent from the object.
 
-#include <string_view>
+#include "platform/core/delegate.h"
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "platform/core/delegate.h"
+#include <string_view>
 
 namespace platform {
 

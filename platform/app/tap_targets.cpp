@@ -13,11 +13,14 @@ std::map<std::string, TapTargets::Resolver, std::less<>>& Resolvers() {
 }  // namespace
 
 void TapTargets::Install(std::string_view space, Resolver resolver) {
-  if (resolver) Resolvers()[std::string(space)] = std::move(resolver);
-  else if (auto it = Resolvers().find(space); it != Resolvers().end()) Resolvers().erase(it);
+  if (resolver)
+    Resolvers()[std::string(space)] = std::move(resolver);
+  else if (auto it = Resolvers().find(space); it != Resolvers().end())
+    Resolvers().erase(it);
 }
 
-std::optional<Vector2> TapTargets::Resolve(std::string_view space, std::string_view path, std::string* error) {
+std::optional<Vector2> TapTargets::Resolve(std::string_view space, std::string_view path,
+                                           std::string* error) {
   const std::string what = "tap " + std::string(space) + " " + std::string(path);
   auto it = Resolvers().find(space);
   if (it == Resolvers().end()) {

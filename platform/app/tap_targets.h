@@ -3,12 +3,12 @@
 // UI's panels or the cameras: the modules that do install a resolver per space ("ui", "world")
 // that turns a path into a screen position (pixels, origin top left), or says why it cannot.
 
+#include "platform/core/delegate.h"
+#include "platform/math/vector.h"
+
 #include <optional>
 #include <string>
 #include <string_view>
-
-#include "platform/core/delegate.h"
-#include "platform/math/vector.h"
 
 namespace platform {
 

@@ -1,16 +1,16 @@
 #include "platform/app/window.h"
 
+#include "platform/app/detail/draw_frame.h"
+#include "platform/input/input.h"
+#include "platform/render/detail/frame.h"
+#include "platform/scene/engine.h"
+
 #include <SDL2/SDL.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-
-#include "platform/app/detail/draw_frame.h"
-#include "platform/input/input.h"
-#include "platform/render/detail/frame.h"
-#include "platform/scene/engine.h"
 
 namespace platform::app {
 
@@ -73,14 +73,15 @@ std::unique_ptr<Window> Window::Open(std::optional<WindowSize> size, std::string
   std::unique_ptr<Window> w(new Window);
   w->_impl = std::make_unique<Impl>();
   const WindowSize s = size ? *size : FitDefault();
-  w->_impl->window = SDL_CreateWindow("Sodaline", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, s.width, s.height,
-                                      SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  w->_impl->window = SDL_CreateWindow("Sodaline", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, s.width,
+                                      s.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!w->_impl->window) {
     *error = SDL_GetError();
     return nullptr;
   }
   w->_impl->renderer = SDL_CreateRenderer(w->_impl->window, -1, SDL_RENDERER_ACCELERATED);
-  if (!w->_impl->renderer) w->_impl->renderer = SDL_CreateRenderer(w->_impl->window, -1, SDL_RENDERER_SOFTWARE);
+  if (!w->_impl->renderer)
+    w->_impl->renderer = SDL_CreateRenderer(w->_impl->window, -1, SDL_RENDERER_SOFTWARE);
   if (!w->_impl->renderer) {
     *error = SDL_GetError();
     return nullptr;
@@ -95,12 +96,15 @@ bool Window::PumpEvents(InputState& input) {
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
     switch (e.type) {
-      case SDL_QUIT: open = false; break;
+      case SDL_QUIT:
+        open = false;
+        break;
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP:
         if (e.button.button == SDL_BUTTON_LEFT)
-          input.QueuePointer(e.type == SDL_MOUSEBUTTONDOWN ? InputState::PointerEvent::kDown : InputState::PointerEvent::kUp,
-                             {static_cast<float>(e.button.x), static_cast<float>(e.button.y)});
+          input.QueuePointer(
+              e.type == SDL_MOUSEBUTTONDOWN ? InputState::PointerEvent::kDown : InputState::PointerEvent::kUp,
+              {static_cast<float>(e.button.x), static_cast<float>(e.button.y)});
         break;
       case SDL_MOUSEMOTION:
         input.QueuePointer(InputState::PointerEvent::kMove,
@@ -109,9 +113,11 @@ bool Window::PumpEvents(InputState& input) {
       case SDL_KEYDOWN:
       case SDL_KEYUP:
         // SDL's key names ("A", "Space", "Escape", "F1") are the names KeyFromName reads.
-        if (!e.key.repeat) input.QueueKey(KeyFromName(SDL_GetKeyName(e.key.keysym.sym)), e.type == SDL_KEYDOWN);
+        if (!e.key.repeat)
+          input.QueueKey(KeyFromName(SDL_GetKeyName(e.key.keysym.sym)), e.type == SDL_KEYDOWN);
         break;
-      default: break;
+      default:
+        break;
     }
   }
   return open;

@@ -3,12 +3,12 @@
 // motion become pointer events), keys go to the input queue, and each frame is drawn through
 // DrawFrame and presented.
 
+#include "platform/app/options.h"
+#include "platform/math/vector.h"
+
 #include <memory>
 #include <optional>
 #include <string>
-
-#include "platform/app/options.h"
-#include "platform/math/vector.h"
 
 namespace platform {
 class Engine;

@@ -1,12 +1,12 @@
 #include "platform/app/world_targets.h"
 
-#include <string>
-#include <vector>
-
 #include "platform/app/tap_targets.h"
 #include "platform/render/camera.h"
 #include "platform/render/texture.h"
 #include "platform/scene/engine.h"
+
+#include <string>
+#include <vector>
 
 namespace platform::app {
 namespace {

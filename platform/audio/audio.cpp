@@ -8,7 +8,8 @@ namespace platform {
 
 void RegisterAudio() {
   Resources::RegisterLoader<AudioClip>(
-      {".wav"}, [](const std::filesystem::path& file, std::string_view resourcePath) -> std::unique_ptr<Asset> {
+      {".wav"},
+      [](const std::filesystem::path& file, std::string_view resourcePath) -> std::unique_ptr<Asset> {
         return AudioClip::LoadWav(file, ClipNameFromPath(resourcePath));
       });
   ComponentRegistry::Register<AudioSource>();

@@ -1,27 +1,28 @@
 #include "platform/audio/audio_clip.h"
 
+#include "platform/log/log.h"
+
 #include <SDL2/SDL.h>
 
 #include <algorithm>
 #include <cmath>
 #include <utility>
 
-#include "platform/log/log.h"
-
 namespace platform {
 namespace {
 
 // Pushes `length` bytes through an SDL audio stream into float samples with `channels` at
 // `rate`; false (and `error`) when SDL refuses.
-bool RunStream(SDL_AudioFormat format, int fromChannels, int fromRate, int channels, int rate, const void* bytes,
-               size_t length, std::vector<float>& out, std::string& error) {
-  SDL_AudioStream* stream = SDL_NewAudioStream(format, static_cast<Uint8>(fromChannels), fromRate, AUDIO_F32SYS,
-                                               static_cast<Uint8>(channels), rate);
+bool RunStream(SDL_AudioFormat format, int fromChannels, int fromRate, int channels, int rate,
+               const void* bytes, size_t length, std::vector<float>& out, std::string& error) {
+  SDL_AudioStream* stream = SDL_NewAudioStream(format, static_cast<Uint8>(fromChannels), fromRate,
+                                               AUDIO_F32SYS, static_cast<Uint8>(channels), rate);
   if (!stream) {
     error = SDL_GetError();
     return false;
   }
-  bool ok = SDL_AudioStreamPut(stream, bytes, static_cast<int>(length)) == 0 && SDL_AudioStreamFlush(stream) == 0;
+  bool ok =
+      SDL_AudioStreamPut(stream, bytes, static_cast<int>(length)) == 0 && SDL_AudioStreamFlush(stream) == 0;
   if (ok) {
     out.resize(static_cast<size_t>(SDL_AudioStreamAvailable(stream)) / sizeof(float));
     const int got = SDL_AudioStreamGet(stream, out.data(), static_cast<int>(out.size() * sizeof(float)));
@@ -35,13 +36,14 @@ bool RunStream(SDL_AudioFormat format, int fromChannels, int fromRate, int chann
 
 // Converts raw samples of any SDL format, channel count and rate into the mixer's format: float
 // at the mixer's rate, mono kept mono, two or more channels as stereo.
-std::shared_ptr<const AudioSamples> ToMixerFormat(const SDL_AudioSpec& layout, const void* bytes, size_t length,
-                                                  std::string& error) {
+std::shared_ptr<const AudioSamples> ToMixerFormat(const SDL_AudioSpec& layout, const void* bytes,
+                                                  size_t length, std::string& error) {
   const int channels = layout.channels >= 2 ? 2 : 1;
   auto samples = std::make_shared<AudioSamples>();
   samples->channels = channels;
   // Format and channels first, at the source rate (exact).
-  if (!RunStream(layout.format, layout.channels, layout.freq, channels, layout.freq, bytes, length, samples->data, error))
+  if (!RunStream(layout.format, layout.channels, layout.freq, channels, layout.freq, bytes, length,
+                 samples->data, error))
     return nullptr;
   const size_t frames = samples->frames();
   if (frames == 0) {
@@ -52,12 +54,13 @@ std::shared_ptr<const AudioSamples> ToMixerFormat(const SDL_AudioSpec& layout, c
     // SDL's resampler holds back the tail of its input even when flushed: feed it silence after
     // the clip and cut the result to the clip's length at the new rate.
     std::vector<float> padded = std::move(samples->data);
-    padded.resize(padded.size() + static_cast<size_t>(channels) * (static_cast<size_t>(layout.freq) / 10 + 4096), 0.0f);
+    padded.resize(
+        padded.size() + static_cast<size_t>(channels) * (static_cast<size_t>(layout.freq) / 10 + 4096), 0.0f);
     if (!RunStream(AUDIO_F32SYS, channels, layout.freq, channels, AudioMixer::kSampleRate, padded.data(),
                    padded.size() * sizeof(float), samples->data, error))
       return nullptr;
-    const auto wanted = static_cast<size_t>(
-        std::llround(static_cast<double>(frames) * AudioMixer::kSampleRate / static_cast<double>(layout.freq)));
+    const auto wanted = static_cast<size_t>(std::llround(
+        static_cast<double>(frames) * AudioMixer::kSampleRate / static_cast<double>(layout.freq)));
     samples->data.resize(std::max<size_t>(wanted, 1) * static_cast<size_t>(channels), 0.0f);
   }
   return samples;
@@ -70,13 +73,16 @@ AudioClip::AudioClip(std::string name, std::shared_ptr<const AudioSamples> sampl
   SetName(std::move(name));
 }
 
-std::unique_ptr<AudioClip> AudioClip::Create(std::string name, const std::vector<float>& samples, int channels,
-                                             int frequency) {
+std::unique_ptr<AudioClip> AudioClip::Create(std::string name, const std::vector<float>& samples,
+                                             int channels, int frequency) {
   std::string error;
-  if (channels < 1 || channels > 8) error = "channel count " + std::to_string(channels) + " is not 1 to 8";
-  else if (frequency <= 0) error = "frequency " + std::to_string(frequency) + " is not positive";
+  if (channels < 1 || channels > 8)
+    error = "channel count " + std::to_string(channels) + " is not 1 to 8";
+  else if (frequency <= 0)
+    error = "frequency " + std::to_string(frequency) + " is not positive";
   else if (samples.empty() || samples.size() % static_cast<size_t>(channels) != 0)
-    error = "sample count " + std::to_string(samples.size()) + " is not a positive multiple of the channel count";
+    error =
+        "sample count " + std::to_string(samples.size()) + " is not a positive multiple of the channel count";
   std::shared_ptr<const AudioSamples> converted;
   if (error.empty()) {
     SDL_AudioSpec layout{};

@@ -3,14 +3,14 @@
 // code. The clip's name is its file name without directory and extension ("BGM/fantasy14" ->
 // "fantasy14"), the name the audio manager addresses players by.
 
+#include "platform/audio/mixer.h"
+#include "platform/res/asset.h"
+
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "platform/audio/mixer.h"
-#include "platform/res/asset.h"
 
 namespace platform {
 

@@ -1,12 +1,12 @@
 #include "platform/audio/audio_output.h"
 
+#include "platform/log/log.h"
+#include "platform/scene/engine.h"
+
 #include <SDL2/SDL.h>
 
 #include <cmath>
 #include <string>
-
-#include "platform/log/log.h"
-#include "platform/scene/engine.h"
 
 namespace platform {
 namespace {
@@ -78,7 +78,8 @@ AudioOutput::Guard::~Guard() {
 
 AudioOutput::Guard AudioOutput::Lock(bool startsSound) {
   OutputState& s = State();
-  if (startsSound && !s.device && !s.deviceTried && Engine::HasCurrent() && !Engine::Current().config().headless) {
+  if (startsSound && !s.device && !s.deviceTried && Engine::HasCurrent() &&
+      !Engine::Current().config().headless) {
     SyncToClock(s);  // the device takes over from where the clock has brought the voices
     OpenDevice(s);
   }

@@ -1,10 +1,10 @@
 #include "platform/audio/audio_source.h"
 
-#include <algorithm>
-
 #include "platform/audio/audio_output.h"
 #include "platform/log/log.h"
 #include "platform/scene/scene_object.h"
+
+#include <algorithm>
 
 namespace platform {
 namespace {

@@ -30,7 +30,7 @@ class AudioSource : public Component {
   float volume() const { return _volume; }
   void SetVolume(float volume);  // clamped to [0, 1]
   float pitch() const { return _pitch; }
-  void SetPitch(float pitch);    // playback speed factor, clamped to [0, AudioMixer::kMaxPitch]
+  void SetPitch(float pitch);  // playback speed factor, clamped to [0, AudioMixer::kMaxPitch]
   bool loop() const { return _loop; }
   void SetLoop(bool loop);
   bool mute() const { return _mute; }

@@ -1,9 +1,9 @@
 #include "platform/audio/mixer.h"
 
+#include "platform/core/assert.h"
+
 #include <algorithm>
 #include <cmath>
-
-#include "platform/core/assert.h"
 
 namespace platform {
 

@@ -43,7 +43,7 @@ class AudioMixer {
   void SetVolume(VoiceId id, float volume);  // clamped to [0, 1]
   void SetPitch(VoiceId id, float pitch);    // clamped to [0, kMaxPitch]
   void SetLoop(VoiceId id, bool loop);
-  void SetMute(VoiceId id, bool mute);       // a muted voice moves on but sounds silent
+  void SetMute(VoiceId id, bool mute);  // a muted voice moves on but sounds silent
 
   // From the start of the clip; a voice without a clip (or with an empty one) stays stopped.
   void Play(VoiceId id);

@@ -15,7 +15,7 @@ AssertHook SetAssertHook(AssertHook hook);
 
 }  // namespace platform
 
-#define SL_ASSERT(cond, msg)                                            \
-  do {                                                                  \
+#define SL_ASSERT(cond, msg)                                                 \
+  do {                                                                       \
     if (!(cond)) ::platform::AssertFailed(#cond, (msg), __FILE__, __LINE__); \
   } while (false)

@@ -11,6 +11,8 @@
 // removed while the list is being invoked takes effect from the next invocation. Invoking does
 // not allocate.
 
+#include "platform/scene/object.h"
+
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -18,8 +20,6 @@
 #include <type_traits>
 #include <utility>
 #include <vector>
-
-#include "platform/scene/object.h"
 
 namespace platform {
 
@@ -67,10 +67,14 @@ class Callback<R(A...)> {
   bool operator==(const Callback& o) const {
     if (_kind != o._kind) return false;
     switch (_kind) {
-      case Kind::kNone: return true;
-      case Kind::kUnique: return _id == o._id;
-      case Kind::kFunction: return _method == o._method;
-      case Kind::kMember: return _receiver == o._receiver && _method == o._method;
+      case Kind::kNone:
+        return true;
+      case Kind::kUnique:
+        return _id == o._id;
+      case Kind::kFunction:
+        return _method == o._method;
+      case Kind::kMember:
+        return _receiver == o._receiver && _method == o._method;
     }
     return false;
   }
@@ -173,8 +177,14 @@ class Delegate<R(A...)> {
   }
   R operator()(A... a) { return Invoke(std::forward<A>(a)...); }
 
-  Delegate& operator+=(CallbackType cb) { Add(std::move(cb)); return *this; }
-  Delegate& operator-=(const CallbackType& cb) { Remove(cb); return *this; }
+  Delegate& operator+=(CallbackType cb) {
+    Add(std::move(cb));
+    return *this;
+  }
+  Delegate& operator-=(const CallbackType& cb) {
+    Remove(cb);
+    return *this;
+  }
 
  private:
   struct Entry {

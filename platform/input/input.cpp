@@ -1,18 +1,19 @@
 #include "platform/input/input.h"
 
+#include "platform/scene/engine.h"
+
 #include <array>
 #include <cctype>
 #include <string>
-
-#include "platform/scene/engine.h"
 
 namespace platform {
 namespace {
 
 constexpr std::array<std::string_view, static_cast<size_t>(Key::kCount)> kNames = {
-    "Unknown", "A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L", "M", "N", "O", "P", "Q",
-    "R", "S", "T", "U", "V", "W", "X", "Y", "Z", "0", "1", "2", "3", "4", "5", "6", "7", "8", "9",
-    "Space", "Escape", "Return", "Backspace", "Tab", "Left", "Right", "Up", "Down", "F1", "F2", "F12"};
+    "Unknown", "A",         "B",   "C",    "D",     "E",  "F",    "G",  "H",  "I",  "J", "K",     "L",
+    "M",       "N",         "O",   "P",    "Q",     "R",  "S",    "T",  "U",  "V",  "W", "X",     "Y",
+    "Z",       "0",         "1",   "2",    "3",     "4",  "5",    "6",  "7",  "8",  "9", "Space", "Escape",
+    "Return",  "Backspace", "Tab", "Left", "Right", "Up", "Down", "F1", "F2", "F12"};
 
 bool EqualNoCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;

@@ -3,20 +3,64 @@
 // script or by the automation protocol, and applied at the start of the next frame. Pointer
 // positions are screen pixels of the current window, origin top left.
 
+#include "platform/math/vector.h"
+
 #include <bitset>
 #include <string_view>
 #include <vector>
-
-#include "platform/math/vector.h"
 
 namespace platform {
 
 enum class Key : int {
   kUnknown = 0,
-  kA, kB, kC, kD, kE, kF, kG, kH, kI, kJ, kK, kL, kM, kN, kO, kP, kQ, kR, kS, kT, kU, kV, kW, kX,
-  kY, kZ,
-  k0, k1, k2, k3, k4, k5, k6, k7, k8, k9,
-  kSpace, kEscape, kReturn, kBackspace, kTab, kLeft, kRight, kUp, kDown, kF1, kF2, kF12,
+  kA,
+  kB,
+  kC,
+  kD,
+  kE,
+  kF,
+  kG,
+  kH,
+  kI,
+  kJ,
+  kK,
+  kL,
+  kM,
+  kN,
+  kO,
+  kP,
+  kQ,
+  kR,
+  kS,
+  kT,
+  kU,
+  kV,
+  kW,
+  kX,
+  kY,
+  kZ,
+  k0,
+  k1,
+  k2,
+  k3,
+  k4,
+  k5,
+  k6,
+  k7,
+  k8,
+  k9,
+  kSpace,
+  kEscape,
+  kReturn,
+  kBackspace,
+  kTab,
+  kLeft,
+  kRight,
+  kUp,
+  kDown,
+  kF1,
+  kF2,
+  kF12,
   kCount
 };
 

@@ -3,11 +3,11 @@
 // which the app adds "t" (game seconds) and "frame". Any layer may emit; the app (and tests)
 // subscribe to `EventSink()`. Log lines reach it as type "log" through the log's sinks.
 
-#include <string_view>
+#include "platform/core/delegate.h"
 
 #include <nlohmann/json.hpp>
 
-#include "platform/core/delegate.h"
+#include <string_view>
 
 namespace platform {
 

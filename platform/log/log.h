@@ -2,10 +2,10 @@
 // The engine's log at three levels. Lines go to every sink (stderr, the event log, tests that
 // capture them), in order.
 
+#include "platform/core/delegate.h"
+
 #include <string>
 #include <string_view>
-
-#include "platform/core/delegate.h"
 
 namespace platform {
 

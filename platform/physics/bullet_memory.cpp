@@ -14,8 +14,8 @@
 namespace platform::detail {
 namespace {
 
-constexpr std::size_t kGrain = 16;        // small block sizes are multiples of this (and aligned to it)
-constexpr std::size_t kLargest = 512;     // the largest small block
+constexpr std::size_t kGrain = 16;     // small block sizes are multiples of this (and aligned to it)
+constexpr std::size_t kLargest = 512;  // the largest small block
 constexpr std::size_t kSlabBytes = 64 * 1024;
 constexpr std::size_t kSmallClasses = kLargest / kGrain;
 // Larger blocks (Bullet's arrays: solver pools, island lists, the union find) come in powers of
@@ -35,7 +35,9 @@ std::size_t ClassOf(std::size_t asked) {
   for (std::size_t bytes = kLargest * 2; bytes < asked; bytes *= 2) ++c;
   return c;
 }
-std::size_t BlockBytes(std::size_t c) { return c < kSmallClasses ? (c + 1) * kGrain : kLargest << (c - kSmallClasses + 1); }
+std::size_t BlockBytes(std::size_t c) {
+  return c < kSmallClasses ? (c + 1) * kGrain : kLargest << (c - kSmallClasses + 1);
+}
 
 // A slab of blocks of one class (small ones, or large ones up to kLargestCarved), or one larger
 // block.
@@ -46,8 +48,8 @@ struct Slab {
 
 struct Pools {
   std::mutex lock;  // Bullet runs on one thread; the lock keeps two engines on two threads apart
-  std::array<void*, kClasses> free{};   // per size class: a list linked through the blocks
-  std::array<std::size_t, kClasses> carved{};   // bytes handed out of the class's newest slab
+  std::array<void*, kClasses> free{};          // per size class: a list linked through the blocks
+  std::array<std::size_t, kClasses> carved{};  // bytes handed out of the class's newest slab
   std::array<std::uintptr_t, kClasses> newest{};
   std::vector<Slab> slabs;  // sorted by address
 };

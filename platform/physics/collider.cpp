@@ -1,8 +1,8 @@
 #include "platform/physics/collider.h"
 
-#include <algorithm>
-
 #include "platform/physics/detail/bullet_world.h"
+
+#include <algorithm>
 
 namespace platform {
 

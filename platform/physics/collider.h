@@ -14,15 +14,16 @@
 // Entry callbacks run after each physics step, in a fixed order, for pairs that started
 // touching in that step (a pair that parts by less than the physics' contact margin, a few
 // hundredths of a unit, is still touching when it closes again); they reach every active
-// component of the collider's object and of its rigid body's object. A pair whose collider leaves the world and comes back counts as new.
-
-#include <memory>
-#include <string>
-#include <vector>
+// component of the collider's object and of its rigid body's object. A pair whose collider leaves the world
+// and comes back counts as new.
 
 #include "platform/math/vector.h"
 #include "platform/physics/fwd.h"
 #include "platform/scene/component.h"
+
+#include <memory>
+#include <string>
+#include <vector>
 
 namespace platform {
 
@@ -30,10 +31,10 @@ namespace detail {
 // A collider's shape in its own space, before the transform's scale.
 struct ShapeDesc {
   enum class Kind { kSphere, kBox, kCapsule } kind = Kind::kSphere;
-  float radius = 0.5f;          // sphere, capsule
-  Vector3 size{1, 1, 1};        // box: full edge lengths
-  float height = 2;             // capsule: end to end, caps included
-  int axis = 1;                 // capsule: 0 = x, 1 = y, 2 = z
+  float radius = 0.5f;    // sphere, capsule
+  Vector3 size{1, 1, 1};  // box: full edge lengths
+  float height = 2;       // capsule: end to end, caps included
+  int axis = 1;           // capsule: 0 = x, 1 = y, 2 = z
 };
 }  // namespace detail
 
@@ -135,7 +136,7 @@ class CapsuleCollider : public Collider {
 
 // One side's view of a contact that began in the last physics step.
 struct Contact {
-  Ref<Collider> collider;         // this side's collider
+  Ref<Collider> collider;  // this side's collider
   Ref<Collider> otherCollider;
   Ref<Rigidbody> otherRigidbody;  // empty when the other collider is static
   Ref<SceneObject> otherObject;   // the other rigid body's object, else the other collider's

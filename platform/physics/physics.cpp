@@ -2,12 +2,12 @@
 
 #include "platform/physics/physics.h"
 
-#include <algorithm>
-#include <cmath>
-
 #include "platform/physics/detail/bullet_world.h"
 #include "platform/physics/detail/world_shared.h"
 #include "platform/scene/engine.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace platform {
 
@@ -36,7 +36,8 @@ class RayCallback final : public btCollisionWorld::RayResultCallback {
   RayCallback(Query query, std::vector<RawHit>* all) : _query(query), _all(all) {}
 
   bool needsCollision(btBroadphaseProxy* proxy) const override {
-    auto* tag = static_cast<const ObjectTag*>(static_cast<btCollisionObject*>(proxy->m_clientObject)->getUserPointer());
+    auto* tag = static_cast<const ObjectTag*>(
+        static_cast<btCollisionObject*>(proxy->m_clientObject)->getUserPointer());
     if (!tag) return false;
     if (tag->collider) return _query.Wants(*tag->collider);
     return tag->solid && (tag->layers & _query.mask);
@@ -46,8 +47,9 @@ class RayCallback final : public btCollisionWorld::RayResultCallback {
     const int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
     ColliderState* c = World3D::ColliderOf(r.m_collisionObject, child);
     if (!c || !_query.Wants(*c)) return m_closestHitFraction;
-    const btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
-                                           : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+    const btVector3 n = normalInWorldSpace
+                            ? r.m_hitNormalLocal
+                            : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
     const RawHit hit{c, float(r.m_hitFraction), detail::FromBt(n).Normalized()};
     m_collisionObject = r.m_collisionObject;
     if (_all) {
@@ -109,8 +111,8 @@ uint32_t Physics::DefaultRaycastLayers() {
   return ignore < 0 ? kAllLayers : ~(1u << ignore);
 }
 
-std::optional<RaycastHit> Physics::Raycast(Vector3 origin, Vector3 direction, float maxDistance, uint32_t layerMask,
-                                           QueryTriggerInteraction triggers) {
+std::optional<RaycastHit> Physics::Raycast(Vector3 origin, Vector3 direction, float maxDistance,
+                                           uint32_t layerMask, QueryTriggerInteraction triggers) {
   RawHit best{nullptr, 1, {}};
   Vector3 dir;
   float length = 0;
@@ -143,7 +145,8 @@ std::vector<RaycastHit> Physics::RaycastAll(Vector3 origin, Vector3 direction, f
 
 void Physics::Reserve(const SceneObject& prototype, int copies) {
   if (copies <= 0) return;
-  if (!prototype.GetComponentInChildren<Rigidbody>(true) && !prototype.GetComponentInChildren<Collider>(true)) return;
+  if (!prototype.GetComponentInChildren<Rigidbody>(true) && !prototype.GetComponentInChildren<Collider>(true))
+    return;
   World3D::Of(prototype.engine()).Reserve(prototype, size_t(copies));
 }
 

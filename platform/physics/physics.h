@@ -1,15 +1,15 @@
 #pragma once
 // Queries on the current engine's 3D world.
 
-#include <cstdint>
-#include <limits>
-#include <optional>
-#include <vector>
-
 #include "platform/math/ray.h"
 #include "platform/math/vector.h"
 #include "platform/physics/fwd.h"
 #include "platform/scene/object.h"
+
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <vector>
 
 namespace platform {
 
@@ -21,12 +21,12 @@ enum class QueryTriggerInteraction { kIgnore = 1, kCollide = 2 };
 
 struct RaycastHit {
   Ref<Collider> collider;
-  Ref<Rigidbody> rigidbody;   // the collider's rigid body, empty for a static collider
-  Ref<SceneObject> object;    // the rigid body's object, else the collider's
-  Ref<Transform> transform;   // object's transform
-  Vector3 point;              // world space
-  Vector3 normal;             // unit, the surface normal at the point
-  float distance = 0;         // from the ray's origin
+  Ref<Rigidbody> rigidbody;  // the collider's rigid body, empty for a static collider
+  Ref<SceneObject> object;   // the rigid body's object, else the collider's
+  Ref<Transform> transform;  // object's transform
+  Vector3 point;             // world space
+  Vector3 normal;            // unit, the surface normal at the point
+  float distance = 0;        // from the ray's origin
 };
 
 class Physics {
@@ -40,16 +40,18 @@ class Physics {
   // The closest collider on a layer of `layerMask` that the ray meets within `maxDistance`.
   // A zero direction or a negative distance finds nothing. A ray that starts inside a collider
   // does not report that collider.
-  static std::optional<RaycastHit> Raycast(Vector3 origin, Vector3 direction, float maxDistance = kInfinity,
-                                           uint32_t layerMask = DefaultRaycastLayers(),
-                                           QueryTriggerInteraction triggers = QueryTriggerInteraction::kCollide);
-  static std::optional<RaycastHit> Raycast(const Ray& ray, float maxDistance = kInfinity,
-                                           uint32_t layerMask = DefaultRaycastLayers(),
-                                           QueryTriggerInteraction triggers = QueryTriggerInteraction::kCollide);
+  static std::optional<RaycastHit> Raycast(
+      Vector3 origin, Vector3 direction, float maxDistance = kInfinity,
+      uint32_t layerMask = DefaultRaycastLayers(),
+      QueryTriggerInteraction triggers = QueryTriggerInteraction::kCollide);
+  static std::optional<RaycastHit> Raycast(
+      const Ray& ray, float maxDistance = kInfinity, uint32_t layerMask = DefaultRaycastLayers(),
+      QueryTriggerInteraction triggers = QueryTriggerInteraction::kCollide);
   // Every such collider, nearest first.
-  static std::vector<RaycastHit> RaycastAll(Vector3 origin, Vector3 direction, float maxDistance = kInfinity,
-                                            uint32_t layerMask = DefaultRaycastLayers(),
-                                            QueryTriggerInteraction triggers = QueryTriggerInteraction::kCollide);
+  static std::vector<RaycastHit> RaycastAll(
+      Vector3 origin, Vector3 direction, float maxDistance = kInfinity,
+      uint32_t layerMask = DefaultRaycastLayers(),
+      QueryTriggerInteraction triggers = QueryTriggerInteraction::kCollide);
 
   // Makes room in the 3D world of `prototype`'s engine for `copies` more of its bodies and
   // colliders (its whole hierarchy, inactive ones too) and for the contacts of a pile of them,

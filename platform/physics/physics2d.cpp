@@ -2,12 +2,12 @@
 
 #include "platform/physics/physics2d.h"
 
-#include <algorithm>
-#include <cmath>
-
 #include "platform/physics/detail/box2d_world.h"
 #include "platform/physics/detail/world_shared.h"
 #include "platform/scene/engine.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace platform {
 
@@ -209,7 +209,8 @@ class ClosestRay final : public b2RayCastCallback {
   uint32_t _mask;
 };
 
-RaycastHit2D MakeHit(const Collider2DState& c, Vector2 point, Vector2 normal, float distance, float fraction) {
+RaycastHit2D MakeHit(const Collider2DState& c, Vector2 point, Vector2 normal, float distance,
+                     float fraction) {
   RaycastHit2D h;
   Collider2D& col = *c.owner;
   h.collider = col;

@@ -6,14 +6,14 @@
 // of that body; one without stays where its transform puts it. A body moves its scene object
 // (and so the object's children) in x, y and its rotation about z; the z position is kept.
 
-#include <cstdint>
-#include <limits>
-#include <memory>
-
 #include "platform/math/vector.h"
 #include "platform/physics/fwd.h"
 #include "platform/physics/physics.h"
 #include "platform/scene/component.h"
+
+#include <cstdint>
+#include <limits>
+#include <memory>
 
 namespace platform {
 

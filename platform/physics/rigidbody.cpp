@@ -1,8 +1,8 @@
 #include "platform/physics/rigidbody.h"
 
-#include <algorithm>
-
 #include "platform/physics/detail/bullet_world.h"
+
+#include <algorithm>
 
 namespace platform {
 

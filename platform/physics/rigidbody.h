@@ -9,11 +9,11 @@
 // keeps the Bullet objects for the next time; a body that rejoins starts at its transform with
 // the velocity last set while it was out of the world (zero unless set).
 
-#include <memory>
-
 #include "platform/math/vector.h"
 #include "platform/physics/fwd.h"
 #include "platform/scene/component.h"
+
+#include <memory>
 
 namespace platform {
 

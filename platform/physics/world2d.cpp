@@ -1,11 +1,11 @@
 // The 2D world: see detail/box2d_world.h for the map of Box2D objects.
 
-#include <algorithm>
-#include <cmath>
-
 #include "platform/physics/detail/box2d_world.h"
 #include "platform/physics/detail/world_shared.h"
 #include "platform/scene/scene_object.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace platform::detail {
 namespace {
@@ -34,7 +34,9 @@ bool World2D::LayerFilter::ShouldCollide(b2Fixture* a, b2Fixture* b) {
 }
 
 World2D::World2D(Engine& engine)
-    : _engine(engine), _world(b2Vec2(engine.settings().gravity2D.x, engine.settings().gravity2D.y)), _filter(engine) {
+    : _engine(engine),
+      _world(b2Vec2(engine.settings().gravity2D.x, engine.settings().gravity2D.y)),
+      _filter(engine) {
   _world.SetContactFilter(&_filter);
   _gravity = engine.settings().gravity2D;
   _matrix = engine.settings().collides;
@@ -190,7 +192,8 @@ void World2D::RefreshCollider(Collider2DState& c) {
   Transform& t = col.transform();
   const Vector3 scale = t.lossyScale();
   const Vector2 he = col.HalfExtents();
-  const Vector2 half{std::max(std::fabs(he.x * scale.x), kMinHalfExtent), std::max(std::fabs(he.y * scale.y), kMinHalfExtent)};
+  const Vector2 half{std::max(std::fabs(he.x * scale.x), kMinHalfExtent),
+                     std::max(std::fabs(he.y * scale.y), kMinHalfExtent)};
   const Vector2 offset = col.offset();
   Vector2 center;
   float angle = 0;

@@ -7,11 +7,12 @@
 //   step         Simulate: refresh, step, poses back to transforms, contact scan
 //   callbacks    Deliver: trigger and contact entries to the components
 
-#include <algorithm>
-#include <bit>
-#include <cmath>
-#include <limits>
-#include <string>
+#include "platform/log/log.h"
+#include "platform/physics/detail/bullet_memory.h"
+#include "platform/physics/detail/bullet_world.h"
+#include "platform/physics/detail/solver_settings.h"
+#include "platform/physics/detail/world_shared.h"
+#include "platform/scene/scene_object.h"
 
 #include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 #include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
@@ -19,12 +20,11 @@
 #include <BulletCollision/CollisionDispatch/btManifoldResult.h>
 #include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
 
-#include "platform/physics/detail/bullet_memory.h"
-#include "platform/physics/detail/bullet_world.h"
-#include "platform/physics/detail/solver_settings.h"
-#include "platform/physics/detail/world_shared.h"
-#include "platform/log/log.h"
-#include "platform/scene/scene_object.h"
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <limits>
+#include <string>
 
 namespace platform::detail {
 namespace {
@@ -46,7 +46,9 @@ constexpr float kMinExtent = 1e-4f;
 // The key of a pair of colliders by their serials, the same whichever comes first.
 uint64_t PairKey(uint32_t a, uint32_t b) { return a < b ? (uint64_t(a) << 32) | b : (uint64_t(b) << 32) | a; }
 
-const ObjectTag* TagOf(const btCollisionObject* o) { return static_cast<const ObjectTag*>(o->getUserPointer()); }
+const ObjectTag* TagOf(const btCollisionObject* o) {
+  return static_cast<const ObjectTag*>(o->getUserPointer());
+}
 
 // ---- [SECTION] filters ---------------------------------------------------------------------
 
@@ -84,13 +86,14 @@ bool ChildPairWanted(const btCollisionShape* s0, const btCollisionShape* s1) {
 // by Bullet through the nearest face, the one at z = 0: along the axis the sphere cannot move
 // along, so it sinks through the box. Such a contact is turned towards the nearest face in the
 // plane. `sphereIsA`: the sphere is the manifold's first object.
-void PushOutInPlane(btManifoldPoint& cp, const btCollisionObjectWrapper* sphereW, const btCollisionObjectWrapper* boxW,
-                    bool sphereIsA) {
+void PushOutInPlane(btManifoldPoint& cp, const btCollisionObjectWrapper* sphereW,
+                    const btCollisionObjectWrapper* boxW, bool sphereIsA) {
   if (std::fabs(cp.m_normalWorldOnB.z()) < 0.5f) return;
   const btRigidBody* body = btRigidBody::upcast(sphereW->getCollisionObject());
   if (!body || body->getLinearFactor().z() != 0) return;
   const btTransform& box = boxW->getWorldTransform();
-  const btVector3 half = static_cast<const btBoxShape*>(boxW->getCollisionShape())->getHalfExtentsWithMargin();
+  const btVector3 half =
+      static_cast<const btBoxShape*>(boxW->getCollisionShape())->getHalfExtentsWithMargin();
   const btVector3 centre = sphereW->getWorldTransform().getOrigin();
   const btVector3 local = box.invXform(centre);
   int face = -1;
@@ -137,7 +140,8 @@ void MaterialOf(const btCollisionObjectWrapper* w, float& friction, float& bounc
 // the whole process: objects of other Bullet worlds (they do not ask for the material callback)
 // keep Bullet's own rule, the product.
 bool BothOurs(const btCollisionObject* a, const btCollisionObject* b) {
-  return (a->getCollisionFlags() & b->getCollisionFlags() & btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK) != 0;
+  return (a->getCollisionFlags() & b->getCollisionFlags() & btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK) !=
+         0;
 }
 btScalar CombinedFriction(const btCollisionObject* a, const btCollisionObject* b) {
   if (BothOurs(a, b)) return (a->getFriction() + b->getFriction()) * btScalar(0.5);
@@ -171,9 +175,12 @@ Rigidbody* FindBody(const SceneObject& start, const Rigidbody* exclude) {
 bool SameShape(const ShapeDesc& a, const ShapeDesc& b) {
   if (a.kind != b.kind) return false;
   switch (a.kind) {
-    case ShapeDesc::Kind::kSphere: return a.radius == b.radius;
-    case ShapeDesc::Kind::kBox: return a.size == b.size;
-    case ShapeDesc::Kind::kCapsule: return a.radius == b.radius && a.height == b.height && a.axis == b.axis;
+    case ShapeDesc::Kind::kSphere:
+      return a.radius == b.radius;
+    case ShapeDesc::Kind::kBox:
+      return a.size == b.size;
+    case ShapeDesc::Kind::kCapsule:
+      return a.radius == b.radius && a.height == b.height && a.axis == b.axis;
   }
   return false;
 }
@@ -189,7 +196,9 @@ void CarryMaterial(btCollisionObject& o, const Collider& c) {
 int ClampedLayer(const SceneObject& o) { return std::clamp(o.layer(), 0, ProjectSettings::kLayerCount - 1); }
 
 // Bullet's frame of a body whose transform is at (p, q): moved to the centre of mass.
-btTransform BodyFrame(Vector3 p, Quaternion q, Vector3 com) { return btTransform(ToBt(q), ToBt(p + q * com)); }
+btTransform BodyFrame(Vector3 p, Quaternion q, Vector3 com) {
+  return btTransform(ToBt(q), ToBt(p + q * com));
+}
 
 // Linear damping that makes the speed decay as exp(-drag * t): Bullet scales velocity by
 // (1 - damping)^dt each step.
@@ -248,8 +257,11 @@ btDefaultCollisionConstructionInfo World3D::PoolSizes() {
 }
 
 bool World3D::HasRoom() {
-  if (_world.getNumCollisionObjects() < int(kMaxObjects) - 1) return true;  // handle 0 is the broad phase's own
-  if (!_fullReported) log::Error("3D physics world is full (" + std::to_string(kMaxObjects) + " objects): a body or collider stays out");
+  if (_world.getNumCollisionObjects() < int(kMaxObjects) - 1)
+    return true;  // handle 0 is the broad phase's own
+  if (!_fullReported)
+    log::Error("3D physics world is full (" + std::to_string(kMaxObjects) +
+               " objects): a body or collider stays out");
   _fullReported = true;
   return false;
 }
@@ -393,24 +405,30 @@ void World3D::Reserve(const SceneObject& prototype, size_t copies) {
   using Growth = BulletBlocks::Growth;
   const size_t proxies = copies * (rigidbodies.size() + colliders.size());
   std::vector<BulletBlocks> needs = {
-      {sizeof(void*), bodies, Growth::kDoubling},               // the island callback's bodies ...
-      {sizeof(void*), pairs, Growth::kDoubling},                // ... and manifolds
-      {sizeof(void*), bodies, Growth::kDoubling},               // the island manager's bodies ...
-      {sizeof(void*), pairs, Growth::kDoubling},                // ... and manifolds
-      {sizeof(void*), pairs, Growth::kDoubling},                // the dispatcher's manifolds
-      {sizeof(void*), bodies, Growth::kDoubling},               // predictive manifolds
-      {sizeof(btBroadphasePair), pairs, Growth::kDoubling},     // the pair cache ...
-      {sizeof(int), pairs, Growth::kDoubling},                  // ... its hash table ...
-      {sizeof(int), pairs, Growth::kDoubling},                  // ... and chains
-      {sizeof(btDbvtProxy), proxies},                           // the ray tree's proxies ...
-      {sizeof(btDbvtNode), 2 * proxies},                        // ... and nodes
+      {sizeof(void*), bodies, Growth::kDoubling},            // the island callback's bodies ...
+      {sizeof(void*), pairs, Growth::kDoubling},             // ... and manifolds
+      {sizeof(void*), bodies, Growth::kDoubling},            // the island manager's bodies ...
+      {sizeof(void*), pairs, Growth::kDoubling},             // ... and manifolds
+      {sizeof(void*), pairs, Growth::kDoubling},             // the dispatcher's manifolds
+      {sizeof(void*), bodies, Growth::kDoubling},            // predictive manifolds
+      {sizeof(btBroadphasePair), pairs, Growth::kDoubling},  // the pair cache ...
+      {sizeof(int), pairs, Growth::kDoubling},               // ... its hash table ...
+      {sizeof(int), pairs, Growth::kDoubling},               // ... and chains
+      {sizeof(btDbvtProxy), proxies},                        // the ray tree's proxies ...
+      {sizeof(btDbvtNode), 2 * proxies},                     // ... and nodes
   };
   for (const Collider* c : colliders) {
     size_t bytes = sizeof(btSphereShape);
     switch (c->Shape().kind) {
-      case ShapeDesc::Kind::kSphere: bytes = sizeof(btSphereShape); break;
-      case ShapeDesc::Kind::kBox: bytes = sizeof(btBoxShape); break;
-      case ShapeDesc::Kind::kCapsule: bytes = sizeof(btCapsuleShape); break;
+      case ShapeDesc::Kind::kSphere:
+        bytes = sizeof(btSphereShape);
+        break;
+      case ShapeDesc::Kind::kBox:
+        bytes = sizeof(btBoxShape);
+        break;
+      case ShapeDesc::Kind::kCapsule:
+        bytes = sizeof(btCapsuleShape);
+        break;
     }
     needs.push_back({bytes, copies});
   }
@@ -642,13 +660,18 @@ bool World3D::UpdateShape(ColliderState& c, bool placed) {
     case ShapeDesc::Kind::kCapsule: {
       const int axis = std::clamp(d.axis, 0, 2);
       const float axial = axis == 0 ? s.x : axis == 1 ? s.y : s.z;
-      const float radial = axis == 0 ? std::max(s.y, s.z) : axis == 1 ? std::max(s.x, s.z) : std::max(s.x, s.y);
+      const float radial = axis == 0   ? std::max(s.y, s.z)
+                           : axis == 1 ? std::max(s.x, s.z)
+                                       : std::max(s.x, s.y);
       const float r = std::max(std::fabs(d.radius) * radial, kMinExtent);
       const float h = std::max(std::fabs(d.height) * axial, 2 * r);
       const float cylinder = h - 2 * r;
-      if (axis == 0) c.shape = std::make_unique<btCapsuleShapeX>(r, cylinder);
-      else if (axis == 1) c.shape = std::make_unique<btCapsuleShape>(r, cylinder);
-      else c.shape = std::make_unique<btCapsuleShapeZ>(r, cylinder);
+      if (axis == 0)
+        c.shape = std::make_unique<btCapsuleShapeX>(r, cylinder);
+      else if (axis == 1)
+        c.shape = std::make_unique<btCapsuleShape>(r, cylinder);
+      else
+        c.shape = std::make_unique<btCapsuleShapeZ>(r, cylinder);
       c.minExtent = r;
       c.volume = kPi * r * r * (cylinder + 4.0f / 3.0f * r);
       break;
@@ -763,7 +786,8 @@ void World3D::Rebuild(BodyState& b) {
 
   // Shape: the one solid as it is (unless it is turned on the body), else a compound of the
   // solids around the centre of mass, else its one unturned trigger as it is.
-  while (b.compound.getNumChildShapes() > 0) b.compound.removeChildShapeByIndex(b.compound.getNumChildShapes() - 1);
+  while (b.compound.getNumChildShapes() > 0)
+    b.compound.removeChildShapeByIndex(b.compound.getNumChildShapes() - 1);
   b.single = nullptr;
   b.usesCompound = false;
   b.isTrigger = false;
@@ -815,8 +839,9 @@ void World3D::Rebuild(BodyState& b) {
   const Motion motion = rb._isKinematic ? Motion::kKinematic : Motion::kDynamic;
   b.tag = ObjectTag{&b, b.isTrigger ? b.single : nullptr, motion, b.isTrigger, solids > 0, layers, collides};
   b.minExtent = minExtent;
-  int flags = body.getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT |
-                                           btCollisionObject::CF_NO_CONTACT_RESPONSE);
+  int flags = body.getCollisionFlags() &
+              ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT |
+                btCollisionObject::CF_NO_CONTACT_RESPONSE);
   flags |= btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK;
   if (motion == Motion::kKinematic) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
   if (b.isTrigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
@@ -932,8 +957,10 @@ void World3D::PlaceTriggers(BodyState& b) {
   for (ColliderState* c : b.colliders) {
     if (!c->trigger || (b.isTrigger && c == b.single)) continue;
     c->object.setWorldTransform(x * btTransform(ToBt(c->rotation), ToBt(c->position - b.com)));
-    if (!c->objectInWorld) AddObject(*c);
-    else _world.updateSingleAabb(&c->object);
+    if (!c->objectInWorld)
+      AddObject(*c);
+    else
+      _world.updateSingleAabb(&c->object);
   }
 }
 
@@ -945,7 +972,8 @@ void World3D::WakeAroundMovedStatics() {
     if (m->getNumContacts() == 0) continue;
     const ObjectTag* t0 = TagOf(m->getBody0());
     const ObjectTag* t1 = TagOf(m->getBody1());
-    const bool moved = (t0 && t0->collider && t0->collider->moved) || (t1 && t1->collider && t1->collider->moved);
+    const bool moved =
+        (t0 && t0->collider && t0->collider->moved) || (t1 && t1->collider && t1->collider->moved);
     if (!moved) continue;
     if (btRigidBody* r = const_cast<btRigidBody*>(btRigidBody::upcast(m->getBody0()))) r->activate(true);
     if (btRigidBody* r = const_cast<btRigidBody*>(btRigidBody::upcast(m->getBody1()))) r->activate(true);
@@ -1022,7 +1050,8 @@ void World3D::WritePoses() {
   }
 }
 
-btPersistentManifold* ScanDispatcher::getNewManifold(const btCollisionObject* b0, const btCollisionObject* b1) {
+btPersistentManifold* ScanDispatcher::getNewManifold(const btCollisionObject* b0,
+                                                     const btCollisionObject* b1) {
   btPersistentManifold* m = btCollisionDispatcher::getNewManifold(b0, b1);
   // Each object carries the serial of the one collider it stands for (World3D::NumberJoin).
   const auto a = uint32_t(b0->getUserIndex2()), b = uint32_t(b1->getUserIndex2());
@@ -1099,7 +1128,8 @@ void World3D::ScanContacts() {
     const bool was = _dispatcher.held().Contains(c.key) || unheldBefore(c.key);
     if (was || c.distance <= kTouchSlop) {
       for (size_t j = i; j < next; ++j)
-        if (ScanDispatcher::Manifold& info = manifolds[size_t(_candidates[j].manifold)]; info.key == c.key && !info.touching)
+        if (ScanDispatcher::Manifold& info = manifolds[size_t(_candidates[j].manifold)];
+            info.key == c.key && !info.touching)
           _dispatcher.Hold(info);
       if (!_dispatcher.held().Contains(c.key)) _nextTouching.push_back(c.key);  // in key order
       if (!was) {
@@ -1113,8 +1143,8 @@ void World3D::ScanContacts() {
           std::swap(a, b);
           normal = -normal;
         }
-        _events.push_back({Ref<Collider>(a->owner), Ref<Collider>(b->owner), point, normal, a->trigger || b->trigger,
-                           a->trigger});
+        _events.push_back({Ref<Collider>(a->owner), Ref<Collider>(b->owner), point, normal,
+                           a->trigger || b->trigger, a->trigger});
       }
     }
     i = next;
@@ -1149,8 +1179,10 @@ void World3D::UpdateReceivers(ColliderState& c) {
       Component& r = o->GetComponentAt(i);
       const ColliderState::Receiver receiver{Ref<Component>(r), r.physicsCallbacks()};
       if (!receiver.callbacks) continue;
-      if (c.receiverCount < ColliderState::kReceiversInPlace) c.receivers[c.receiverCount] = receiver;
-      else c.moreReceivers.push_back(receiver);
+      if (c.receiverCount < ColliderState::kReceiversInPlace)
+        c.receivers[c.receiverCount] = receiver;
+      else
+        c.moreReceivers.push_back(receiver);
       ++c.receiverCount;
     }
   }
@@ -1166,7 +1198,8 @@ void World3D::Deliver() {
     UpdateReceivers(state);
     _receivers.clear();
     for (size_t i = 0; i < state.receiverCount; ++i)
-      if (const ColliderState::Receiver& r = state.ReceiverAt(i); r.callbacks & kind) _receivers.push_back(r.component);
+      if (const ColliderState::Receiver& r = state.ReceiverAt(i); r.callbacks & kind)
+        _receivers.push_back(r.component);
     for (size_t i = 0; i < _receivers.size(); ++i) {
       if (!Live(self.Get()) || !Live(other.Get())) return;
       Component* r = _receivers[i].Get();

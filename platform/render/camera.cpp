@@ -1,11 +1,11 @@
 #include "platform/render/camera.h"
 
+#include "platform/render/texture.h"
+#include "platform/scene/engine.h"
+
 #include <algorithm>
 #include <cmath>
 #include <vector>
-
-#include "platform/render/texture.h"
-#include "platform/scene/engine.h"
 
 namespace platform {
 namespace {

@@ -10,12 +10,12 @@
 // Frame order (see render_system.h): cameras with a target texture first, then the screen
 // cameras, each group by ascending `depth` (creation order breaks ties).
 
-#include <cstdint>
-
 #include "platform/math/ray.h"
 #include "platform/math/vector.h"
 #include "platform/render/fwd.h"
 #include "platform/scene/component.h"
+
+#include <cstdint>
 
 namespace platform {
 
@@ -62,8 +62,8 @@ class Camera : public Component {
   float fieldOfView = 60;      // vertical, degrees
   float nearClipPlane = 0.3f;
   float farClipPlane = 1000;
-  float depth = 0;                 // drawing order among cameras, lowest first
-  uint32_t cullingMask = ~0u;      // bit n: draw renderers on layer n
+  float depth = 0;             // drawing order among cameras, lowest first
+  uint32_t cullingMask = ~0u;  // bit n: draw renderers on layer n
   CameraClearFlags clearFlags = CameraClearFlags::kSolidColor;
   Color backgroundColor{0.192f, 0.302f, 0.475f, 1};
   Ref<RenderTexture> targetTexture;  // none: the screen

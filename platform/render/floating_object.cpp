@@ -1,8 +1,8 @@
 #include "platform/render/floating_object.h"
 
-#include <cmath>
-
 #include "platform/scene/engine.h"
+
+#include <cmath>
 
 namespace platform {
 

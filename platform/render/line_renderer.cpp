@@ -1,12 +1,12 @@
 #include "platform/render/line_renderer.h"
 
-#include <algorithm>
-#include <cmath>
-
 #include "platform/log/log.h"
 #include "platform/render/camera.h"
 #include "platform/render/detail/canvas.h"
 #include "platform/scene/transform.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace platform {
 
@@ -68,7 +68,8 @@ void LineRenderer::Draw(detail::Canvas& canvas, const CameraProjection& view) {
     float width = math::Lerp(startWidth, endWidth, f) * (useWorldSpace ? 1.0f : t.lossyScale().x);
     Projected p{x, y, 0.5f * width * view.PixelsPerUnit(depth), Color::Lerp(startColor, endColor, f)};
     // Repeated points add nothing but a degenerate segment.
-    if (!_projected.empty() && std::fabs(_projected.back().x - x) < 1e-4f && std::fabs(_projected.back().y - y) < 1e-4f)
+    if (!_projected.empty() && std::fabs(_projected.back().x - x) < 1e-4f &&
+        std::fabs(_projected.back().y - y) < 1e-4f)
       continue;
     _projected.push_back(p);
   }

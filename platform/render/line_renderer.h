@@ -3,10 +3,10 @@
 // space when `useWorldSpace` is false. Width (world units) and colour run from the start values
 // to the end values along the line's length.
 
+#include "platform/render/renderer.h"
+
 #include <span>
 #include <vector>
-
-#include "platform/render/renderer.h"
 
 namespace platform {
 

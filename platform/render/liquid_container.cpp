@@ -1,10 +1,10 @@
 #include "platform/render/liquid_container.h"
 
-#include <algorithm>
-
 #include "platform/render/camera.h"
 #include "platform/render/detail/canvas.h"
 #include "platform/scene/transform.h"
+
+#include <algorithm>
 
 namespace platform {
 

@@ -1,14 +1,14 @@
 #include "platform/render/material.h"
 
-#include <algorithm>
-#include <typeindex>
-
-#include <nlohmann/json.hpp>
-
 #include "platform/log/log.h"
 #include "platform/render/texture.h"
 #include "platform/res/text_asset.h"
 #include "platform/scene/field_json.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <typeindex>
 
 namespace platform {
 
@@ -37,9 +37,12 @@ bool Material::IsKeywordEnabled(std::string_view keyword) const {
 }
 
 void Material::SetColor(std::string_view name, Color value) {
-  if (name == "_Color") color = value;
-  else if (name == "_EmissionColor") emissionColor = value;
-  else _colors.insert_or_assign(std::string(name), value);
+  if (name == "_Color")
+    color = value;
+  else if (name == "_EmissionColor")
+    emissionColor = value;
+  else
+    _colors.insert_or_assign(std::string(name), value);
 }
 
 Color Material::GetColor(std::string_view name) const {
@@ -50,8 +53,10 @@ Color Material::GetColor(std::string_view name) const {
 }
 
 void Material::SetTexture(std::string_view name, Ref<Texture> texture) {
-  if (name == "_MainTex") mainTexture = texture;
-  else _textures.insert_or_assign(std::string(name), texture);
+  if (name == "_MainTex")
+    mainTexture = texture;
+  else
+    _textures.insert_or_assign(std::string(name), texture);
 }
 
 Ref<Texture> Material::GetTexture(std::string_view name) const {
@@ -60,7 +65,9 @@ Ref<Texture> Material::GetTexture(std::string_view name) const {
   return it == _textures.end() ? Ref<Texture>() : it->second;
 }
 
-void Material::SetFloat(std::string_view name, float value) { _floats.insert_or_assign(std::string(name), value); }
+void Material::SetFloat(std::string_view name, float value) {
+  _floats.insert_or_assign(std::string(name), value);
+}
 
 float Material::GetFloat(std::string_view name) const {
   auto it = _floats.find(name);

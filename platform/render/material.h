@@ -11,17 +11,17 @@
 // A material is an asset (loaded from a .json file, shared by the renderers that name it) or a
 // value a renderer owns (Renderer::material() copies the shared one on first use).
 
+#include "platform/math/vector.h"
+#include "platform/render/fwd.h"
+#include "platform/res/asset.h"
+#include "platform/scene/fields.h"
+
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "platform/math/vector.h"
-#include "platform/render/fwd.h"
-#include "platform/res/asset.h"
-#include "platform/scene/fields.h"
 
 namespace platform {
 

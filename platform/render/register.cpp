@@ -1,7 +1,5 @@
 // Registration of the module's component types and asset loaders.
 
-#include <string>
-
 #include "platform/render/camera.h"
 #include "platform/render/floating_object.h"
 #include "platform/render/line_renderer.h"
@@ -16,6 +14,8 @@
 #include "platform/res/asset.h"
 #include "platform/scene/component_registry.h"
 
+#include <string>
+
 namespace platform::render {
 
 void RegisterRenderComponents() {
@@ -29,13 +29,16 @@ void RegisterRenderComponents() {
   ComponentRegistry::Register<TextMesh>();
   ComponentRegistry::Register<LiquidContainer>();
   ComponentRegistry::Register<FloatingObject>();
-  Resources::RegisterLoader<Sprite>({".svg", ".png"}, [](const std::filesystem::path& file, std::string_view) {
-    return std::unique_ptr<Asset>(Sprite::LoadFile(file));
-  });
-  Resources::RegisterLoader<Texture>({".svg", ".png"}, [](const std::filesystem::path& file, std::string_view) {
-    const float scale = file.extension() == ".svg" ? Sprite::SvgRasterPixelsPerUnit() / Sprite::kSvgPixelsPerUnit : 1;
-    return std::unique_ptr<Asset>(LoadTextureFile(file, scale));
-  });
+  Resources::RegisterLoader<Sprite>({".svg", ".png"},
+                                    [](const std::filesystem::path& file, std::string_view) {
+                                      return std::unique_ptr<Asset>(Sprite::LoadFile(file));
+                                    });
+  Resources::RegisterLoader<Texture>(
+      {".svg", ".png"}, [](const std::filesystem::path& file, std::string_view) {
+        const float scale =
+            file.extension() == ".svg" ? Sprite::SvgRasterPixelsPerUnit() / Sprite::kSvgPixelsPerUnit : 1;
+        return std::unique_ptr<Asset>(LoadTextureFile(file, scale));
+      });
   Resources::RegisterLoader<Material>({".json"}, [](const std::filesystem::path& file, std::string_view) {
     return std::unique_ptr<Asset>(Material::LoadFile(file));
   });

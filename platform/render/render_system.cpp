@@ -10,12 +10,6 @@
 
 #include "platform/render/render_system.h"
 
-#include <algorithm>
-#include <array>
-#include <bit>
-#include <cmath>
-#include <vector>
-
 #include "platform/log/log.h"
 #include "platform/render/camera.h"
 #include "platform/render/detail/canvas.h"
@@ -24,6 +18,12 @@
 #include "platform/render/renderer.h"
 #include "platform/render/texture.h"
 #include "platform/scene/engine.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cmath>
+#include <vector>
 
 namespace platform::render {
 namespace {

@@ -2,9 +2,9 @@
 // The rendering module's entry points for the rest of the engine. Drawing a frame through SDL is
 // in detail/frame.h (the app calls it); this header needs no SDL.
 
-#include <memory>
-
 #include "platform/render/fwd.h"
+
+#include <memory>
 
 namespace platform::render {
 

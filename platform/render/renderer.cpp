@@ -1,13 +1,13 @@
 #include "platform/render/renderer.h"
 
-#include <algorithm>
-#include <cmath>
-#include <vector>
-
 #include "platform/render/camera.h"
 #include "platform/render/detail/canvas.h"
 #include "platform/render/texture.h"
 #include "platform/scene/scene_object.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
 
 namespace platform {
 namespace {

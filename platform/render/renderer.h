@@ -7,13 +7,13 @@
 // `material()` is this renderer's own copy, made from the shared one on first use, so that
 // changing it changes this renderer only.
 
-#include <cstdint>
-#include <memory>
-#include <span>
-
 #include "platform/render/fwd.h"
 #include "platform/render/material.h"
 #include "platform/scene/component.h"
+
+#include <cstdint>
+#include <memory>
+#include <span>
 
 namespace platform {
 
@@ -65,8 +65,8 @@ bool ProjectPoint(const CameraProjection& view, Vector3 world, float& x, float& 
 // Appends a textured quad (corners in world space, in the order top-left, top-right,
 // bottom-right, bottom-left) to the canvas' scratch buffers; false (nothing added) when a
 // corner is out of range.
-bool AddQuad(Canvas& canvas, const CameraProjection& view, const Vector3 (&corners)[4], Color color, float u0, float v0,
-             float u1, float v1);
+bool AddQuad(Canvas& canvas, const CameraProjection& view, const Vector3 (&corners)[4], Color color, float u0,
+             float v0, float u1, float v1);
 }  // namespace detail
 
 }  // namespace platform

@@ -1,14 +1,14 @@
 #include "platform/render/sprite.h"
 
+#include "platform/log/log.h"
+#include "platform/render/detail/texture_pixels.h"
+#include "platform/res/text_asset.h"
+
 #include <SDL2/SDL_image.h>
 
 #include <algorithm>
 #include <cmath>
 #include <string>
-
-#include "platform/log/log.h"
-#include "platform/render/detail/texture_pixels.h"
-#include "platform/res/text_asset.h"
 
 namespace platform {
 namespace {

@@ -6,13 +6,13 @@
 // pixels per unit, so that art stays crisp when it is drawn larger than it was written. A PNG is
 // 100 pixels per unit.
 
-#include <filesystem>
-#include <memory>
-#include <string_view>
-
 #include "platform/math/vector.h"
 #include "platform/render/texture.h"
 #include "platform/res/asset.h"
+
+#include <filesystem>
+#include <memory>
+#include <string_view>
 
 namespace platform {
 

@@ -1,13 +1,13 @@
 #include "platform/render/text_mesh.h"
 
-#include <algorithm>
-#include <cmath>
-
 #include "platform/render/camera.h"
 #include "platform/render/detail/canvas.h"
 #include "platform/render/detail/text_raster.h"
 #include "platform/render/detail/texture_pixels.h"
 #include "platform/scene/transform.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace platform {
 namespace {
@@ -37,7 +37,9 @@ void TextMesh::VisitFields(FieldVisitor& v) {
   v("bold", bold);
 }
 
-float TextMesh::lineHeight() const { return characterSize * float(fontSize > 0 ? fontSize : kDefaultFontSize) * 0.1f; }
+float TextMesh::lineHeight() const {
+  return characterSize * float(fontSize > 0 ? fontSize : kDefaultFontSize) * 0.1f;
+}
 
 bool TextMesh::Prepare(int pointSize) {
   if (text.empty()) {

@@ -4,17 +4,23 @@
 // text can be set big by either number. The text is rasterised at about the size it appears on
 // screen and kept until the text, the style or that size changes.
 
+#include "platform/render/renderer.h"
+
 #include <memory>
 #include <string>
-
-#include "platform/render/renderer.h"
 
 namespace platform {
 
 enum class TextAnchor {
-  kUpperLeft = 0, kUpperCenter, kUpperRight,
-  kMiddleLeft, kMiddleCenter, kMiddleRight,
-  kLowerLeft, kLowerCenter, kLowerRight,
+  kUpperLeft = 0,
+  kUpperCenter,
+  kUpperRight,
+  kMiddleLeft,
+  kMiddleCenter,
+  kMiddleRight,
+  kLowerLeft,
+  kLowerCenter,
+  kLowerRight,
 };
 
 enum class TextAlignment { kLeft = 0, kCenter, kRight };

@@ -1,5 +1,9 @@
 #include "platform/render/texture.h"
 
+#include "platform/log/log.h"
+#include "platform/render/detail/texture_cache.h"
+#include "platform/render/detail/texture_pixels.h"
+
 #include <SDL2/SDL_image.h>
 
 #include <algorithm>
@@ -7,10 +11,6 @@
 #include <cmath>
 #include <cstring>
 #include <vector>
-
-#include "platform/log/log.h"
-#include "platform/render/detail/texture_cache.h"
-#include "platform/render/detail/texture_pixels.h"
 
 namespace platform {
 namespace detail {

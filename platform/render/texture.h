@@ -8,13 +8,13 @@
 // hold anything: that is what the liquid displays threshold into one clean surface, and it keeps
 // a thousand particles per frame cheap and an empty display free.
 
-#include <cstdint>
-#include <filesystem>
-#include <memory>
-
 #include "platform/math/vector.h"
 #include "platform/render/fwd.h"
 #include "platform/res/asset.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
 
 namespace platform {
 

@@ -9,6 +9,8 @@
 // empty segments are refused, and so is a file that resolves (through symlinks) outside the
 // resource folder (logged as a warning, no asset).
 
+#include "platform/scene/object.h"
+
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -16,8 +18,6 @@
 #include <string_view>
 #include <typeindex>
 #include <vector>
-
-#include "platform/scene/object.h"
 
 namespace platform {
 

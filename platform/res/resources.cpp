@@ -1,14 +1,14 @@
 // Packaged resources: the loader table, path checks and the per-engine asset store.
 
-#include <algorithm>
-#include <fstream>
-#include <sstream>
-#include <system_error>
-
 #include "platform/log/log.h"
 #include "platform/res/asset.h"
 #include "platform/res/text_asset.h"
 #include "platform/scene/engine.h"
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+#include <system_error>
 
 namespace fs = std::filesystem;
 
@@ -59,16 +59,19 @@ bool Resources::IsSafePath(std::string_view path) {
   size_t start = 0;
   while (true) {
     size_t slash = path.find('/', start);
-    std::string_view segment = path.substr(start, slash == std::string_view::npos ? path.npos : slash - start);
+    std::string_view segment =
+        path.substr(start, slash == std::string_view::npos ? path.npos : slash - start);
     if (segment.empty() || segment == "." || segment == "..") return false;
     if (slash == std::string_view::npos) return true;
     start = slash + 1;
   }
 }
 
-void Resources::RegisterLoader(std::type_index type, std::vector<std::string> extensions, AssetLoader loader) {
+void Resources::RegisterLoader(std::type_index type, std::vector<std::string> extensions,
+                               AssetLoader loader) {
   auto& loaders = Loaders();
-  auto it = std::find_if(loaders.begin(), loaders.end(), [&](const LoaderEntry& e) { return e.type == type; });
+  auto it =
+      std::find_if(loaders.begin(), loaders.end(), [&](const LoaderEntry& e) { return e.type == type; });
   if (it != loaders.end()) {
     it->extensions = std::move(extensions);
     it->loader = std::move(loader);
@@ -79,7 +82,8 @@ void Resources::RegisterLoader(std::type_index type, std::vector<std::string> ex
 
 Asset* Resources::Load(std::string_view path, std::type_index type) {
   if (!IsSafePath(path)) {
-    log::Warning("Refused resource path \"" + Printable(path) + "\": only relative paths without \"..\", \".\", "
+    log::Warning("Refused resource path \"" + Printable(path) +
+                 "\": only relative paths without \"..\", \".\", "
                  "empty segments or backslashes are allowed");
     return nullptr;
   }
@@ -97,7 +101,8 @@ Asset* Resources::Load(std::string_view path, std::type_index type) {
       // The lexical checks above keep the path inside the root; a symlink could still lead out.
       const fs::path real = fs::canonical(file, ec);
       if (ec || !IsInside(real, root)) {
-        log::Warning("Refused resource path \"" + Printable(path) + "\": it leads outside the resource folder");
+        log::Warning("Refused resource path \"" + Printable(path) +
+                     "\": it leads outside the resource folder");
         return nullptr;
       }
       std::unique_ptr<Asset> asset = entry.loader(real, path);
@@ -128,15 +133,15 @@ void AssetStore::Release(Asset& asset) {
 // ---- text assets -----------------------------------------------------------------------------
 
 void TextAsset::RegisterLoader() {
-  Resources::RegisterLoader<TextAsset>(
-      {".json", ".txt", ".bytes"}, [](const fs::path& file, std::string_view) -> std::unique_ptr<Asset> {
-        std::string text;
-        if (!ReadWholeFile(file, text)) {
-          log::Error("Cannot read " + file.string());
-          return nullptr;
-        }
-        return std::make_unique<TextAsset>(std::move(text));
-      });
+  Resources::RegisterLoader<TextAsset>({".json", ".txt", ".bytes"},
+                                       [](const fs::path& file, std::string_view) -> std::unique_ptr<Asset> {
+                                         std::string text;
+                                         if (!ReadWholeFile(file, text)) {
+                                           log::Error("Cannot read " + file.string());
+                                           return nullptr;
+                                         }
+                                         return std::make_unique<TextAsset>(std::move(text));
+                                       });
 }
 
 bool ReadWholeFile(const fs::path& file, std::string& out) {
@@ -150,7 +155,8 @@ bool ReadWholeFile(const fs::path& file, std::string& out) {
 }
 
 AssetLoader JsonTextLoader(JsonTextParser parse) {
-  return [parse = std::move(parse)](const fs::path& file, std::string_view resourcePath) -> std::unique_ptr<Asset> {
+  return [parse = std::move(parse)](const fs::path& file,
+                                    std::string_view resourcePath) -> std::unique_ptr<Asset> {
     const std::string name = "Resources/" + std::string(resourcePath) + ".json";
     std::string text;
     if (!ReadWholeFile(file, text)) {

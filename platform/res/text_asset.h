@@ -1,13 +1,13 @@
 #pragma once
 // A text resource: the whole content of a ".json", ".txt" or ".bytes" file under Resources.
 
+#include "platform/res/asset.h"
+
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
 #include <utility>
-
-#include "platform/res/asset.h"
 
 namespace platform {
 

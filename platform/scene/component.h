@@ -11,13 +11,13 @@
 //   OnDestroy     once, when the destruction requested with Destroy is carried out
 //   OnTriggerEnter, OnContactEnter        physics callbacks (delivered after the step)
 
+#include "platform/scene/fields.h"
+#include "platform/scene/object.h"
+
 #include <cstdint>
 #include <string_view>
 #include <type_traits>
 #include <vector>
-
-#include "platform/scene/fields.h"
-#include "platform/scene/object.h"
 
 namespace platform {
 
@@ -78,7 +78,8 @@ class Component : public Object {
   template <class PhysicsStepFn, class FrameFn, class LateFrameFn>
   static constexpr uint8_t FrameHooksOf() {
     using Hook = void (Component::*)();
-    return (std::is_same_v<PhysicsStepFn, Hook> ? 0 : kPhysicsStepHook) | (std::is_same_v<FrameFn, Hook> ? 0 : kFrameHook) |
+    return (std::is_same_v<PhysicsStepFn, Hook> ? 0 : kPhysicsStepHook) |
+           (std::is_same_v<FrameFn, Hook> ? 0 : kFrameHook) |
            (std::is_same_v<LateFrameFn, Hook> ? 0 : kLateFrameHook);
   }
   // From the types of `&T::OnContactEnter` and `&T::OnTriggerEnter`: still Component's own
@@ -105,7 +106,7 @@ class Component : public Object {
   bool _started = false;      // OnStart has run
   bool _startQueued = false;  // in the engine's list of components waiting to start
   bool _destroyRequested = false;
-  bool _destroyed = false;    // OnDestroy has run
+  bool _destroyed = false;  // OnDestroy has run
 };
 
 // A final class that declares itself with SL_COMPONENT: a component is a T exactly when its
@@ -127,18 +128,19 @@ T* ComponentCast(Component* c) {
 }  // namespace platform
 
 // Declares the type name and the type key of a component class. Put it first in the class body.
-#define SL_COMPONENT(Type)                                                          \
- public:                                                                            \
-  using ComponentClass = Type;                                                      \
-  static constexpr std::string_view StaticTypeName() { return #Type; }              \
-  std::string_view TypeName() const override { return #Type; }                      \
-  static constexpr TypeKey StaticTypeKey() { return &kTypeKeyByte<Type>; }          \
-  TypeKey typeKey() const override { return StaticTypeKey(); }                      \
-  uint8_t physicsCallbacks() const override {                                       \
+#define SL_COMPONENT(Type)                                                                         \
+ public:                                                                                           \
+  using ComponentClass = Type;                                                                     \
+  static constexpr std::string_view StaticTypeName() { return #Type; }                             \
+  std::string_view TypeName() const override { return #Type; }                                     \
+  static constexpr TypeKey StaticTypeKey() { return &kTypeKeyByte<Type>; }                         \
+  TypeKey typeKey() const override { return StaticTypeKey(); }                                     \
+  uint8_t physicsCallbacks() const override {                                                      \
     return PhysicsCallbacksOf<decltype(&Type::OnContactEnter), decltype(&Type::OnTriggerEnter)>(); \
-  }                                                                                 \
-  uint8_t frameHooks() const override {                                             \
-    return FrameHooksOf<decltype(&Type::OnPhysicsStep), decltype(&Type::OnFrame), decltype(&Type::OnLateFrame)>(); \
-  }                                                                                 \
-                                                                                    \
+  }                                                                                                \
+  uint8_t frameHooks() const override {                                                            \
+    return FrameHooksOf<decltype(&Type::OnPhysicsStep), decltype(&Type::OnFrame),                  \
+                        decltype(&Type::OnLateFrame)>();                                           \
+  }                                                                                                \
+                                                                                                   \
  private:

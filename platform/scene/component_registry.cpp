@@ -1,9 +1,9 @@
 #include "platform/scene/component_registry.h"
 
-#include <map>
-
 #include "platform/log/log.h"
 #include "platform/scene/transform.h"
+
+#include <map>
 
 namespace platform {
 namespace {

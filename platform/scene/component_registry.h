@@ -9,12 +9,12 @@
 // Transform kinds other than the plain `Transform` (the UI's rect transform) are registered the
 // same way, under the name that a node's "transform": {"type": ...} gives.
 
+#include "platform/scene/component.h"
+
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "platform/scene/component.h"
 
 namespace platform {
 
@@ -43,7 +43,8 @@ class ComponentRegistry {
   // Transform kinds: T is built as T(SceneObject&).
   template <class T>
   static void RegisterTransform(std::string_view typeName) {
-    RegisterTransform(typeName, [](SceneObject& o) -> std::unique_ptr<Transform> { return std::make_unique<T>(o); });
+    RegisterTransform(typeName,
+                      [](SceneObject& o) -> std::unique_ptr<Transform> { return std::make_unique<T>(o); });
   }
   static void RegisterTransform(std::string_view typeName, TransformFactory factory);
   // A transform of the named kind for `owner`, or nullptr when the name is unknown.

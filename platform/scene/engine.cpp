@@ -1,11 +1,11 @@
 #include "platform/scene/engine.h"
 
-#include <algorithm>
-#include <system_error>
-
 #include "platform/log/log.h"
 #include "platform/res/text_asset.h"
 #include "platform/scene/template.h"
+
+#include <algorithm>
+#include <system_error>
 
 namespace platform {
 namespace {
@@ -215,8 +215,10 @@ void Engine::FlushDestroyed() {
     for (const Ref<Object>& ref : queue) {
       Object* o = ref.Get();
       if (!o) continue;
-      if (auto* so = dynamic_cast<SceneObject*>(o)) DestroyNow(*so);
-      else if (auto* c = dynamic_cast<Component*>(o)) DestroyNow(*c);
+      if (auto* so = dynamic_cast<SceneObject*>(o))
+        DestroyNow(*so);
+      else if (auto* c = dynamic_cast<Component*>(o))
+        DestroyNow(*c);
     }
   }
   CompactComponents();

@@ -7,15 +7,6 @@
 // Modules that live outside the scene core (physics, tweens, rendering, the resource store) hook
 // into the frame through the delegates below instead of being known here.
 
-#include <filesystem>
-#include <functional>
-#include <array>
-#include <memory>
-#include <string>
-#include <string_view>
-#include <typeinfo>
-#include <vector>
-
 #include "platform/core/delegate.h"
 #include "platform/input/input.h"
 #include "platform/random/random.h"
@@ -23,6 +14,15 @@
 #include "platform/scene/project_settings.h"
 #include "platform/scene/scene_object.h"
 #include "platform/time/time.h"
+
+#include <array>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeinfo>
+#include <vector>
 
 namespace platform {
 
@@ -144,10 +144,10 @@ class Engine {
   void Frame(float realDelta);
   bool inFrame() const { return _inFrame; }
 
-  Delegate<void(float)> onPhysicsSimulate;  // after the physics-step hooks, per step (fixed dt)
-  Delegate<void()> onPhysicsCallbacks;      // after each simulate: trigger / contact callbacks
-  Delegate<void(float)> onTweens;           // after the per-frame hooks (scaled dt)
-  Delegate<void()> onFrameEnd;              // after destruction: rendering, screenshots
+  Delegate<void(float)> onPhysicsSimulate;         // after the physics-step hooks, per step (fixed dt)
+  Delegate<void()> onPhysicsCallbacks;             // after each simulate: trigger / contact callbacks
+  Delegate<void(float)> onTweens;                  // after the per-frame hooks (scaled dt)
+  Delegate<void()> onFrameEnd;                     // after destruction: rendering, screenshots
   Delegate<void(SceneObject&)> onObjectDestroyed;  // just before an object is freed
   // During a scene load, once the old scene's objects are destroyed and before the new scene is
   // built; receives the index of the scene that was unloaded (-1 when none had been loaded).

@@ -1,12 +1,12 @@
 #include "platform/scene/field_json.h"
 
-#include <algorithm>
-
-#include <nlohmann/json.hpp>
-
 #include "platform/log/log.h"
 #include "platform/res/asset.h"
 #include "platform/scene/scene_object.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
 
 namespace platform {
 
@@ -83,8 +83,10 @@ void JsonFieldReader::ReportUnread(std::initializer_list<std::string_view> ignor
 void JsonFieldReader::Field(std::string_view name, bool& v) {
   const json* j = Find(name);
   if (!j) return;
-  if (j->is_boolean()) v = j->get<bool>();
-  else Fail(name, "expected true or false");
+  if (j->is_boolean())
+    v = j->get<bool>();
+  else
+    Fail(name, "expected true or false");
 }
 
 void JsonFieldReader::Field(std::string_view name, int& v) {
@@ -114,31 +116,39 @@ void JsonFieldReader::Field(std::string_view name, int& v) {
 void JsonFieldReader::Field(std::string_view name, float& v) {
   const json* j = Find(name);
   if (!j) return;
-  if (j->is_number()) v = j->get<float>();
-  else Fail(name, "expected a number");
+  if (j->is_number())
+    v = j->get<float>();
+  else
+    Fail(name, "expected a number");
 }
 
 void JsonFieldReader::Field(std::string_view name, std::string& v) {
   const json* j = Find(name);
   if (!j) return;
-  if (j->is_string()) v = j->get<std::string>();
-  else Fail(name, "expected a string");
+  if (j->is_string())
+    v = j->get<std::string>();
+  else
+    Fail(name, "expected a string");
 }
 
 void JsonFieldReader::Field(std::string_view name, Vector2& v) {
   const json* j = Find(name);
   if (!j) return;
   float f[2];
-  if (ReadFloats(*j, f, 2)) v = {f[0], f[1]};
-  else Fail(name, "expected [x, y]");
+  if (ReadFloats(*j, f, 2))
+    v = {f[0], f[1]};
+  else
+    Fail(name, "expected [x, y]");
 }
 
 void JsonFieldReader::Field(std::string_view name, Vector3& v) {
   const json* j = Find(name);
   if (!j) return;
   float f[3] = {0, 0, 0};
-  if (ReadFloats(*j, f, 3) || ReadFloats(*j, f, 2)) v = {f[0], f[1], f[2]};
-  else Fail(name, "expected [x, y, z]");
+  if (ReadFloats(*j, f, 3) || ReadFloats(*j, f, 2))
+    v = {f[0], f[1], f[2]};
+  else
+    Fail(name, "expected [x, y, z]");
 }
 
 void JsonFieldReader::Field(std::string_view name, Quaternion& v) {
@@ -209,7 +219,8 @@ void JsonFieldReader::List(std::string_view name, const ListSlot& list,
 
 // ---- writer ----------------------------------------------------------------------------------
 
-JsonFieldWriter::JsonFieldWriter(json& out, RefEncoder encodeRef) : _out(out), _encodeRef(std::move(encodeRef)) {
+JsonFieldWriter::JsonFieldWriter(json& out, RefEncoder encodeRef)
+    : _out(out), _encodeRef(std::move(encodeRef)) {
   if (!_out.is_object()) _out = json::object();
 }
 
@@ -232,7 +243,9 @@ void JsonFieldWriter::Field(std::string_view name, Vector2& v) { Slot(name) = {v
 void JsonFieldWriter::Field(std::string_view name, Vector3& v) { Slot(name) = {v.x, v.y, v.z}; }
 void JsonFieldWriter::Field(std::string_view name, Quaternion& v) { Slot(name) = {v.x, v.y, v.z, v.w}; }
 void JsonFieldWriter::Field(std::string_view name, Color& v) { Slot(name) = {v.r, v.g, v.b, v.a}; }
-void JsonFieldWriter::Field(std::string_view name, const RefSlot& ref) { Slot(name) = _encodeRef(ref, ref.get()); }
+void JsonFieldWriter::Field(std::string_view name, const RefSlot& ref) {
+  Slot(name) = _encodeRef(ref, ref.get());
+}
 
 void JsonFieldWriter::List(std::string_view name, const ListSlot& list,
                            const std::function<void(size_t)>& element) {
@@ -262,7 +275,8 @@ json DumpFields(Component& component) {
     if (auto* t = dynamic_cast<Transform*>(target)) return HierarchyPath(t->sceneObject());
     if (auto* c = dynamic_cast<Component*>(target))
       return HierarchyPath(c->sceneObject()) + "#" + std::string(c->TypeName());
-    if (auto* a = dynamic_cast<Asset*>(target)) return a->resourcePath().empty() ? a->name() : a->resourcePath();
+    if (auto* a = dynamic_cast<Asset*>(target))
+      return a->resourcePath().empty() ? a->name() : a->resourcePath();
     return nullptr;
   });
   component.VisitFields(writer);

@@ -11,15 +11,15 @@
 //   handles                       what the reader's RefResolver understands (see template.h); null
 //                                 is the empty handle
 
+#include "platform/scene/fields.h"
+
+#include <nlohmann/json_fwd.hpp>
+
 #include <functional>
 #include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <nlohmann/json_fwd.hpp>
-
-#include "platform/scene/fields.h"
 
 namespace platform {
 

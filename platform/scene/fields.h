@@ -12,15 +12,15 @@
 // probe. Handles are reached through `RefSlot`, a type-erased view that can read the target and
 // assign a new one after checking its type.
 
+#include "platform/math/vector.h"
+#include "platform/scene/object.h"
+
 #include <functional>
 #include <string>
 #include <string_view>
 #include <type_traits>
 #include <typeinfo>
 #include <vector>
-
-#include "platform/math/vector.h"
-#include "platform/scene/object.h"
 
 namespace platform {
 
@@ -39,21 +39,28 @@ enum class RefKind {
 
 struct RefSlot {
   RefKind kind;
-  const std::type_info* type;             // the handle's target type
-  std::function<Object*()> get;           // current target or nullptr
-  std::function<bool(Object*)> set;       // false (and no change) when the object is not a target type
+  const std::type_info* type;        // the handle's target type
+  std::function<Object*()> get;      // current target or nullptr
+  std::function<bool(Object*)> set;  // false (and no change) when the object is not a target type
 };
 
 template <class T>
 RefSlot MakeRefSlot(Ref<T>& ref) {
   RefKind kind;
-  if constexpr (std::is_base_of_v<Asset, T>) kind = RefKind::kAsset;
-  else if constexpr (std::is_base_of_v<Transform, T>) kind = RefKind::kTransform;
-  else if constexpr (std::is_base_of_v<SceneObject, T>) kind = RefKind::kSceneObject;
-  else kind = RefKind::kComponent;
+  if constexpr (std::is_base_of_v<Asset, T>)
+    kind = RefKind::kAsset;
+  else if constexpr (std::is_base_of_v<Transform, T>)
+    kind = RefKind::kTransform;
+  else if constexpr (std::is_base_of_v<SceneObject, T>)
+    kind = RefKind::kSceneObject;
+  else
+    kind = RefKind::kComponent;
   return RefSlot{kind, &typeid(T), [&ref]() -> Object* { return ref.Get(); },
                  [&ref](Object* o) -> bool {
-                   if (!o) { ref.Reset(); return true; }
+                   if (!o) {
+                     ref.Reset();
+                     return true;
+                   }
                    T* t = dynamic_cast<T*>(o);
                    if (!t) return false;
                    ref = Ref<T>(t);

@@ -58,9 +58,15 @@ void Engine::RunPass(Pass pass) {
     Component* c = components[i];
     if (!c || !c->_active || !c->_started || c->_destroyRequested) continue;
     switch (pass) {
-      case Pass::kPhysics: c->OnPhysicsStep(); break;
-      case Pass::kFrame: c->OnFrame(); break;
-      case Pass::kLate: c->OnLateFrame(); break;
+      case Pass::kPhysics:
+        c->OnPhysicsStep();
+        break;
+      case Pass::kFrame:
+        c->OnFrame();
+        break;
+      case Pass::kLate:
+        c->OnLateFrame();
+        break;
     }
   }
   --_walking;

@@ -7,13 +7,13 @@
 // generation. Slots are recycled through a free list, and the generation tells a recycled slot
 // from the one a handle was taken from. Everything runs on the main thread: the table takes no lock.
 
+#include "platform/core/assert.h"
+
 #include <atomic>
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <type_traits>
-
-#include "platform/core/assert.h"
 
 namespace platform {
 
@@ -54,8 +54,8 @@ template <class T>
 class Ref {
  public:
   Ref() = default;
-  Ref(std::nullptr_t) {}  // NOLINT
-  Ref(T* target) { Assign(target); }  // NOLINT: handles are taken from pointers everywhere
+  Ref(std::nullptr_t) {}               // NOLINT
+  Ref(T* target) { Assign(target); }   // NOLINT: handles are taken from pointers everywhere
   Ref(T& target) { Assign(&target); }  // NOLINT
   template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
   Ref(const Ref<U>& other) {  // NOLINT

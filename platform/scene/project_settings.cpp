@@ -1,8 +1,8 @@
 #include "platform/scene/project_settings.h"
 
-#include <algorithm>
-
 #include <nlohmann/json.hpp>
+
+#include <algorithm>
 
 namespace platform {
 
@@ -30,8 +30,12 @@ uint32_t MaskOf(const ProjectSettings& s, const Names& names) {
 
 }  // namespace
 
-uint32_t ProjectSettings::LayerMask(std::initializer_list<std::string_view> names) const { return MaskOf(*this, names); }
-uint32_t ProjectSettings::LayerMask(const std::vector<std::string>& names) const { return MaskOf(*this, names); }
+uint32_t ProjectSettings::LayerMask(std::initializer_list<std::string_view> names) const {
+  return MaskOf(*this, names);
+}
+uint32_t ProjectSettings::LayerMask(const std::vector<std::string>& names) const {
+  return MaskOf(*this, names);
+}
 
 bool ProjectSettings::LayersCollide(int a, int b) const {
   if (a < 0 || b < 0 || a >= kLayerCount || b >= kLayerCount) return false;
@@ -80,7 +84,8 @@ std::optional<ProjectSettings> ProjectSettings::Parse(std::string_view text, std
       }
     if (j.contains("ignoreCollisions"))
       for (auto& pair : j["ignoreCollisions"]) {
-        if (!pair.is_array() || pair.size() != 2) return fail("ignoreCollisions entries are pairs of layer names");
+        if (!pair.is_array() || pair.size() != 2)
+          return fail("ignoreCollisions entries are pairs of layer names");
         int a = s.LayerIndex(pair[0].get<std::string>());
         int b = s.LayerIndex(pair[1].get<std::string>());
         if (a < 0 || b < 0) return fail("ignoreCollisions names an unknown layer: " + pair.dump());

@@ -2,14 +2,14 @@
 // Project-wide settings read from assets/ProjectSettings.json: layer names, tags, which layers
 // collide, gravity, the physics step and the list of scenes.
 
+#include "platform/math/vector.h"
+
 #include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "platform/math/vector.h"
 
 namespace platform {
 

@@ -14,7 +14,8 @@ SceneObject::~SceneObject() {
   _children.clear();
   for (auto& c : _components) _engine->Unregister(*c);
   _components.clear();
-  if (_noted) std::erase_if(_engine->_watchedChanges, [&](const Engine::WatchedChange& w) { return w.object == this; });
+  if (_noted)
+    std::erase_if(_engine->_watchedChanges, [&](const Engine::WatchedChange& w) { return w.object == this; });
 }
 
 void SceneObject::SetLayer(int layer) {

@@ -3,16 +3,16 @@
 // its children. Objects are created in the current engine (see engine.h) and destroyed through
 // Destroy, which is carried out at the end of the frame.
 
+#include "platform/scene/component.h"
+#include "platform/scene/object.h"
+#include "platform/scene/transform.h"
+
 #include <memory>
 #include <string>
 #include <string_view>
 #include <type_traits>
 #include <utility>
 #include <vector>
-
-#include "platform/scene/component.h"
-#include "platform/scene/object.h"
-#include "platform/scene/transform.h"
 
 namespace platform {
 

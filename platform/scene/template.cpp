@@ -7,15 +7,15 @@
 
 #include "platform/scene/template.h"
 
-#include <unordered_map>
-
-#include <nlohmann/json.hpp>
-
 #include "platform/log/log.h"
 #include "platform/res/text_asset.h"
 #include "platform/scene/component_registry.h"
 #include "platform/scene/engine.h"
 #include "platform/scene/field_json.h"
+
+#include <nlohmann/json.hpp>
+
+#include <unordered_map>
 
 namespace platform {
 
@@ -80,9 +80,12 @@ class PathResolver : public RefResolver {
       return nullptr;
     }
     switch (slot.kind) {
-      case RefKind::kSceneObject: return target;
-      case RefKind::kTransform: return &target->transform();
-      default: break;
+      case RefKind::kSceneObject:
+        return target;
+      case RefKind::kTransform:
+        return &target->transform();
+      default:
+        break;
     }
     for (size_t i = 0; i < target->componentCount(); ++i) {
       Component& c = target->GetComponentAt(i);
@@ -174,18 +177,21 @@ class CopyResolver : public RefResolver {
 class Builder {
  public:
   // A copy keeps the tags it was given in code; files may only use the project's tags.
-  Builder(Engine& engine, std::string file, bool copy) : _engine(engine), _file(std::move(file)), _copy(copy) {}
+  Builder(Engine& engine, std::string file, bool copy)
+      : _engine(engine), _file(std::move(file)), _copy(copy) {}
 
   // Pass 1: the node and its subtree, or nullptr (logged) when the node is not an object.
   SceneObject* Node(const json& node, Transform* parent, const std::string& parentPath) {
     if (!node.is_object()) {
-      log::Error(_file + ": " + (parentPath.empty() ? "root" : parentPath) + ": a node must be an object, got " +
-                 node.dump());
+      log::Error(_file + ": " + (parentPath.empty() ? "root" : parentPath) +
+                 ": a node must be an object, got " + node.dump());
       return nullptr;
     }
     std::string name;
-    if (auto it = node.find("name"); it != node.end() && it->is_string()) name = it->get<std::string>();
-    else log::Error(_file + ": " + parentPath + "/?: key \"name\": every node needs a name string");
+    if (auto it = node.find("name"); it != node.end() && it->is_string())
+      name = it->get<std::string>();
+    else
+      log::Error(_file + ": " + parentPath + "/?: key \"name\": every node needs a name string");
     const std::string where = parentPath.empty() ? name : parentPath + "/" + name;
 
     SceneObject& o = _engine.CreateObject(name, parent);
@@ -196,20 +202,28 @@ class Builder {
       if (key == kIdKey) {
         if (v.is_number_unsigned()) _copies[v.get<uint64_t>()] = &o;
       } else if (key == "tag") {
-        if (!v.is_string()) NodeError(where, key, "expected a string");
+        if (!v.is_string())
+          NodeError(where, key, "expected a string");
         else if (!_copy && !_engine.settings().HasTag(v.get_ref<const std::string&>()))
           NodeError(where, key, "tag " + v.dump() + " is not defined in the project settings");
-        else o.SetTag(v.get<std::string>());
+        else
+          o.SetTag(v.get<std::string>());
       } else if (key == "layer") {
         int layer = -1;
-        if (v.is_string()) layer = _engine.settings().LayerIndex(v.get_ref<const std::string&>());
-        else if (v.is_number_integer() && v.get<int64_t>() >= 0 && v.get<int64_t>() < ProjectSettings::kLayerCount)
+        if (v.is_string())
+          layer = _engine.settings().LayerIndex(v.get_ref<const std::string&>());
+        else if (v.is_number_integer() && v.get<int64_t>() >= 0 &&
+                 v.get<int64_t>() < ProjectSettings::kLayerCount)
           layer = v.get<int>();
-        if (layer < 0) NodeError(where, key, "no layer " + v.dump() + " in the project settings");
-        else o.SetLayer(layer);
+        if (layer < 0)
+          NodeError(where, key, "no layer " + v.dump() + " in the project settings");
+        else
+          o.SetLayer(layer);
       } else if (key == "active") {
-        if (v.is_boolean()) o.SetActive(v.get<bool>());
-        else NodeError(where, key, "expected true or false");
+        if (v.is_boolean())
+          o.SetActive(v.get<bool>());
+        else
+          NodeError(where, key, "expected true or false");
       } else {
         log::Warning(_file + ": " + where + ", key " + Quoted(key) + ": not a node key; ignored");
       }
@@ -217,12 +231,15 @@ class Builder {
 
     if (auto it = node.find("transform"); it != node.end()) ReadTransformNode(o, *it, where);
     if (auto it = node.find("components"); it != node.end()) {
-      if (!it->is_array()) NodeError(where, "components", "expected a list");
+      if (!it->is_array())
+        NodeError(where, "components", "expected a list");
       else
-        for (size_t i = 0; i < it->size(); ++i) AddComponentNode(o, (*it)[i], where + ", components[" + std::to_string(i) + "]");
+        for (size_t i = 0; i < it->size(); ++i)
+          AddComponentNode(o, (*it)[i], where + ", components[" + std::to_string(i) + "]");
     }
     if (auto it = node.find("children"); it != node.end()) {
-      if (!it->is_array()) NodeError(where, "children", "expected a list");
+      if (!it->is_array())
+        NodeError(where, "children", "expected a list");
       else
         for (const json& child : *it) Node(child, &o.transform(), where);
     }
@@ -293,16 +310,20 @@ class Builder {
     const std::string& typeName = type->get_ref<const std::string&>();
     std::unique_ptr<Component> made = ComponentRegistry::Create(typeName);
     if (!made) {
-      log::Error(_file + ": " + where + ", key \"type\": unknown component type " + Quoted(typeName) + "; skipped");
+      log::Error(_file + ": " + where + ", key \"type\": unknown component type " + Quoted(typeName) +
+                 "; skipped");
       return;
     }
     Component& added = o.AddComponent(std::move(made));
     if (auto enabled = c.find("enabled"); enabled != c.end()) {
       // While building, this only records the flag; no hook runs.
-      if (enabled->is_boolean()) added.SetEnabled(enabled->get<bool>());
-      else log::Error(_file + ": " + where + ", key \"enabled\": expected true or false");
+      if (enabled->is_boolean())
+        added.SetEnabled(enabled->get<bool>());
+      else
+        log::Error(_file + ": " + where + ", key \"enabled\": expected true or false");
     }
-    if (auto id = c.find(kIdKey); id != c.end() && id->is_number_unsigned()) _copies[id->get<uint64_t>()] = &added;
+    if (auto id = c.find(kIdKey); id != c.end() && id->is_number_unsigned())
+      _copies[id->get<uint64_t>()] = &added;
     _pending.push_back({Ref<Object>(&added), &c, where + " (" + typeName + ")"});
   }
 
@@ -339,7 +360,10 @@ json EncodeId(const RefSlot&, Object* target) {
 }
 
 json Serialise(const SceneObject& o) {
-  json node = {{"name", o.name()}, {"tag", o.tag()}, {"layer", o.layer()}, {"active", o.activeSelf()},
+  json node = {{"name", o.name()},
+               {"tag", o.tag()},
+               {"layer", o.layer()},
+               {"active", o.activeSelf()},
                {kIdKey, o.instanceId()}};
   Transform& t = o.transform();
   json transform = json::object();
@@ -376,7 +400,8 @@ json Serialise(const SceneObject& o) {
 
 // ---- Template --------------------------------------------------------------------------------
 
-Template::Template(const json& root, std::string file) : _root(std::make_unique<json>(root)), _file(std::move(file)) {}
+Template::Template(const json& root, std::string file)
+    : _root(std::make_unique<json>(root)), _file(std::move(file)) {}
 
 Template::~Template() = default;
 
@@ -392,7 +417,8 @@ std::unique_ptr<Template> Template::Parse(std::string_view text, std::string fil
 
 void Template::RegisterLoader() {
   Resources::RegisterLoader<Template>(
-      {".json"}, JsonTextLoader([](const std::string& text, const std::string& name) { return Parse(text, name); }));
+      {".json"},
+      JsonTextLoader([](const std::string& text, const std::string& name) { return Parse(text, name); }));
 }
 
 SceneObject& Instantiate(const Template& original, Transform* parent) {

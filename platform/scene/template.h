@@ -28,16 +28,16 @@
 // (Engine::EndBuild). Bad data (unknown component type, wrong value, unresolvable handle) is
 // logged as an error naming the file and the key; the component or field is skipped.
 
+#include "platform/res/asset.h"
+#include "platform/scene/scene_object.h"
+
+#include <nlohmann/json_fwd.hpp>
+
 #include <memory>
 #include <string>
 #include <string_view>
 #include <typeindex>
 #include <vector>
-
-#include <nlohmann/json_fwd.hpp>
-
-#include "platform/res/asset.h"
-#include "platform/scene/scene_object.h"
 
 namespace platform {
 

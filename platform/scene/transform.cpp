@@ -1,9 +1,9 @@
 #include "platform/scene/transform.h"
 
-#include <algorithm>
-
 #include "platform/scene/engine.h"
 #include "platform/scene/scene_object.h"
+
+#include <algorithm>
 
 namespace platform {
 
@@ -34,13 +34,15 @@ void Transform::Touch() {
 
 uint64_t Transform::changeStamp() const {
   uint64_t stamp = _stamp;
-  for (const SceneObject* o = _owner->_parent; o; o = o->_parent) stamp = std::max(stamp, o->_transform->_stamp);
+  for (const SceneObject* o = _owner->_parent; o; o = o->_parent)
+    stamp = std::max(stamp, o->_transform->_stamp);
   return stamp;
 }
 
 bool Transform::IsIdentityChain() const {
   for (const Transform* t = this; t; t = t->parent())
-    if (t->_localPosition != Vector3{} || t->_localRotation != Quaternion{} || t->_localScale != Vector3::One())
+    if (t->_localPosition != Vector3{} || t->_localRotation != Quaternion{} ||
+        t->_localScale != Vector3::One())
       return false;
   return true;
 }
@@ -83,14 +85,18 @@ Vector3 Transform::lossyScale() const {
 }
 
 void Transform::Translate(Vector3 delta, Space space) {
-  if (space == Space::kSelf) SetPosition(position() + TransformDirection(delta));
-  else SetPosition(position() + delta);
+  if (space == Space::kSelf)
+    SetPosition(position() + TransformDirection(delta));
+  else
+    SetPosition(position() + delta);
 }
 
 void Transform::Rotate(Vector3 eulerDeg, Space space) {
   Quaternion r = Quaternion::Euler(eulerDeg);
-  if (space == Space::kSelf) SetLocalRotation(_localRotation * r);
-  else SetRotation(r * rotation());
+  if (space == Space::kSelf)
+    SetLocalRotation(_localRotation * r);
+  else
+    SetRotation(r * rotation());
 }
 
 void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
@@ -172,7 +178,10 @@ Transform* Transform::Find(std::string_view path) const {
     if (part.empty()) continue;
     const SceneObject* next = nullptr;
     for (const auto& c : node->_children)
-      if (c->name() == part) { next = c.get(); break; }
+      if (c->name() == part) {
+        next = c.get();
+        break;
+      }
     if (!next) return nullptr;
     node = next;
   }

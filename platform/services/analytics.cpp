@@ -6,10 +6,14 @@ namespace platform {
 
 std::string_view ProgressionStatusName(ProgressionStatus status) {
   switch (status) {
-    case ProgressionStatus::Undefined: return "Undefined";
-    case ProgressionStatus::Start: return "Start";
-    case ProgressionStatus::Complete: return "Complete";
-    case ProgressionStatus::Fail: return "Fail";
+    case ProgressionStatus::Undefined:
+      return "Undefined";
+    case ProgressionStatus::Start:
+      return "Start";
+    case ProgressionStatus::Complete:
+      return "Complete";
+    case ProgressionStatus::Fail:
+      return "Fail";
   }
   return "Undefined";
 }
@@ -25,8 +29,9 @@ void Analytics::NewDesignEvent(std::string_view eventId) {
 }
 
 void Analytics::NewProgressionEvent(ProgressionStatus status, std::string_view progression01) {
-  EmitEvent("analytics",
-            {{"call", "NewProgressionEvent"}, {"status", ProgressionStatusName(status)}, {"progression01", progression01}});
+  EmitEvent("analytics", {{"call", "NewProgressionEvent"},
+                          {"status", ProgressionStatusName(status)},
+                          {"progression01", progression01}});
 }
 
 }  // namespace platform

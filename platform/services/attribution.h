@@ -3,10 +3,10 @@
 // (`AttributionSdk`, with the app token and environment as scene data). Calls are recorded as
 // event-log events of type "attribution" with "call" and the arguments by name.
 
+#include "platform/scene/component.h"
+
 #include <string>
 #include <string_view>
-
-#include "platform/scene/component.h"
 
 namespace platform {
 

@@ -1,11 +1,11 @@
 #include "platform/services/haptics.h"
 
-#include <cmath>
+#include "platform/log/event_log.h"
+#include "platform/store/store.h"
 
 #include <nlohmann/json.hpp>
 
-#include "platform/log/event_log.h"
-#include "platform/store/store.h"
+#include <cmath>
 
 namespace platform {
 namespace {

@@ -1,5 +1,9 @@
 #include "platform/store/store.h"
 
+#include "platform/core/assert.h"
+#include "platform/log/event_log.h"
+#include "platform/log/log.h"
+
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -7,10 +11,6 @@
 #include <ctime>
 #include <system_error>
 #include <vector>
-
-#include "platform/core/assert.h"
-#include "platform/log/event_log.h"
-#include "platform/log/log.h"
 
 namespace platform {
 namespace {
@@ -78,8 +78,8 @@ struct KeyValueStore::Impl {
   // `busy` tells a file locked by another process (not to be moved aside) from a bad one.
   bool Open(const std::string& name, bool inMemory, std::string* error, bool* busy) {
     *busy = false;
-    int rc = sqlite3_open_v2(name.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                             nullptr);
+    int rc = sqlite3_open_v2(name.c_str(), &db,
+                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     auto fail = [&](int code) {
       *error = Error();
       *busy = (code & 0xff) == SQLITE_BUSY || (code & 0xff) == SQLITE_LOCKED;
@@ -97,7 +97,8 @@ struct KeyValueStore::Impl {
       rc = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &check, nullptr);
       if (rc != SQLITE_OK) return fail(rc);
       rc = sqlite3_step(check);
-      std::string verdict = rc == SQLITE_ROW ? reinterpret_cast<const char*>(sqlite3_column_text(check, 0)) : "";
+      std::string verdict =
+          rc == SQLITE_ROW ? reinterpret_cast<const char*>(sqlite3_column_text(check, 0)) : "";
       sqlite3_finalize(check);
       if (rc != SQLITE_ROW) return fail(rc);
       if (verdict != "ok") {
@@ -111,7 +112,9 @@ struct KeyValueStore::Impl {
     if ((rc = sqlite3_exec(db, kSchema, nullptr, nullptr, nullptr)) != SQLITE_OK) return fail(rc);
     const std::pair<sqlite3_stmt**, const char*> statements[] = {
         {&get, "SELECT value FROM prefs WHERE key = ?1"},
-        {&put, "INSERT INTO prefs (key, value) VALUES (?1, ?2) ON CONFLICT (key) DO UPDATE SET value = excluded.value"},
+        {&put,
+         "INSERT INTO prefs (key, value) VALUES (?1, ?2) ON CONFLICT (key) DO UPDATE SET value = "
+         "excluded.value"},
         {&remove, "DELETE FROM prefs WHERE key = ?1"},
         {&keys, "SELECT key FROM prefs ORDER BY key"},
         {&removeAll, "DELETE FROM prefs"},
@@ -138,14 +141,15 @@ struct KeyValueStore::Impl {
     } else {
       std::string movedTo;
       if (MoveAside(path, &movedTo)) {
-        log::Error("Store: " + path.string() + " is corrupt or unreadable (" + error + "); moved it to " + movedTo +
-                   " and started a fresh store");
+        log::Error("Store: " + path.string() + " is corrupt or unreadable (" + error + "); moved it to " +
+                   movedTo + " and started a fresh store");
         if (Open(path.string(), false, &error, &busy)) {
           persistent = true;
           return;
         }
       }
-      log::Error("Store: cannot open " + path.string() + " (" + error + "); progress is kept in memory for this run");
+      log::Error("Store: cannot open " + path.string() + " (" + error +
+                 "); progress is kept in memory for this run");
     }
     OpenMemory();
   }

@@ -66,12 +66,16 @@ class KeyValueStore {
 
 // The current run's store, in the words the game uses: `Store::SetInt("Level", 2)`.
 struct Store {
-  static int GetInt(std::string_view key, int defaultValue = 0) { return KeyValueStore::Current().GetInt(key, defaultValue); }
+  static int GetInt(std::string_view key, int defaultValue = 0) {
+    return KeyValueStore::Current().GetInt(key, defaultValue);
+  }
   static void SetInt(std::string_view key, int value) { KeyValueStore::Current().SetInt(key, value); }
   static std::string GetString(std::string_view key, std::string_view defaultValue = "") {
     return KeyValueStore::Current().GetString(key, defaultValue);
   }
-  static void SetString(std::string_view key, std::string_view value) { KeyValueStore::Current().SetString(key, value); }
+  static void SetString(std::string_view key, std::string_view value) {
+    KeyValueStore::Current().SetString(key, value);
+  }
   static bool HasKey(std::string_view key) { return KeyValueStore::Current().HasKey(key); }
   static void DeleteKey(std::string_view key) { KeyValueStore::Current().DeleteKey(key); }
   static void DeleteAll() { KeyValueStore::Current().DeleteAll(); }

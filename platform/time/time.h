@@ -8,10 +8,10 @@
 namespace platform {
 
 struct FrameClock {
-  double time = 0;           // seconds of game clock since start
-  double unscaledTime = 0;   // seconds of real clock since start
-  double fixedTime = 0;      // game clock at the last physics step
-  float deltaTime = 0;       // scaled length of this frame
+  double time = 0;          // seconds of game clock since start
+  double unscaledTime = 0;  // seconds of real clock since start
+  double fixedTime = 0;     // game clock at the last physics step
+  float deltaTime = 0;      // scaled length of this frame
   float unscaledDeltaTime = 0;
   float fixedDeltaTime = 0.02f;
   float timeScale = 1;
@@ -24,7 +24,7 @@ struct FrameClock {
 // Read access to the current engine's clock, in the words the game uses.
 struct Time {
   static float time();
-  static float deltaTime();       // inside a physics step: the fixed step
+  static float deltaTime();  // inside a physics step: the fixed step
   static float unscaledTime();
   static float unscaledDeltaTime();
   static float realtimeSinceStartup() { return unscaledTime(); }

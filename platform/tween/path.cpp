@@ -1,9 +1,9 @@
 #include "platform/tween/detail/path.h"
 
+#include "platform/tween/tweens.h"
+
 #include <algorithm>
 #include <cstddef>
-
-#include "platform/tween/tweens.h"
 
 namespace platform::detail {
 namespace {

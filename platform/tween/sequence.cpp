@@ -1,9 +1,9 @@
 #include "platform/tween/sequence.h"
 
-#include <algorithm>
-
 #include "platform/log/log.h"
 #include "platform/tween/detail/tween_manager.h"
+
+#include <algorithm>
 
 namespace platform {
 
@@ -29,7 +29,9 @@ Sequence& Sequence::AppendInterval(float seconds) {
   return *this;
 }
 
-Sequence& Sequence::AppendCallback(Callback<void()> callback) { return AddCallback(_length, std::move(callback)); }
+Sequence& Sequence::AppendCallback(Callback<void()> callback) {
+  return AddCallback(_length, std::move(callback));
+}
 
 Sequence& Sequence::InsertCallback(float seconds, Callback<void()> callback) {
   return AddCallback(seconds > 0 ? seconds : 0, std::move(callback));
@@ -98,8 +100,10 @@ void Sequence::MoveTo(double time) {
     consider(e.start);
     if (e.tween) consider(e.end());
   }
-  if (forward) std::sort(stops.begin(), stops.end());
-  else std::sort(stops.begin(), stops.end(), std::greater<>());
+  if (forward)
+    std::sort(stops.begin(), stops.end());
+  else
+    std::sort(stops.begin(), stops.end(), std::greater<>());
   stops.erase(std::unique(stops.begin(), stops.end()), stops.end());
   stops.push_back(time);
   for (double stop : stops) {

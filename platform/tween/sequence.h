@@ -10,10 +10,10 @@
 // and play again. When the target of any tween of the sequence is destroyed, the whole sequence
 // dies silently.
 
+#include "platform/tween/tween.h"
+
 #include <memory>
 #include <vector>
-
-#include "platform/tween/tween.h"
 
 namespace platform {
 

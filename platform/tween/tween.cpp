@@ -1,8 +1,8 @@
 #include "platform/tween/tween.h"
 
-#include <cmath>
-
 #include "platform/tween/detail/tween_manager.h"
+
+#include <cmath>
 
 namespace platform {
 namespace {

@@ -19,11 +19,11 @@
 //   yoyo         odd loops run back from the end value to the start value
 //   incremental  every loop adds the change of one loop to where the previous loop ended
 
-#include <cstdint>
-
 #include "platform/core/delegate.h"
 #include "platform/scene/object.h"
 #include "platform/tween/ease.h"
+
+#include <cstdint>
 
 namespace platform {
 

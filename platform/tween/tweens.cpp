@@ -1,14 +1,14 @@
 #include "platform/tween/tweens.h"
 
-#include <cmath>
-#include <functional>
-#include <vector>
-
 #include "platform/scene/transform.h"
 #include "platform/tween/detail/path.h"
 #include "platform/tween/detail/tween_manager.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
+
+#include <cmath>
+#include <functional>
+#include <vector>
 
 namespace platform {
 namespace {
@@ -41,7 +41,8 @@ class ValueTween final : public Tween {
 };
 
 template <class V>
-Tween& MakeValueTween(Object* target, float seconds, std::function<V()> get, std::function<void(V)> set, V to) {
+Tween& MakeValueTween(Object* target, float seconds, std::function<V()> get, std::function<void(V)> set,
+                      V to) {
   Tween& t = detail::MakeTween<ValueTween<V>>(seconds, std::move(get), std::move(set), to);
   if (target) t.SetTarget(*target);
   return t;
@@ -72,7 +73,8 @@ class RotateTween final : public Tween {
   bool Startup() override {
     _startRotation = _local ? _target->localRotation() : _target->rotation();
     _startEuler = _startRotation.EulerAngles();
-    const bool byAngles = relative() || _mode == RotateMode::kLocalAxisAdd || _mode == RotateMode::kWorldAxisAdd;
+    const bool byAngles =
+        relative() || _mode == RotateMode::kLocalAxisAdd || _mode == RotateMode::kWorldAxisAdd;
     if (byAngles) {
       _change = _to;
     } else if (_mode == RotateMode::kFast) {
@@ -87,14 +89,18 @@ class RotateTween final : public Tween {
     const double k = double(loop) + eased;
     Quaternion q;
     if (_mode == RotateMode::kLocalAxisAdd || _mode == RotateMode::kWorldAxisAdd) {
-      Quaternion by = Quaternion::Euler(WrapDegrees(_change.x * k), WrapDegrees(_change.y * k), WrapDegrees(_change.z * k));
+      Quaternion by = Quaternion::Euler(WrapDegrees(_change.x * k), WrapDegrees(_change.y * k),
+                                        WrapDegrees(_change.z * k));
       q = _mode == RotateMode::kLocalAxisAdd ? _startRotation * by : by * _startRotation;
     } else {
-      q = Quaternion::Euler(WrapDegrees(_startEuler.x + _change.x * k), WrapDegrees(_startEuler.y + _change.y * k),
+      q = Quaternion::Euler(WrapDegrees(_startEuler.x + _change.x * k),
+                            WrapDegrees(_startEuler.y + _change.y * k),
                             WrapDegrees(_startEuler.z + _change.z * k));
     }
-    if (_local) _target->SetLocalRotation(q);
-    else _target->SetRotation(q);
+    if (_local)
+      _target->SetLocalRotation(q);
+    else
+      _target->SetRotation(q);
   }
 
   Ref<Transform> _target;
@@ -127,16 +133,21 @@ class PathTween final : public Tween {
   }
   void Apply(float eased, int loop) override {
     Vector3 p = _path.PointAt(eased) + _loopOffset * static_cast<float>(loop);
-    if (_options.local) _target->SetLocalPosition(p);
-    else _target->SetPosition(p);
+    if (_options.local)
+      _target->SetLocalPosition(p);
+    else
+      _target->SetPosition(p);
     if (!_options.faceAlongPath) return;
-    Vector3 direction = _options.lookAhead > 0
-                            ? (_path.PointAt(std::fmin(1.0f, eased + _options.lookAhead)) - _path.PointAt(eased))
-                            : _path.DirectionAt(eased);
+    Vector3 direction =
+        _options.lookAhead > 0
+            ? (_path.PointAt(std::fmin(1.0f, eased + _options.lookAhead)) - _path.PointAt(eased))
+            : _path.DirectionAt(eased);
     if (direction.SqrLength() < 1e-12f) return;  // at the very end of a look-ahead: keep facing
     Quaternion q = Quaternion::LookRotation(direction, _options.up);
-    if (_options.local) _target->SetLocalRotation(q);
-    else _target->SetRotation(q);
+    if (_options.local)
+      _target->SetLocalRotation(q);
+    else
+      _target->SetRotation(q);
   }
 
   Ref<Transform> _target;
@@ -188,7 +199,8 @@ namespace tween {
 
 Tween& Move(Transform& target, Vector3 to, float seconds) {
   Ref<Transform> t(target);
-  return MakeValueTween<Vector3>(&target, seconds, [t] { return t->position(); }, [t](Vector3 v) { t->SetPosition(v); }, to);
+  return MakeValueTween<Vector3>(
+      &target, seconds, [t] { return t->position(); }, [t](Vector3 v) { t->SetPosition(v); }, to);
 }
 
 Tween& LocalMove(Transform& target, Vector3 to, float seconds) {
@@ -197,7 +209,8 @@ Tween& LocalMove(Transform& target, Vector3 to, float seconds) {
       &target, seconds, [t] { return t->localPosition(); }, [t](Vector3 v) { t->SetLocalPosition(v); }, to);
 }
 
-Tween& Path(Transform& target, std::span<const Vector3> waypoints, float seconds, const PathOptions& options) {
+Tween& Path(Transform& target, std::span<const Vector3> waypoints, float seconds,
+            const PathOptions& options) {
   return detail::MakeTween<PathTween>(target, waypoints, seconds, options);
 }
 
@@ -215,7 +228,9 @@ Tween& Scale(Transform& target, Vector3 to, float seconds) {
       &target, seconds, [t] { return t->localScale(); }, [t](Vector3 v) { t->SetLocalScale(v); }, to);
 }
 
-Tween& Scale(Transform& target, float to, float seconds) { return Scale(target, Vector3{to, to, to}, seconds); }
+Tween& Scale(Transform& target, float to, float seconds) {
+  return Scale(target, Vector3{to, to, to}, seconds);
+}
 
 Tween& PunchScale(Transform& target, Vector3 punch, float seconds, int vibrato, float elasticity) {
   return detail::MakeTween<PunchTween>(target, punch, seconds, vibrato, elasticity);

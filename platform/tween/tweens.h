@@ -5,11 +5,11 @@
 //
 //   tween::Move(transform, {0, 1, 0}, 0.5f).SetEase(Ease::kLinear).OnComplete(done);
 
-#include <span>
-
 #include "platform/core/delegate.h"
 #include "platform/math/vector.h"
 #include "platform/tween/tween.h"
+
+#include <span>
 
 namespace platform {
 
@@ -50,7 +50,8 @@ Tween& Move(Transform& target, Vector3 to, float seconds);
 Tween& LocalMove(Transform& target, Vector3 to, float seconds);
 
 // From the target's position through every waypoint, at an even speed over the whole path.
-Tween& Path(Transform& target, std::span<const Vector3> waypoints, float seconds, const PathOptions& options = {});
+Tween& Path(Transform& target, std::span<const Vector3> waypoints, float seconds,
+            const PathOptions& options = {});
 
 // World / local rotation to (or, with kLocalAxisAdd / kWorldAxisAdd or SetRelative, by) Euler
 // angles. Incremental loops add the change of one loop at every loop.

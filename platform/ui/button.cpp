@@ -24,7 +24,8 @@ void Button::OnActivate() {
 
 void Button::OnDeactivate() {
   // A button that goes away while held is not clicked by the release.
-  if (auto* ui = sceneObject().engine().FindModule<detail::UiModule>(); ui && ui->pressed == Ref<Button>(this))
+  if (auto* ui = sceneObject().engine().FindModule<detail::UiModule>();
+      ui && ui->pressed == Ref<Button>(this))
     ui->pressed.Reset();
 }
 

@@ -1,11 +1,11 @@
 #include "platform/ui/canvas.h"
 
-#include <algorithm>
-#include <cmath>
-
 #include "platform/scene/engine.h"
 #include "platform/scene/fields.h"
 #include "platform/ui/detail/ui_module.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace platform {
 
@@ -20,8 +20,10 @@ float Canvas::ScaleFor(Vector2 screen) const {
   if (referenceResolution.x <= 0 || referenceResolution.y <= 0 || screen.x <= 0 || screen.y <= 0) return 1;
   float sx = screen.x / referenceResolution.x, sy = screen.y / referenceResolution.y;
   switch (matchMode) {
-    case ScreenMatchMode::kExpand: return std::min(sx, sy);
-    case ScreenMatchMode::kShrink: return std::max(sx, sy);
+    case ScreenMatchMode::kExpand:
+      return std::min(sx, sy);
+    case ScreenMatchMode::kShrink:
+      return std::max(sx, sy);
     case ScreenMatchMode::kMatchWidthOrHeight: {
       float m = math::Clamp01(matchWidthOrHeight);
       return std::exp2(math::Lerp(std::log2(sx), std::log2(sy), m));
@@ -59,7 +61,8 @@ void Canvas::OnCreate() {
 void Canvas::OnActivate() {
   auto& ui = sceneObject().engine().GetModule<detail::UiModule>();
   Ref<Canvas> self(this);
-  if (std::find(ui.canvases.begin(), ui.canvases.end(), self) == ui.canvases.end()) ui.canvases.push_back(self);
+  if (std::find(ui.canvases.begin(), ui.canvases.end(), self) == ui.canvases.end())
+    ui.canvases.push_back(self);
   UpdateLayout();
 }
 
@@ -82,13 +85,9 @@ void Canvas::VisitFields(FieldVisitor& v) {
   v("scaleFactor", scaleFactor);
 }
 
-Vector2 UiWorldToScreen(Vector3 world) {
-  return {world.x, Engine::Current().screenSize().y - world.y};
-}
+Vector2 UiWorldToScreen(Vector3 world) { return {world.x, Engine::Current().screenSize().y - world.y}; }
 
-Vector3 UiScreenToWorld(Vector2 screen) {
-  return {screen.x, Engine::Current().screenSize().y - screen.y, 0};
-}
+Vector3 UiScreenToWorld(Vector2 screen) { return {screen.x, Engine::Current().screenSize().y - screen.y, 0}; }
 
 Vector2 UiScreenCenter(const RectTransform& rect) {
   return UiWorldToScreen(rect.TransformPoint(Vector3(rect.rect().center())));

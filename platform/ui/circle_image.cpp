@@ -1,9 +1,9 @@
 #include "platform/ui/circle_image.h"
 
+#include "platform/scene/fields.h"
+
 #include <algorithm>
 #include <cmath>
-
-#include "platform/scene/fields.h"
 
 namespace platform {
 namespace {

@@ -1,13 +1,12 @@
-#include "platform/ui/detail/ui_draw.h"
-
-#include <vector>
-
 #include "platform/render/detail/canvas.h"
 #include "platform/render/detail/frame.h"
 #include "platform/scene/engine.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/detail/canvas_walk.h"
+#include "platform/ui/detail/ui_draw.h"
 #include "platform/ui/graphic.h"
+
+#include <vector>
 
 namespace platform::detail {
 namespace {
@@ -25,7 +24,9 @@ Scratch& GetScratch() {
   return *scratch;
 }
 
-void DrawAfterCameras(render::FrameContext& frame) { DrawCanvases(frame.renderer, frame.width, frame.height); }
+void DrawAfterCameras(render::FrameContext& frame) {
+  DrawCanvases(frame.renderer, frame.width, frame.height);
+}
 
 }  // namespace
 

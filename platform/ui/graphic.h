@@ -5,11 +5,11 @@
 // Geometry is built in the rect's local space (canvas units, y up); texture coordinates run from
 // (0, 0) at the top left of the texture to (1, 1) at the bottom right.
 
-#include <vector>
-
 #include "platform/math/vector.h"
 #include "platform/scene/component.h"
 #include "platform/ui/rect_transform.h"
+
+#include <vector>
 
 namespace platform {
 

@@ -1,12 +1,12 @@
 #include "platform/ui/image.h"
 
+#include "platform/render/sprite.h"
+#include "platform/scene/fields.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstddef>
-
-#include "platform/render/sprite.h"
-#include "platform/scene/fields.h"
 
 namespace platform {
 namespace {
@@ -77,8 +77,10 @@ void Image::PopulateMesh(UiMesh& mesh) const {
       break;
     }
     case FillMethod::kRadial360:
-      if (f >= 1) mesh.AddQuad(r, c);
-      else AddRadial(mesh, r, c, fillOrigin, f, fillClockwise);
+      if (f >= 1)
+        mesh.AddQuad(r, c);
+      else
+        AddRadial(mesh, r, c, fillOrigin, f, fillClockwise);
       break;
   }
 }

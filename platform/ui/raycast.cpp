@@ -1,8 +1,5 @@
 #include "platform/ui/raycast.h"
 
-#include <algorithm>
-#include <array>
-
 #include "platform/input/input.h"
 #include "platform/scene/engine.h"
 #include "platform/ui/button.h"
@@ -10,6 +7,9 @@
 #include "platform/ui/detail/canvas_walk.h"
 #include "platform/ui/detail/ui_module.h"
 #include "platform/ui/graphic.h"
+
+#include <algorithm>
+#include <array>
 
 namespace platform {
 namespace {
@@ -57,8 +57,9 @@ void RootCanvasesInDrawOrder(Engine& engine, std::vector<platform::Canvas*>& out
     c->UpdateLayout();
     out.push_back(c);
   }
-  std::stable_sort(out.begin(), out.end(),
-                   [](const platform::Canvas* a, const platform::Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+  std::stable_sort(out.begin(), out.end(), [](const platform::Canvas* a, const platform::Canvas* b) {
+    return a->sortingOrder < b->sortingOrder;
+  });
 }
 
 namespace {
@@ -88,7 +89,8 @@ void UiRaycast(Vector2 screenPoint, std::vector<UiHit>& out) {
     detail::GraphicsInDrawOrder(*canvases[c], graphics);
     for (size_t i = graphics.size(); i-- > 0;) {
       Graphic* g = graphics[i];
-      if (g->raycastTarget && Hits(*g, screenPoint)) out.push_back({Ref<Graphic>(g), Ref<Canvas>(canvases[c])});
+      if (g->raycastTarget && Hits(*g, screenPoint))
+        out.push_back({Ref<Graphic>(g), Ref<Canvas>(canvases[c])});
     }
   }
 }

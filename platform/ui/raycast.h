@@ -1,10 +1,10 @@
 #pragma once
 // Pointer ray casts against the user interface.
 
-#include <vector>
-
 #include "platform/math/vector.h"
 #include "platform/scene/object.h"
+
+#include <vector>
 
 namespace platform {
 

@@ -1,9 +1,9 @@
 #include "platform/ui/rect_transform.h"
 
-#include <memory>
-
 #include "platform/scene/fields.h"
 #include "platform/scene/scene_object.h"
+
+#include <memory>
 
 namespace platform {
 namespace {
@@ -83,8 +83,10 @@ void RectTransform::SetSizeDelta(Vector2 v) {
 void RectTransform::SetSizeWithCurrentAnchors(RectAxis axis, float size) {
   Vector2 parentSize = ParentRect().size();
   Vector2 d = _sizeDelta;
-  if (axis == RectAxis::kHorizontal) d.x = size - parentSize.x * (_anchorMax.x - _anchorMin.x);
-  else d.y = size - parentSize.y * (_anchorMax.y - _anchorMin.y);
+  if (axis == RectAxis::kHorizontal)
+    d.x = size - parentSize.x * (_anchorMax.x - _anchorMin.x);
+  else
+    d.y = size - parentSize.y * (_anchorMax.y - _anchorMin.y);
   SetSizeDelta(d);
 }
 

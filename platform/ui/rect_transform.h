@@ -14,11 +14,11 @@
 // through the Transform interface updates the anchored position instead. Local rotation and
 // scale turn and scale the rectangle about its pivot and do not take part in the layout.
 
-#include <array>
-#include <string_view>
-
 #include "platform/math/vector.h"
 #include "platform/scene/transform.h"
+
+#include <array>
+#include <string_view>
 
 namespace platform {
 

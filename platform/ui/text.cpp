@@ -1,17 +1,17 @@
 #include "platform/ui/text.h"
 
-#include <SDL2/SDL_ttf.h>
-
-#include <algorithm>
-#include <array>
-#include <cmath>
-
 #include "platform/render/detail/font.h"
 #include "platform/render/detail/text_raster.h"
 #include "platform/render/detail/texture_pixels.h"
 #include "platform/render/texture.h"
 #include "platform/scene/fields.h"
 #include "platform/ui/detail/text_layout.h"
+
+#include <SDL2/SDL_ttf.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
 
 namespace platform {
 namespace {
@@ -70,7 +70,8 @@ bool LayoutText(std::string_view text, int pointSize, bool bold, int wrapWidth, 
   size_t start = 0;
   while (true) {
     size_t nl = text.find('\n', start);
-    std::string_view para = text.substr(start, nl == std::string_view::npos ? std::string_view::npos : nl - start);
+    std::string_view para =
+        text.substr(start, nl == std::string_view::npos ? std::string_view::npos : nl - start);
     if (wrapWidth <= 0) {
       addLine(std::string(para));
     } else {
@@ -79,7 +80,8 @@ bool LayoutText(std::string_view text, int pointSize, bool bold, int wrapWidth, 
       size_t i = 0;
       while (i <= para.size()) {
         size_t sp = para.find(' ', i);
-        std::string_view word = para.substr(i, sp == std::string_view::npos ? std::string_view::npos : sp - i);
+        std::string_view word =
+            para.substr(i, sp == std::string_view::npos ? std::string_view::npos : sp - i);
         std::string candidate = line.empty() ? std::string(word) : line + " " + std::string(word);
         if (!line.empty() && TextWidth(font, candidate) > wrapWidth) {
           addLine(std::move(line));
@@ -127,8 +129,8 @@ Text::~Text() = default;
 bool Text::Rasterize(int pointSize, int wrapPixels) const {
   const int column = static_cast<int>(alignment) % 3;  // left, centre, right
   // Compared before anything is built, so that an unchanged label costs nothing per frame.
-  if (text == _rasterSource && richText == _rasterRich && pointSize == _rasterPoint && wrapPixels == _rasterWrap &&
-      column == _rasterColumn && bold == _rasterBold)
+  if (text == _rasterSource && richText == _rasterRich && pointSize == _rasterPoint &&
+      wrapPixels == _rasterWrap && column == _rasterColumn && bold == _rasterBold)
     return _raster != nullptr;
   _rasterSource = text;
   _rasterRich = richText;
@@ -147,7 +149,7 @@ bool Text::Rasterize(int pointSize, int wrapPixels) const {
       lines += layout.lines[i];
     }
   }
-  const detail::TextAlign align = column == 0 ? detail::TextAlign::kLeft
+  const detail::TextAlign align = column == 0   ? detail::TextAlign::kLeft
                                   : column == 1 ? detail::TextAlign::kCenter
                                                 : detail::TextAlign::kRight;
   SDL_Surface* surface = detail::RasterText(lines, pointSize, align, bold);

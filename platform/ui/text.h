@@ -6,12 +6,12 @@
 // text is rasterised at about the size it appears on screen and kept until the text, the style
 // or that size changes.
 
+#include "platform/render/text_mesh.h"
+#include "platform/ui/graphic.h"
+
 #include <memory>
 #include <string>
 #include <string_view>
-
-#include "platform/render/text_mesh.h"
-#include "platform/ui/graphic.h"
 
 namespace platform {
 

@@ -2,11 +2,6 @@
 // The real game scene in a headless engine with an in-memory store: the front desk with its
 // queue, the game panel, and the panel's buttons pressed by their click lists.
 
-#include <gtest/gtest.h>
-
-#include <memory>
-#include <string_view>
-
 #include "framework/register_components.h"
 #include "framework/ui/ui_manager.h"
 #include "game/frontdesk/customer_manager.h"
@@ -23,6 +18,11 @@
 #include "platform/ui/button.h"
 #include "platform/ui/ui_components.h"
 #include "tests/support/frames.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string_view>
 
 namespace sltest {
 

@@ -3,21 +3,20 @@
 // script twice, a golden particle fingerprint, an automation session replayed as a script) and
 // a screenshot taken mid-pour.
 
+#include "tests/support/asset_fixture.h"
+#include "tests/support/files.h"
+#include "tests/support/process.h"
+
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <array>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <sstream>
-
-#include <nlohmann/json.hpp>
-
-#include "tests/support/asset_fixture.h"
-#include "tests/support/files.h"
-#include "tests/support/process.h"
 
 using nlohmann::json;
 
@@ -55,8 +54,9 @@ class DispenserScenarioTest : public ::testing::Test {
   // Each run has a data folder of its own, so that every run is a first launch (a later launch
   // sends less to the analytics service, which would tell two runs apart).
   std::vector<std::string> Args(std::vector<std::string> extra, const std::string& name) const {
-    std::vector<std::string> args = {SODALINE_BINARY, "--headless", "--data-dir", (temp.dir() / ("data-" + name)).string(),
-                                     "--assets", SODALINE_ASSETS_DIR};
+    std::vector<std::string> args = {SODALINE_BINARY, "--headless",
+                                     "--data-dir",    (temp.dir() / ("data-" + name)).string(),
+                                     "--assets",      SODALINE_ASSETS_DIR};
     args.insert(args.end(), extra.begin(), extra.end());
     return args;
   }
@@ -147,9 +147,9 @@ TEST_F(DispenserScenarioTest, TheSameScriptTwiceGivesTheSameProbeAndEvents) {
   EXPECT_GT(first.states[1].at("ice"), 0);
 }
 
-// A fixed pour over a drawn line, fingerprinted by every particle's position at the frame the script ends on. The
-// expected value is in tests/data/dispenser/golden_pour.json; a deliberate change of the physics
-// or of the content rewrites it with SODALINE_UPDATE_GOLDEN=1.
+// A fixed pour over a drawn line, fingerprinted by every particle's position at the frame the script ends on.
+// The expected value is in tests/data/dispenser/golden_pour.json; a deliberate change of the physics or of
+// the content rewrites it with SODALINE_UPDATE_GOLDEN=1.
 TEST_F(DispenserScenarioTest, AFixedPourOverALineMatchesItsGoldenFingerprint) {
   Run run = Play(std::string(kReady) + kRescueLine +
                  "tap world Dispenser/Outlets/UalleLight\nframes 240\ntap world Dispenser/Outlets/CocaCola\n"
@@ -160,7 +160,8 @@ TEST_F(DispenserScenarioTest, AFixedPourOverALineMatchesItsGoldenFingerprint) {
                     {"particles", state.at("particles")},
                     {"particleHash", state.at("particleHash")},
                     {"cup", state.at("cup")}};
-  const std::filesystem::path golden = std::filesystem::path(SODALINE_TEST_DATA) / "dispenser" / "golden_pour.json";
+  const std::filesystem::path golden =
+      std::filesystem::path(SODALINE_TEST_DATA) / "dispenser" / "golden_pour.json";
   if (std::getenv("SODALINE_UPDATE_GOLDEN")) {
     std::filesystem::create_directories(golden.parent_path());
     std::ofstream(golden) << got.dump(1) << "\n";
@@ -172,10 +173,14 @@ TEST_F(DispenserScenarioTest, AFixedPourOverALineMatchesItsGoldenFingerprint) {
 
 TEST_F(DispenserScenarioTest, AnAutomationSessionReplayedAsAScriptGivesTheSameLogAndProbe) {
   // Played live: each command answered before the next is sent; the commands are the record.
-  const std::vector<std::string> session = {
-      "wait 2",       "tap ui GamePanel/FrontDeskScene/StartBtn", "wait 0.5", "tap world Dispenser/Outlets/RedBull", "frames 40",       "press 700 560", "frames 1",
-      "move 680 590", "frames 1",                            "move 660 610",    "frames 1",      "release 660 610",
-      "frames 30",    "tap world Dispenser/Outlets/RedBull", "wait 1",          "state"};
+  const std::vector<std::string> session = {"wait 2",    "tap ui GamePanel/FrontDeskScene/StartBtn",
+                                            "wait 0.5",  "tap world Dispenser/Outlets/RedBull",
+                                            "frames 40", "press 700 560",
+                                            "frames 1",  "move 680 590",
+                                            "frames 1",  "move 660 610",
+                                            "frames 1",  "release 660 610",
+                                            "frames 30", "tap world Dispenser/Outlets/RedBull",
+                                            "wait 1",    "state"};
   const auto liveLog = temp.dir() / "live.events.jsonl";
   std::string liveState;
   {
@@ -240,7 +245,9 @@ TEST_F(DispenserScenarioTest, AMidPourScreenshotShowsTheStreamTheLineAndTheFilli
   Shot before(empty), during(pour);
   ASSERT_TRUE(before && during);
   // Particles are drawn in their outlet's colour (UalleLight: violet, much more blue than green).
-  auto violet = [](std::array<int, 3> c) { return c[2] > 200 && c[0] > 130 && c[1] < 170 && c[2] - c[1] > 60; };
+  auto violet = [](std::array<int, 3> c) {
+    return c[2] > 200 && c[0] > 130 && c[1] < 170 && c[2] - c[1] > 60;
+  };
   // Screen x of the UalleLight nozzle from the probe.
   int nozzleX = 0;
   for (const json& o : run.states[0].at("outlets"))

@@ -2,20 +2,19 @@
 // the order is read from the state probe, buttons are pressed by their panel paths, and the
 // verdict is read from the event log.
 
+#include "platform/store/store.h"
+#include "tests/support/asset_fixture.h"
+#include "tests/support/png_pixels.h"
+#include "tests/support/process.h"
+
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <fstream>
 #include <functional>
 #include <map>
 #include <sstream>
-
-#include <nlohmann/json.hpp>
-
-#include "platform/store/store.h"
-#include "tests/support/asset_fixture.h"
-#include "tests/support/png_pixels.h"
-#include "tests/support/process.h"
 
 using nlohmann::json;
 

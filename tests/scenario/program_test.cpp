@@ -1,15 +1,14 @@
 // The built `sodaline` program, run as a child process with its data folder in a temp folder.
 
+#include "tests/support/asset_fixture.h"
+#include "tests/support/process.h"
+
 #include <gtest/gtest.h>
-#include <signal.h>
-
-#include <fstream>
-#include <sstream>
-
 #include <nlohmann/json.hpp>
 
-#include "tests/support/process.h"
-#include "tests/support/asset_fixture.h"
+#include <fstream>
+#include <signal.h>
+#include <sstream>
 
 using nlohmann::json;
 using sltest::RunProcess;
@@ -27,7 +26,8 @@ class ProgramTest : public ::testing::Test {
  protected:
   // The program with a temp data folder (and an empty assets folder) before `args`.
   std::vector<std::string> Args(std::vector<std::string> args) const {
-    args.insert(args.begin(), {SODALINE_BINARY, "--data-dir", (dir / "data").string(), "--assets", dir.string()});
+    args.insert(args.begin(),
+                {SODALINE_BINARY, "--data-dir", (dir / "data").string(), "--assets", dir.string()});
     return args;
   }
   sltest::TempAssets assets;
@@ -71,7 +71,8 @@ TEST_F(ProgramTest, AHeadlessRunOfTwoSecondsEndsCleanlyWithItsScreenshot) {
 }
 
 TEST_F(ProgramTest, TheDataFolderFollowsXdgDataHomeAndItsAbsenceIsOneLine) {
-  const std::vector<std::string> args = {SODALINE_BINARY, "--headless", "--frames", "1", "--assets", dir.string()};
+  const std::vector<std::string> args = {SODALINE_BINARY, "--headless", "--frames", "1",
+                                         "--assets",      dir.string()};
   auto xdg = RunProcess(args, "", {"XDG_DATA_HOME=" + (dir / "xdg").string()});
   EXPECT_EQ(xdg.exitCode, 0) << xdg.err;
   EXPECT_TRUE(std::filesystem::exists(dir / "xdg" / "sodaline" / "prefs.sqlite"));

@@ -2,19 +2,18 @@
 // at the desk, Start, pouring at the dispenser, Done, the verdict, the result panel, the coins
 // flying into the counter and the level moving on or staying.
 
+#include "tests/support/asset_fixture.h"
+#include "tests/support/png_pixels.h"
+#include "tests/support/process.h"
+
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <array>
 #include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
-
-#include "tests/support/asset_fixture.h"
-#include "tests/support/png_pixels.h"
-#include "tests/support/process.h"
 
 using nlohmann::json;
 
@@ -59,7 +58,8 @@ class Game {
     return done(State());
   }
   bool WaitForButton(const std::string& path, float seconds) {
-    return WaitFor([&](const json& s) { return s.contains("buttons") && s["buttons"].contains(path); }, seconds);
+    return WaitFor([&](const json& s) { return s.contains("buttons") && s["buttons"].contains(path); },
+                   seconds);
   }
 
   bool Tap(const std::string& target) { return Do("tap " + target).value("ok", false); }
@@ -170,8 +170,8 @@ TEST_F(RewardLoopTest, TheRewardIsPaidOnceInFiveStepsAndTheLevelMovesOnOnlyAfter
       const std::vector<int> writes = game.WalletWrites();
       const std::vector<int> steps(writes.begin() + static_cast<long>(writesBefore), writes.end());
       const int share = a.award / 5;
-      EXPECT_EQ(steps, (std::vector<int>{coins + share, coins + 2 * share, coins + 3 * share, coins + 4 * share,
-                                         coins + 5 * share}));
+      EXPECT_EQ(steps, (std::vector<int>{coins + share, coins + 2 * share, coins + 3 * share,
+                                         coins + 4 * share, coins + 5 * share}));
       // The queue moves up: the next customer shows its order with the Start button.
       EXPECT_TRUE(game.WaitForButton(kStartBtn, 15));
     }

@@ -1,18 +1,17 @@
 // The whole program through the automation protocol: start-up through the loading scene, the
 // first-launch report, the wallet and the developer key, with progress kept in a data folder.
 
+#include "tests/support/asset_fixture.h"
+#include "tests/support/process.h"
+
 #include <gtest/gtest.h>
-#include <signal.h>
+#include <nlohmann/json.hpp>
 
 #include <fstream>
+#include <signal.h>
 #include <sstream>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
-
-#include "tests/support/asset_fixture.h"
-#include "tests/support/process.h"
 
 using nlohmann::json;
 
@@ -24,8 +23,8 @@ class StartUpTest : public ::testing::Test {
   std::vector<json> Launch(const std::string& commands) {
     events.clear();
     const std::string eventsFile = (dir / "events.jsonl").string();
-    auto r = sltest::RunProcess({SODALINE_BINARY, "--headless", "--automation", "--data-dir", (dir / "data").string(),
-                                 "--events", eventsFile},
+    auto r = sltest::RunProcess({SODALINE_BINARY, "--headless", "--automation", "--data-dir",
+                                 (dir / "data").string(), "--events", eventsFile},
                                 commands + "quit\n");
     EXPECT_EQ(r.exitCode, 0) << r.err;
     std::vector<json> answers;
@@ -102,7 +101,8 @@ TEST_F(StartUpTest, KeysNLRAndCInOneFrameRunInThatOrder) {
 
 TEST_F(StartUpTest, AKilledRunKeepsTheCoinsItShowedAndItsFirstLaunchRecord) {
   {
-    sltest::Child child({SODALINE_BINARY, "--headless", "--automation", "--data-dir", (dir / "data").string()});
+    sltest::Child child(
+        {SODALINE_BINARY, "--headless", "--automation", "--data-dir", (dir / "data").string()});
     std::string line;
     for (const char* command : {"wait 2", "key C", "frames 1", "state"}) {
       child.WriteLine(command);

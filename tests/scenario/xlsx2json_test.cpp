@@ -1,12 +1,12 @@
 // The built `sodaline-xlsx2json` tool, run as a child process.
 
-#include <gtest/gtest.h>
-
-#include <filesystem>
-
 #include "tests/framework/res/xlsx_fixture.h"
 #include "tests/support/asset_fixture.h"
 #include "tests/support/process.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
 
 using sltest::RunProcess;
 namespace fs = std::filesystem;

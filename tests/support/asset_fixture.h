@@ -1,6 +1,8 @@
 #pragma once
 // Test helpers: a throw-away assets folder written by the test, and a capture of log lines.
 
+#include "platform/log/log.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -9,8 +11,6 @@
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "platform/log/log.h"
 
 namespace sltest {
 
@@ -50,9 +50,10 @@ class LogCapture {
     platform::LogLevel level;
     std::string text;
   };
-  LogCapture() : _callback([this](platform::LogLevel level, std::string_view text) {
-                   lines.push_back({level, std::string(text)});
-                 }) {
+  LogCapture()
+      : _callback([this](platform::LogLevel level, std::string_view text) {
+          lines.push_back({level, std::string(text)});
+        }) {
     platform::log::Sinks().Add(_callback);
     platform::log::SetStderrEnabled(false);
   }
@@ -76,7 +77,8 @@ class LogCapture {
   }
   std::string Dump() const {
     std::string out;
-    for (const Line& l : lines) out.append(platform::LogLevelName(l.level)).append(": ").append(l.text).append("\n");
+    for (const Line& l : lines)
+      out.append(platform::LogLevelName(l.level)).append(": ").append(l.text).append("\n");
     return out;
   }
 

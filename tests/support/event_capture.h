@@ -1,12 +1,12 @@
 #pragma once
 // Records every event emitted on platform::EventSink() while it exists.
 
-#include <string>
-#include <vector>
+#include "platform/log/event_log.h"
 
 #include <nlohmann/json.hpp>
 
-#include "platform/log/event_log.h"
+#include <string>
+#include <vector>
 
 namespace sltest {
 
@@ -25,7 +25,9 @@ class EventCapture {
 
  private:
   platform::Callback<void(std::string_view, const nlohmann::json&)> _callback =
-      [this](std::string_view type, const nlohmann::json& fields) { events.push_back({std::string(type), fields}); };
+      [this](std::string_view type, const nlohmann::json& fields) {
+        events.push_back({std::string(type), fields});
+      };
 };
 
 }  // namespace sltest

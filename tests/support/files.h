@@ -22,7 +22,8 @@ inline std::string FileBytes(const std::filesystem::path& file) {
 }
 
 // A zip archive of the given (name, content) entries, as bytes; deflated, or stored as they are.
-inline std::string MakeZip(const std::vector<std::pair<std::string, std::string>>& entries, bool stored = false) {
+inline std::string MakeZip(const std::vector<std::pair<std::string, std::string>>& entries,
+                           bool stored = false) {
   zip_error_t err;
   zip_error_init(&err);
   zip_source_t* buffer = zip_source_buffer_create(nullptr, 0, 0, &err);
@@ -32,8 +33,10 @@ inline std::string MakeZip(const std::vector<std::pair<std::string, std::string>
     for (const auto& [name, content] : entries) {
       zip_source_t* src = zip_source_buffer(za, content.data(), content.size(), 0);
       zip_int64_t index = zip_file_add(za, name.c_str(), src, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
-      if (index < 0) zip_source_free(src);
-      else if (stored) zip_set_file_compression(za, static_cast<zip_uint64_t>(index), ZIP_CM_STORE, 0);
+      if (index < 0)
+        zip_source_free(src);
+      else if (stored)
+        zip_set_file_compression(za, static_cast<zip_uint64_t>(index), ZIP_CM_STORE, 0);
     }
     zip_close(za);
     zip_stat_t st;

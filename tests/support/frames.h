@@ -1,9 +1,9 @@
 #pragma once
 // Test helper: runs an engine for a span of game time in equal frames.
 
-#include <cmath>
-
 #include "platform/scene/engine.h"
+
+#include <cmath>
 
 namespace sltest {
 

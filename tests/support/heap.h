@@ -2,9 +2,8 @@
 // What the heap holds, for tests that check that some work does not grow it (glibc's counts;
 // under the address sanitizer, which owns the heap, there are none to read).
 
-#include <malloc.h>
-
 #include <cstddef>
+#include <malloc.h>
 
 namespace sltest {
 

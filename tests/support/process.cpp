@@ -1,14 +1,13 @@
 #include "tests/support/process.h"
 
+#include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
-#include <unistd.h>
-
-#include <cstdlib>
-#include <cstring>
 #include <tuple>
+#include <unistd.h>
 
 namespace sltest {
 namespace {
@@ -16,7 +15,8 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 // Forks and execs `args` with the given pipe ends as its stdin/stdout/stderr (-1: /dev/null).
-pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::string>& env, int in, int out, int err) {
+pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::string>& env, int in, int out,
+            int err) {
   pid_t pid = fork();
   if (pid != 0) return pid;
   int null = open("/dev/null", O_RDWR);
@@ -26,8 +26,10 @@ pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::string>
   for (int fd = 3; fd < 256; ++fd) close(fd);
   for (const std::string& e : env) {
     auto eq = e.find('=');
-    if (eq == std::string::npos) unsetenv(e.c_str());
-    else setenv(e.substr(0, eq).c_str(), e.substr(eq + 1).c_str(), 1);
+    if (eq == std::string::npos)
+      unsetenv(e.c_str());
+    else
+      setenv(e.substr(0, eq).c_str(), e.substr(eq + 1).c_str(), 1);
   }
   std::vector<char*> argv;
   for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
@@ -67,8 +69,10 @@ ProcessResult RunProcess(const std::vector<std::string>& args, const std::string
     for (int i = 0; i < 2; ++i) {
       if (!(fds[i].revents & (POLLIN | POLLHUP))) continue;
       ssize_t n = read(fds[i].fd, buf, sizeof buf);
-      if (n > 0) (i == 0 ? r.out : r.err).append(buf, static_cast<size_t>(n));
-      else (i == 0 ? outOpen : errOpen) = false;
+      if (n > 0)
+        (i == 0 ? r.out : r.err).append(buf, static_cast<size_t>(n));
+      else
+        (i == 0 ? outOpen : errOpen) = false;
     }
     if (in[1] >= 0 && (fds[2].revents & (POLLOUT | POLLERR | POLLHUP))) {
       ssize_t n = write(in[1], input.data() + written, input.size() - written);

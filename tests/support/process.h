@@ -1,10 +1,9 @@
 #pragma once
 // Runs a program as a child process with pipes on its standard streams.
 
-#include <sys/types.h>
-
 #include <chrono>
 #include <string>
+#include <sys/types.h>
 #include <utility>
 #include <vector>
 

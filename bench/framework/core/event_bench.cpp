@@ -5,15 +5,14 @@
 //   BM_EventSendRecorded  a subscriber on the event log, as the app's recorder is in every run
 //                         (its own work is a counter here; the log entry is still built)
 
-#include <benchmark/benchmark.h>
-
-#include <nlohmann/json.hpp>
-
 #include "bench/support/counted.h"
 #include "framework/core/event_manager.h"
 #include "framework/core/events.h"
 #include "platform/log/event_log.h"
 #include "platform/scene/engine.h"
+
+#include <benchmark/benchmark.h>
+#include <nlohmann/json.hpp>
 
 using namespace OrvoFramework;
 

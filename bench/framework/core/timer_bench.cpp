@@ -7,12 +7,12 @@
 //   BM_TimerPassStopped  the same with the game clock stopped (time scale 0): game-clock timers
 //                        stand still, real-clock ones go on
 
-#include <benchmark/benchmark.h>
-
 #include "bench/support/counted.h"
 #include "framework/core/timer_manager.h"
 #include "platform/scene/engine.h"
 #include "platform/time/time.h"
+
+#include <benchmark/benchmark.h>
 
 using namespace OrvoFramework;
 

@@ -10,11 +10,6 @@
 //   BM_ClassPoolCycle      ClassObjectPool<T>: one object taken and given back
 //   BM_ClassPoolManagerCycle  the same through ClassObjectPoolManager (a look-up by type)
 
-#include <benchmark/benchmark.h>
-
-#include <memory>
-#include <vector>
-
 #include "bench/framework/bench_assets.h"
 #include "bench/support/counted.h"
 #include "framework/pool/class_object_pool.h"
@@ -23,6 +18,11 @@
 #include "framework/register_components.h"
 #include "platform/physics/register.h"
 #include "platform/scene/engine.h"
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <vector>
 
 using namespace OrvoFramework;
 using platform::Quaternion;

@@ -6,14 +6,14 @@
 //   BM_CachedLoadWrongType the template's path asked for as a text: the cached entry answers
 //                          nothing and the files are not read again
 
-#include <benchmark/benchmark.h>
-
 #include "bench/framework/bench_assets.h"
 #include "bench/support/counted.h"
 #include "framework/res/res_manager.h"
 #include "platform/res/text_asset.h"
 #include "platform/scene/engine.h"
 #include "platform/scene/template.h"
+
+#include <benchmark/benchmark.h>
 
 using namespace OrvoFramework;
 

@@ -8,14 +8,14 @@
 //                         (an outlet pours 30 a second and the cup or the clean-up returns as
 //                         many: 6 a step is a few times that)
 
-#include <benchmark/benchmark.h>
-
-#include <vector>
-
 #include "bench/support/alloc_count.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/scene/engine.h"
+
+#include <benchmark/benchmark.h>
+
+#include <vector>
 
 using namespace platform;
 
@@ -37,8 +37,8 @@ struct Scene {
       o.transform().SetEulerAngles({0, 0, angle});
       o.AddComponent<BoxCollider>().SetSize(size);
     };
-    box({0, 0, 0}, {4, 0.2f, 1}, 0);       // floor
-    box({-2, 1.5f, 0}, {0.2f, 3, 1}, 0);   // walls
+    box({0, 0, 0}, {4, 0.2f, 1}, 0);      // floor
+    box({-2, 1.5f, 0}, {0.2f, 3, 1}, 0);  // walls
     box({2, 1.5f, 0}, {0.2f, 3, 1}, 0);
     box({0.5f, 4, 0}, {2, 0.1f, 1}, -20);  // a guide line across the stream
     particles.reserve(kParticles);

@@ -17,15 +17,15 @@
 // pouring, nn/diam (median nearest-neighbour distance / diameter, after settling) and through
 // (particles that got through a wall or the line).
 
-#include <benchmark/benchmark.h>
-
-#include <vector>
-
 #include "bench/support/pour_scene.h"
 #include "bench/support/raw_worlds.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/scene/engine.h"
+
+#include <benchmark/benchmark.h>
+
+#include <vector>
 
 using namespace platform;
 using namespace slbench;
@@ -105,7 +105,12 @@ void BM_PourRawBullet(benchmark::State& state) {
     Report(state, RunPour(world, layout));
   }
 }
-BENCHMARK(BM_PourRawBullet)->ArgNames({"r", "iterations"})->Args({10, 10})->Args({10, 30})->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_PourRawBullet)
+    ->ArgNames({"r", "iterations"})
+    ->Args({10, 10})
+    ->Args({10, 30})
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
 
 void BM_PourRawBulletTuned(benchmark::State& state) {
   const PourLayout layout = PourLayout::Make(Radius(state));

@@ -15,12 +15,6 @@
 //
 // Each reports heap allocations per frame ("allocs/frame", operator new), the goal being 0.
 
-#include <benchmark/benchmark.h>
-
-#include <cmath>
-#include <memory>
-#include <vector>
-
 #include "bench/support/alloc_count.h"
 #include "platform/render/camera.h"
 #include "platform/render/detail/frame.h"
@@ -30,6 +24,12 @@
 #include "platform/render/sprite_renderer.h"
 #include "platform/render/texture.h"
 #include "platform/scene/engine.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
 
 using namespace platform;
 

@@ -7,12 +7,12 @@
 //   BM_GetComponentFound    the same type when it is the object's last component
 //   BM_GetComponentBase     GetComponent<Collider>: a base class, found second
 
-#include <benchmark/benchmark.h>
-
 #include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/render/sprite_renderer.h"
 #include "platform/scene/engine.h"
+
+#include <benchmark/benchmark.h>
 
 using namespace platform;
 

@@ -12,14 +12,14 @@
 // Box2D runs on one thread with the engine's fixed step, and bodies and colliders are kept in
 // join order: a run repeats bit for bit.
 
-#include <array>
-#include <cstdint>
-#include <vector>
+#include "platform/physics/physics2d.h"
+#include "platform/scene/engine.h"
 
 #include <box2d/box2d.h>
 
-#include "platform/physics/physics2d.h"
-#include "platform/scene/engine.h"
+#include <array>
+#include <cstdint>
+#include <vector>
 
 namespace platform::detail {
 

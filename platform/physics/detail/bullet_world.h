@@ -38,18 +38,18 @@
 // (removal swaps the last into the gap, itself a function of the inputs), contacts reported in
 // the order of the colliders' join serials.
 
-#include <array>
-#include <cstdint>
-#include <memory>
-#include <vector>
-
-#include <btBulletDynamicsCommon.h>
-#include <BulletCollision/CollisionShapes/btEmptyShape.h>
-
 #include "platform/physics/collider.h"
 #include "platform/physics/detail/key_counts.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/scene/engine.h"
+
+#include <BulletCollision/CollisionShapes/btEmptyShape.h>
+#include <btBulletDynamicsCommon.h>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
 
 namespace platform::detail {
 
@@ -85,23 +85,23 @@ struct ColliderState {
   Collider* owner;
   class World3D* world = nullptr;
   std::unique_ptr<btCollisionShape> shape;
-  ShapeDesc builtDesc;    // what `shape` was built from ...
-  Vector3 builtScale{};   // ... and at which scale
+  ShapeDesc builtDesc;       // what `shape` was built from ...
+  Vector3 builtScale{};      // ... and at which scale
   btCollisionObject object;  // own object: a static collider or a trigger
   ObjectTag tag;
   BodyState* body = nullptr;  // the body it is attached to (which may be out of the world)
   bool registered = false;    // active and enabled: a member of the world
   bool objectInWorld = false;
-  bool trigger = false;       // applied isTrigger
-  bool pending = false;       // in the world's list to refresh
-  bool moved = false;         // a static placed anew since the last step
-  bool aabbStale = false;     // ... whose broad-phase box is not updated yet
-  int layer = -1;             // applied layer
-  uint32_t excludes = 0;      // applied mask of the layers it never touches
+  bool trigger = false;         // applied isTrigger
+  bool pending = false;         // in the world's list to refresh
+  bool moved = false;           // a static placed anew since the last step
+  bool aabbStale = false;       // ... whose broad-phase box is not updated yet
+  int layer = -1;               // applied layer
+  uint32_t excludes = 0;        // applied mask of the layers it never touches
   uint32_t appliedVersion = 0;  // the collider's settings version that is applied
-  float minExtent = 0;        // smallest half extent of the built shape
-  float volume = 0;           // of the built shape
-  uint32_t serial = 0;        // new on each join; keys its pairs
+  float minExtent = 0;          // smallest half extent of the built shape
+  float volume = 0;             // of the built shape
+  uint32_t serial = 0;          // new on each join; keys its pairs
   // Placement relative to the body (attached) or in the world (static).
   Vector3 position{};
   Quaternion rotation{};
@@ -141,12 +141,12 @@ struct BodyState {
   std::unique_ptr<btRigidBody> body;
   ObjectTag tag;
   std::vector<ColliderState*> colliders;  // attached and registered, in attach order
-  ColliderState* single = nullptr;  // the collider whose shape is the body's shape
+  ColliderState* single = nullptr;        // the collider whose shape is the body's shape
   bool usesCompound = false;
   bool isTrigger = false;  // `single` is its one trigger: the body is that trigger
   bool riders = false;     // triggers of its own ride it (as of its last rebuild)
   bool registered = false;
-  bool pending = false;    // in the world's list to refresh
+  bool pending = false;  // in the world's list to refresh
   bool inWorld = false;
   bool dirty = true;  // shape, layers or motion must be rebuilt
   // Applied settings, compared with the component's when its version moved on or it was rebuilt.
@@ -166,7 +166,7 @@ struct BodyState {
   Vector3 position{};
   Quaternion rotation{};
   uint64_t placedStamp = 0;  // the transform's change stamp then (0: never)
-  size_t index = 0;  // in World3D::_bodies
+  size_t index = 0;          // in World3D::_bodies
   int joinNumber = 0;  // its place in Bullet's lists while it is a member (World3D::Reorder), 0: none yet
 };
 
@@ -259,7 +259,7 @@ class World3D final : public EngineModule {
 
  private:
   struct Event {
-    Ref<Collider> a, b;  // a joined first
+    Ref<Collider> a, b;     // a joined first
     Vector3 point, normal;  // normal from b towards a
     bool trigger;           // one of them is a trigger ...
     bool aIsTrigger;        // ... a

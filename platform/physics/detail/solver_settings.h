@@ -12,11 +12,11 @@
 namespace platform::detail {
 
 struct SolverSettings {
-  int iterations = 10;         // sequential-impulse iterations per step
-  bool splitImpulse = true;    // penetration recovery on separate velocities (adds no energy)
+  int iterations = 10;       // sequential-impulse iterations per step
+  bool splitImpulse = true;  // penetration recovery on separate velocities (adds no energy)
   float splitImpulsePenetrationThreshold = -0.04f;  // deeper than this (units): split impulse
-  float erp = 0.2f;            // share of the penetration removed per step (in the velocity)
-  float splitErp = 0.2f;       // the same, by the split impulse
+  float erp = 0.2f;       // share of the penetration removed per step (in the velocity)
+  float splitErp = 0.2f;  // the same, by the split impulse
   // The solver stops early once the squared residual of an iteration is below this (0: never).
   float residualThreshold = 0;
   // Below these speeds (units or radians per second) for two seconds a body falls asleep.

@@ -2,13 +2,13 @@
 // What the 3D and the 2D worlds share: the lists of their members, the hierarchy walks that
 // tell which body a collider belongs to and where it sits on it, and the length of a ray cast.
 
-#include <algorithm>
-#include <cmath>
-#include <vector>
-
 #include "platform/math/vector.h"
 #include "platform/scene/scene_object.h"
 #include "platform/scene/transform.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
 
 namespace platform::detail {
 
@@ -33,7 +33,8 @@ template <class T>
 T* NearestInParents(const SceneObject& start, const T* exclude) {
   for (const SceneObject* o = &start; o; o = o->parent())
     for (size_t i = 0; i < o->componentCount(); ++i)
-      if (auto* t = dynamic_cast<T*>(&o->GetComponentAt(i)); t && t != exclude && !t->isDestroyRequested()) return t;
+      if (auto* t = dynamic_cast<T*>(&o->GetComponentAt(i)); t && t != exclude && !t->isDestroyRequested())
+        return t;
   return nullptr;
 }
 

@@ -1,11 +1,11 @@
 #include "platform/render/detail/canvas.h"
 
+#include "platform/render/detail/texture_cache.h"
+#include "platform/render/texture.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
-
-#include "platform/render/detail/texture_cache.h"
-#include "platform/render/texture.h"
 
 namespace platform::detail {
 namespace {
@@ -96,7 +96,8 @@ int SdlCanvas::Subdivisions(std::span<const Vertex> vertices, std::span<const in
     const int a = indices[i], b = indices[i + 1], c = indices[i + 2];
     if (a < 0 || b < 0 || c < 0 || a >= n || b >= n || c >= n) continue;
     const Vertex &va = vertices[size_t(a)], &vb = vertices[size_t(b)], &vc = vertices[size_t(c)];
-    const double area2 = std::fabs(double(vb.x - va.x) * double(vc.y - va.y) - double(vc.x - va.x) * double(vb.y - va.y));
+    const double area2 =
+        std::fabs(double(vb.x - va.x) * double(vc.y - va.y) - double(vc.x - va.x) * double(vb.y - va.y));
     largest = std::max(largest, area2);
   }
   const double need = largest * std::max(textureSize, 256) / kSafeProduct;
@@ -104,8 +105,8 @@ int SdlCanvas::Subdivisions(std::span<const Vertex> vertices, std::span<const in
   return std::min(kMaxSubdivisions, int(std::ceil(std::sqrt(need))));
 }
 
-void SdlCanvas::DrawTriangles(const Texture* texture, std::span<const Vertex> vertices, std::span<const int> indices,
-                              Blend blend) {
+void SdlCanvas::DrawTriangles(const Texture* texture, std::span<const Vertex> vertices,
+                              std::span<const int> indices, Blend blend) {
   if (!_renderer || vertices.empty() || indices.empty()) return;
   SDL_Texture* sdlTexture = texture ? UploadedTexture(_renderer, *texture) : nullptr;
   if (texture && !sdlTexture) return;
@@ -142,8 +143,10 @@ void SdlCanvas::DrawTriangles(const Texture* texture, std::span<const Vertex> ve
           v.y = mix(&Vertex::y);
           v.u = mix(&Vertex::u);
           v.v = mix(&Vertex::v);
-          v.color = {wa * va.color.r + wb * vb.color.r + wc * vc.color.r, wa * va.color.g + wb * vb.color.g + wc * vc.color.g,
-                     wa * va.color.b + wb * vb.color.b + wc * vc.color.b, wa * va.color.a + wb * vb.color.a + wc * vc.color.a};
+          v.color = {wa * va.color.r + wb * vb.color.r + wc * vc.color.r,
+                     wa * va.color.g + wb * vb.color.g + wc * vc.color.g,
+                     wa * va.color.b + wb * vb.color.b + wc * vc.color.b,
+                     wa * va.color.a + wb * vb.color.a + wc * vc.color.a};
           _sdl.push_back(toSdl(v));
         }
       // Index of grid point (i, j): rows j hold k + 1 - j points.
@@ -159,9 +162,12 @@ void SdlCanvas::DrawTriangles(const Texture* texture, std::span<const Vertex> ve
           for (int q : {at(i + 1, j), at(i + 1, j + 1), at(i, j + 1)}) _indices.push_back(q);
     }
   }
-  if (sdlTexture) SDL_SetTextureBlendMode(sdlTexture, ToSdl(blend));
-  else SDL_SetRenderDrawBlendMode(_renderer, ToSdl(blend));
-  SDL_RenderGeometry(_renderer, sdlTexture, _sdl.data(), int(_sdl.size()), _indices.data(), int(_indices.size()));
+  if (sdlTexture)
+    SDL_SetTextureBlendMode(sdlTexture, ToSdl(blend));
+  else
+    SDL_SetRenderDrawBlendMode(_renderer, ToSdl(blend));
+  SDL_RenderGeometry(_renderer, sdlTexture, _sdl.data(), int(_sdl.size()), _indices.data(),
+                     int(_indices.size()));
 }
 
 // An upright rectangle showing whole texels is a copy: pixel for pixel onto whole target pixels,
@@ -179,7 +185,8 @@ bool SdlCanvas::CopyRectangle(SDL_Texture* texture, std::span<const Vertex> vert
   for (float f : {su0, sv0, su1, sv1})
     if (!IsWhole(f)) return false;
   const float w = q->x1 - q->x0, h = q->y1 - q->y0;
-  const SDL_Rect src{int(std::round(su0)), int(std::round(sv0)), int(std::round(su1 - su0)), int(std::round(sv1 - sv0))};
+  const SDL_Rect src{int(std::round(su0)), int(std::round(sv0)), int(std::round(su1 - su0)),
+                     int(std::round(sv1 - sv0))};
   if (src.w <= 0 || src.h <= 0) return false;
   bool exact = std::fabs(w - float(src.w)) <= 1e-3f && std::fabs(h - float(src.h)) <= 1e-3f;
   for (float f : {q->x0, q->y0}) exact = exact && IsWhole(f);

@@ -3,15 +3,15 @@
 // renderer of a screenshot, an ARGB32 render texture) or the coverage buffer of a kCoverage render
 // texture. Positions are in target pixels, origin top left. Platform-internal.
 
+#include "platform/math/vector.h"
+#include "platform/render/detail/texture_pixels.h"
+#include "platform/render/fwd.h"
+
 #include <SDL2/SDL.h>
 
 #include <optional>
 #include <span>
 #include <vector>
-
-#include "platform/math/vector.h"
-#include "platform/render/detail/texture_pixels.h"
-#include "platform/render/fwd.h"
 
 namespace platform::detail {
 

@@ -1,12 +1,12 @@
 #include "platform/render/detail/font.h"
 
-#include <fontconfig/fontconfig.h>
+#include "platform/log/log.h"
+
 #include <SDL2/SDL_ttf.h>
+#include <fontconfig/fontconfig.h>
 
 #include <map>
 #include <utility>
-
-#include "platform/log/log.h"
 
 namespace platform::detail {
 namespace {

@@ -3,9 +3,9 @@
 // frame, or a software renderer on a surface for headless screenshots. Platform-internal: the app
 // and the UI canvas use it.
 
-#include <SDL2/SDL.h>
-
 #include "platform/core/delegate.h"
+
+#include <SDL2/SDL.h>
 
 namespace platform::render {
 

@@ -1,11 +1,11 @@
 #include "platform/render/detail/text_raster.h"
 
+#include "platform/render/detail/font.h"
+#include "platform/render/detail/texture_pixels.h"
+
 #include <SDL2/SDL_ttf.h>
 
 #include <string>
-
-#include "platform/render/detail/font.h"
-#include "platform/render/detail/texture_pixels.h"
 
 namespace platform::detail {
 

@@ -1,10 +1,10 @@
 #include "platform/render/detail/texture_cache.h"
 
-#include <unordered_map>
-
 #include "platform/log/log.h"
 #include "platform/render/detail/texture_pixels.h"
 #include "platform/render/texture.h"
+
+#include <unordered_map>
 
 namespace platform::detail {
 namespace {

@@ -3,9 +3,9 @@
 // its texture's version moved (only the changed region when it is one step behind) and dropped
 // when the texture or the renderer goes. Platform-internal.
 
-#include <SDL2/SDL.h>
-
 #include "platform/render/fwd.h"
+
+#include <SDL2/SDL.h>
 
 namespace platform::detail {
 

@@ -3,14 +3,14 @@
 // kCoverage render textures, and the cached threshold view that alpha-tested materials sample.
 // Platform-internal.
 
+#include "platform/render/texture.h"
+
 #include <SDL2/SDL.h>
 
 #include <cstdint>
 #include <memory>
 #include <span>
 #include <vector>
-
-#include "platform/render/texture.h"
 
 namespace platform::detail {
 

@@ -3,10 +3,10 @@
 // straight segments themselves) that is walked by arc length, so that a path tween moves at an
 // even speed. Platform-internal.
 
+#include "platform/math/vector.h"
+
 #include <span>
 #include <vector>
-
-#include "platform/math/vector.h"
 
 namespace platform {
 enum class PathType;

@@ -2,11 +2,11 @@
 // The tweens of one engine: owns every top-level tween and advances them from the engine's tween
 // step (`Engine::onTweens`). Platform-internal; the public face is tween.h and tweens.h.
 
-#include <memory>
-#include <vector>
-
 #include "platform/scene/engine.h"
 #include "platform/tween/tween.h"
+
+#include <memory>
+#include <vector>
 
 namespace platform::detail {
 

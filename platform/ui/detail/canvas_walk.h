@@ -2,9 +2,9 @@
 // The order in which canvases and their graphics are drawn, shared by drawing and ray casts.
 // Platform-internal. (`platform::Canvas` is spelt out: the render module has a detail::Canvas.)
 
-#include <vector>
-
 #include "platform/scene/engine.h"
+
+#include <vector>
 
 namespace platform {
 class Canvas;

@@ -2,10 +2,10 @@
 // Per-engine state of the user interface: the active canvases and the pointer's press.
 // Platform-internal.
 
+#include "platform/scene/engine.h"
+
 #include <cstdint>
 #include <vector>
-
-#include "platform/scene/engine.h"
 
 namespace platform {
 class Button;

@@ -1,13 +1,13 @@
 #include "framework/audio/audio_assistant.h"
 
+#include "framework/res/res_manager.h"
+#include "platform/scene/template.h"
+#include "tests/framework/audio/audio_fixture.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
-
-#include "framework/res/res_manager.h"
-#include "platform/scene/template.h"
-#include "tests/framework/audio/audio_fixture.h"
 
 using namespace OrvoFramework;
 using platform::AudioClip;
@@ -51,7 +51,8 @@ TEST_F(AudioAssistantTest, BGMAssistantPlaysItsClipWhenItStartsAndFadesInBesideT
   Assistant<BGMAssistant>("Empty", nullptr);
   Frames(1);
   EXPECT_EQ(bgm().GetCurrentAudioNames(), (Names{"theme", "fight"}));
-  EXPECT_EQ(logs.Count(LogLevel::kWarning, {"EmptyのBGMAssistantにAudioClipが設定されていません"}), 1u) << logs.Dump();
+  EXPECT_EQ(logs.Count(LogLevel::kWarning, {"EmptyのBGMAssistantにAudioClipが設定されていません"}), 1u)
+      << logs.Dump();
 }
 
 TEST_F(AudioAssistantTest, BGMAssistantEndsTheMusicAtTheFirstSceneUnloadOnly) {
@@ -88,7 +89,8 @@ TEST_F(AudioAssistantTest, SEAssistantPlaysAnEffectAndRunsTheActionEvenWithoutAC
   empty.SetIsAutoPlay(false);
   empty.Play([&] { ++calls; });
   EXPECT_EQ(calls, 2);
-  EXPECT_EQ(logs.Count(LogLevel::kWarning, {"MuteのSEAssistantにAudioClipが設定されていません"}), 1u) << logs.Dump();
+  EXPECT_EQ(logs.Count(LogLevel::kWarning, {"MuteのSEAssistantにAudioClipが設定されていません"}), 1u)
+      << logs.Dump();
 
   auto& chime = Assistant<SEAssistant>("Door", "SE/Jingle/chime");
   chime.SetFadeInDuration(0.2f);

@@ -2,12 +2,6 @@
 // A run with the audio managers: a throw-away assets folder holding a settings record and a few
 // clips of known length, and an engine started over it on demand.
 
-#include <gtest/gtest.h>
-
-#include <memory>
-#include <string>
-#include <vector>
-
 #include "framework/audio/bgm_manager.h"
 #include "framework/audio/se_manager.h"
 #include "framework/register_components.h"
@@ -15,6 +9,12 @@
 #include "platform/scene/engine.h"
 #include "tests/support/asset_fixture.h"
 #include "tests/support/wav.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
 
 namespace sltest {
 
@@ -54,7 +54,9 @@ class AudioTest : public ::testing::Test {
     manager.sceneObject().GetComponents(out);
     return out;
   }
-  static float Volume(platform::Component& manager, size_t player) { return Sources(manager)[player]->volume(); }
+  static float Volume(platform::Component& manager, size_t player) {
+    return Sources(manager)[player]->volume();
+  }
 
   TempAssets assets;
   LogCapture logs;

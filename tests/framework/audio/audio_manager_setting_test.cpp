@@ -1,14 +1,14 @@
 #include "framework/audio/audio_manager_setting.h"
 
-#include <gtest/gtest.h>
-
-#include <string>
-#include <string_view>
-
 #include "framework/audio/audio_path.h"
 #include "framework/audio/audio_start_up.h"
 #include "framework/res/res_manager.h"
 #include "tests/framework/audio/audio_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
 
 using namespace OrvoFramework;
 using platform::LogLevel;
@@ -50,13 +50,16 @@ TEST_F(AudioManagerSettingTest, MissingOrMalformedRecordIsReportedOnceAndTheMana
   for (const char* text : {"", "{\"_bgmAudioPlayerNum\": ", "[1, 2]"}) {
     SCOPED_TRACE(text);
     logs.lines.clear();
-    if (*text) Settings(text);
-    else std::filesystem::remove(assets.dir() / "Resources/AudioManagerSetting.json");
+    if (*text)
+      Settings(text);
+    else
+      std::filesystem::remove(assets.dir() / "Resources/AudioManagerSetting.json");
     Start();
     EXPECT_EQ(bgm().AudioPlayerNum(), 3);
     EXPECT_EQ(se().AudioPlayerNum(), 10);
     EXPECT_EQ(logs.Count(LogLevel::kError, {"AudioManagerSetting is missing"}), 1u) << logs.Dump();
-    EXPECT_EQ(logs.Count(LogLevel::kError, {"Resources/AudioManagerSetting.json"}), *text ? 1u : 0u) << logs.Dump();
+    EXPECT_EQ(logs.Count(LogLevel::kError, {"Resources/AudioManagerSetting.json"}), *text ? 1u : 0u)
+        << logs.Dump();
   }
 }
 

@@ -1,10 +1,10 @@
+#include "tests/framework/audio/audio_fixture.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 #include <vector>
-
-#include "tests/framework/audio/audio_fixture.h"
 
 using namespace OrvoFramework;
 using platform::AudioClip;
@@ -29,7 +29,7 @@ TEST_F(AudioManagerTest, EleventhEffectTakesOverTheFirstPlayerWithoutItsCompleti
   const Names inTurn = {"fx10", "fx1", "fx2", "fx3", "fx4", "fx5", "fx6", "fx7", "fx8", "fx9"};
   EXPECT_EQ(se().GetCurrentAudioNames(), inTurn);
   EXPECT_TRUE(finished.empty());
-  Frames(10);  // every clip has ended by itself
+  Frames(10);                   // every clip has ended by itself
   EXPECT_EQ(finished, inTurn);  // fx0 was cut: its action never runs
   EXPECT_FALSE(se().IsPlaying());
 }
@@ -39,12 +39,13 @@ TEST_F(AudioManagerTest, RepeatedEffectIsDroppedOrQuieterByTheAgeOfTheSoundingOn
     const char* name;
     int framesApart;  // of 0.02 s
     float volumeRate;
-    float expected;   // volume of the second request; 0 = dropped
+    float expected;  // volume of the second request; 0 = dropped
     bool adjust = true;
   };
   const Case kCases[] = {
-      {"same frame", 0, 1, 0},       {"0.02 s", 1, 1, 0},          {"0.04 s", 2, 1, 0.8f},
-      {"0.08 s", 4, 1, 0.9f},        {"0.1 s", 5, 1, 0.9f},        {"0.12 s", 6, 1, 1},
+      {"same frame", 0, 1, 0},        {"0.02 s", 1, 1, 0},
+      {"0.04 s", 2, 1, 0.8f},         {"0.08 s", 4, 1, 0.9f},
+      {"0.1 s", 5, 1, 0.9f},          {"0.12 s", 6, 1, 1},
       {"rate scales", 2, 0.5f, 0.4f}, {"switched off", 0, 1, 1, false},
   };
   for (const Case& c : kCases) {
@@ -223,7 +224,8 @@ TEST_F(AudioManagerTest, MissingClipIsReportedAndItsPlayerFinishesAfterTheDelay)
     Frames(4);
     EXPECT_EQ(completions, 1);
     se().Play("SE/none");
-    EXPECT_EQ(logs.Count(LogLevel::kError, {"SE/none not found"}), size_t(c.errorsForTwoRequests)) << logs.Dump();
+    EXPECT_EQ(logs.Count(LogLevel::kError, {"SE/none not found"}), size_t(c.errorsForTwoRequests))
+        << logs.Dump();
   }
   bgm().Play(static_cast<AudioClip*>(nullptr));  // the music clip form accepts no clip too
   EXPECT_TRUE(bgm().IsPlaying());

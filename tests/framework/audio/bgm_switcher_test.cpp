@@ -1,11 +1,11 @@
 #include "framework/audio/bgm_switcher.h"
 
+#include "tests/framework/audio/audio_fixture.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
-
-#include "tests/framework/audio/audio_fixture.h"
 
 using namespace OrvoFramework;
 using platform::LogLevel;
@@ -77,7 +77,8 @@ TEST_F(BGMSwitcherTest, CrossFadeOverlapsOldAndNewAndWarnsWhenPlayersRunShort) {
   bgm().Play("BGM/theme", 1, 0, 1, true, true);
   bgm().Play("BGM/theme", 1, 0, 1, true, true);  // all three players sound
   BGMSwitcher::CrossFade("BGM/Battle/fight", 0.2f);
-  EXPECT_EQ(logs.Count(LogLevel::kWarning, {"クロスフェードするにはAudio Player Numが足りません"}), 1u) << logs.Dump();
+  EXPECT_EQ(logs.Count(LogLevel::kWarning, {"クロスフェードするにはAudio Player Numが足りません"}), 1u)
+      << logs.Dump();
   EXPECT_EQ(bgm().GetCurrentAudioNames(), (Names{"theme", "fight", "theme"}));  // the oldest was taken over
 }
 

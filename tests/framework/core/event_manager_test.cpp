@@ -1,15 +1,15 @@
 #include "framework/core/event_manager.h"
 
+#include "framework/core/events.h"
+#include "framework/core/unregister_trigger.h"
+#include "platform/log/event_log.h"
+#include "platform/scene/engine.h"
+
 #include <gtest/gtest.h>
 
 #include <stdexcept>
 #include <string>
 #include <vector>
-
-#include "framework/core/events.h"
-#include "framework/core/unregister_trigger.h"
-#include "platform/log/event_log.h"
-#include "platform/scene/engine.h"
 
 using namespace OrvoFramework;
 using platform::Engine;
@@ -33,17 +33,18 @@ class EventManagerTest : public ::testing::Test {
 
 TEST_F(EventManagerTest, EverySendIsLoggedAndASendNobodyListensToIsDropped) {
   std::vector<std::string> names;
-  platform::Callback<void(std::string_view, const nlohmann::json&)> sink =
-      [&](std::string_view type, const nlohmann::json& fields) {
-        if (type == "event") names.push_back(fields.at("name").get<std::string>());
-      };
+  platform::Callback<void(std::string_view, const nlohmann::json&)> sink = [&](std::string_view type,
+                                                                               const nlohmann::json& fields) {
+    if (type == "event") names.push_back(fields.at("name").get<std::string>());
+  };
   platform::EventSink().Add(sink);
   bus().Send<EnterFrontDeskEvent>();
   bus().Register<ReStartEvent>(Handler(a));
   bus().Send<ReStartEvent>();
   bus().Send<EnterDeverageDispenserEvent>();
   platform::EventSink().Remove(sink);
-  EXPECT_EQ(names, (std::vector<std::string>{"EnterFrontDeskEvent", "ReStartEvent", "EnterDeverageDispenserEvent"}));
+  EXPECT_EQ(names,
+            (std::vector<std::string>{"EnterFrontDeskEvent", "ReStartEvent", "EnterDeverageDispenserEvent"}));
   EXPECT_EQ(log, (std::vector<std::string>{"a"}));
 }
 

@@ -1,11 +1,11 @@
 #include "framework/core/mono_manager.h"
 
+#include "platform/scene/engine.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
-
-#include "platform/scene/engine.h"
 
 using namespace OrvoFramework;
 using platform::Engine;
@@ -52,10 +52,10 @@ TEST_F(MonoManagerTest, EachPassCallsComponentsInAscendingPriority) {
   engine.Frame(0.02f);  // one physics step of 0.02 s
   g_calls.clear();
   engine.Frame(0.02f);
-  EXPECT_EQ(g_calls, (std::vector<std::string>{"one.fixed", "three.fixed", "five.fixed",
-                                               "one.update:0.020000", "three.update:0.020000",
-                                               "five.update:0.020000", "one.late", "three.late",
-                                               "five.late"}));
+  EXPECT_EQ(g_calls,
+            (std::vector<std::string>{"one.fixed", "three.fixed", "five.fixed", "one.update:0.020000",
+                                      "three.update:0.020000", "five.update:0.020000", "one.late",
+                                      "three.late", "five.late"}));
 }
 
 TEST_F(MonoManagerTest, ReactivationReentersAtPriority100AndRegisteringAgainKeepsThePriority) {
@@ -92,8 +92,8 @@ TEST_F(MonoManagerTest, ChangesDuringAPassTakeEffectAfterIt) {
   EXPECT_EQ(g_calls, (std::vector<std::string>{"first.update:0.004000", "first.late", "late.late"}));
   g_calls.clear();
   engine.Frame(0.004f);  // short of a physics step
-  EXPECT_EQ(g_calls, (std::vector<std::string>{"first.update:0.004000", "late.update:0.004000",
-                                               "first.late", "late.late"}));
+  EXPECT_EQ(g_calls, (std::vector<std::string>{"first.update:0.004000", "late.update:0.004000", "first.late",
+                                               "late.late"}));
 }
 
 TEST_F(MonoManagerTest, AfterTheDispatcherIsDestroyedDeactivationsDoNotRecreateIt) {

@@ -1,12 +1,12 @@
 #include "framework/core/singleton.h"
 
-#include <gtest/gtest.h>
-
-#include <string>
-
 #include "framework/core/mono_manager.h"
 #include "framework/core/timer_manager.h"
 #include "platform/scene/engine.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
 
 using namespace OrvoFramework;
 using platform::Engine;

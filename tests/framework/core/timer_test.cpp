@@ -1,12 +1,11 @@
+#include "framework/core/time_orvo.h"
 #include "framework/core/timer_manager.h"
+#include "platform/scene/engine.h"
+#include "platform/time/time.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
-
-#include "framework/core/time_orvo.h"
-#include "platform/scene/engine.h"
-#include "platform/time/time.h"
 
 using namespace OrvoFramework;
 using platform::Engine;
@@ -73,7 +72,8 @@ TEST_F(TimerTest, AnOwnerDestroyedFirstEndsTheTimerWithoutCompletion) {
 TEST_F(TimerTest, KillWithCompletionCompletesOnceThenReportsTheFullDuration) {
   int completed = 0;
   std::vector<float> killed;
-  OrvoTimer& t = timers().RegisterTimer(4, [&] { ++completed; }).OnKill([&](float e) { killed.push_back(e); });
+  OrvoTimer& t =
+      timers().RegisterTimer(4, [&] { ++completed; }).OnKill([&](float e) { killed.push_back(e); });
   Advance(1);
   t.Kill(true);
   Advance(5);

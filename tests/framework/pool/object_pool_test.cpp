@@ -1,16 +1,15 @@
-#include "framework/pool/object_pool_manager.h"
-
-#include <gtest/gtest.h>
-
-#include <string>
-#include <vector>
-
 #include "framework/pool/object_label.h"
+#include "framework/pool/object_pool_manager.h"
 #include "framework/register_components.h"
 #include "framework/res/res_manager.h"
 #include "platform/scene/component_registry.h"
 #include "platform/scene/engine.h"
 #include "tests/support/asset_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 using namespace OrvoFramework;
 using platform::Engine;
@@ -53,7 +52,8 @@ class ObjectPoolTest : public ::testing::Test {
     platform::ComponentRegistry::Register<Drop>();
     g_calls.clear();
     for (const char* path : {"Liquid/Ice", "Liquid/WaterBall"})
-      assets.Write(std::string("Resources/") + path + ".json", R"({"name": "Drop", "components": [{"type": "Drop"}]})");
+      assets.Write(std::string("Resources/") + path + ".json",
+                   R"({"name": "Drop", "components": [{"type": "Drop"}]})");
     assets.Write("Resources/UIPart/ShowNeedDrinkNumberItem.json", R"({"name": "Item"})");
   }
   ObjectPoolManager& pools() { return *ObjectPoolManager::OrvoInstance(); }
@@ -148,7 +148,9 @@ TEST_F(ObjectPoolTest, AtTheCapTheOldestObjectInUseIsTakenBack) {
 TEST_F(ObjectPoolTest, ReturnsThatCannotBeServedAreLoggedAndChangeNothing) {
   SceneObject& stray = engine.CreateObject("stray");
   pools().DeSpawn(stray);
-  EXPECT_EQ(log.Count(LogLevel::kError, {"The targetObject does have ObjectLabel,it does not belong to objectPool"}), 1u);
+  EXPECT_EQ(log.Count(LogLevel::kError,
+                      {"The targetObject does have ObjectLabel,it does not belong to objectPool"}),
+            1u);
 
   // The game panel's own pool, outside the manager.
   ObjectPool& own = engine.CreateObject("GamePanel").AddComponent<ObjectPool>();
@@ -157,7 +159,8 @@ TEST_F(ObjectPoolTest, ReturnsThatCannotBeServedAreLoggedAndChangeNothing) {
   Transform* item = own.SpawnObject({}, {}, &engine.CreateObject("Row").transform());
   ASSERT_NE(item, nullptr);
   pools().DeSpawn(item->sceneObject());
-  EXPECT_EQ(log.Count(LogLevel::kError, {"ObjectPool does have this pool=>UIPart/ShowNeedDrinkNumberItem"}), 1u);
+  EXPECT_EQ(log.Count(LogLevel::kError, {"ObjectPool does have this pool=>UIPart/ShowNeedDrinkNumberItem"}),
+            1u);
   EXPECT_EQ(own.GetSpawningCount(), 1);
 
   EXPECT_EQ(pools().GetObjectPoolSpawningCount(label), 0);

@@ -1,20 +1,19 @@
 #include "framework/res/excel_to_json.h"
 
-#include <gtest/gtest.h>
-
-#include <filesystem>
-#include <fstream>
-#include <sstream>
-#include <system_error>
-
-#include <nlohmann/json.hpp>
-
 #include "framework/res/io_extend.h"
 #include "framework/res/json_record.h"
 #include "tests/framework/res/generated/ItemRecord.h"
 #include "tests/framework/res/xlsx_fixture.h"
 #include "tests/support/asset_fixture.h"
 #include "tests/support/files.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <system_error>
 
 using namespace OrvoFramework;
 using platform::LogLevel;

@@ -1,17 +1,17 @@
 #include "framework/res/io_extend.h"
 
+#include "platform/scene/engine.h"
+#include "tests/support/asset_fixture.h"
+#include "tests/support/files.h"
+
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
 #include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <sys/resource.h>
 #include <system_error>
-
-#include "platform/scene/engine.h"
-#include "tests/support/asset_fixture.h"
-#include "tests/support/files.h"
 
 using namespace OrvoFramework;
 using platform::LogLevel;

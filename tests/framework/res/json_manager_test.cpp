@@ -1,12 +1,5 @@
 #include "framework/res/json_manager.h"
 
-#include <gtest/gtest.h>
-
-#include <filesystem>
-#include <fstream>
-#include <sstream>
-#include <system_error>
-
 #include "framework/res/json_in_android.h"
 #include "framework/res/json_in_ios.h"
 #include "platform/scene/engine.h"
@@ -14,6 +7,13 @@
 #include "tests/framework/res/xlsx_fixture.h"
 #include "tests/support/asset_fixture.h"
 #include "tests/support/files.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <system_error>
 
 using namespace OrvoFramework;
 using platform::LogLevel;

@@ -1,15 +1,15 @@
 #include "framework/res/res_manager.h"
 
-#include <gtest/gtest.h>
-
-#include <stdexcept>
-
 #include "framework/res/orvo_asset_bundle.h"
 #include "framework/res/orvo_resource.h"
 #include "platform/res/text_asset.h"
 #include "platform/scene/engine.h"
 #include "platform/scene/template.h"
 #include "tests/support/asset_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
 
 using namespace OrvoFramework;
 using platform::Resources;

@@ -2,15 +2,15 @@
 // Workbooks for the reader and converter tests: real ones written with libxlsxwriter, and
 // hand-made archives (libzip) for what no spreadsheet program writes.
 
+#include "tests/support/files.h"
+
+#include <xlsxwriter.h>
+
 #include <filesystem>
 #include <string>
 #include <utility>
 #include <variant>
 #include <vector>
-
-#include <xlsxwriter.h>
-
-#include "tests/support/files.h"
 
 namespace sltest {
 

@@ -1,12 +1,12 @@
 #include "framework/res/xlsx_workbook.h"
 
+#include "tests/framework/res/xlsx_fixture.h"
+#include "tests/support/asset_fixture.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
-
-#include "tests/framework/res/xlsx_fixture.h"
-#include "tests/support/asset_fixture.h"
 
 using namespace OrvoFramework;
 using sltest::XSheet;

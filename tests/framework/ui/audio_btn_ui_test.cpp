@@ -1,7 +1,5 @@
 #include "framework/ui/audio_btn_ui.h"
 
-#include <gtest/gtest.h>
-
 #include "framework/res/res_manager.h"
 #include "platform/render/render_system.h"
 #include "platform/render/sprite.h"
@@ -11,6 +9,8 @@
 #include "platform/ui/image.h"
 #include "platform/ui/ui_components.h"
 #include "tests/framework/audio/audio_fixture.h"
+
+#include <gtest/gtest.h>
 
 using namespace OrvoFramework;
 

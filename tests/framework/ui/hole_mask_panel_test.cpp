@@ -1,12 +1,5 @@
 #include "framework/ui/hole_mask_panel.h"
 
-#include <gtest/gtest.h>
-
-#include <array>
-#include <memory>
-#include <string>
-#include <string_view>
-
 #include "framework/register_components.h"
 #include "platform/app/screenshot.h"
 #include "platform/render/camera.h"
@@ -19,6 +12,13 @@
 #include "platform/ui/ui_components.h"
 #include "tests/support/asset_fixture.h"
 #include "tests/support/png_pixels.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <memory>
+#include <string>
+#include <string_view>
 
 using namespace OrvoFramework;
 using platform::Vector2;

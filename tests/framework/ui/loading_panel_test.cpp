@@ -1,10 +1,10 @@
 #include "framework/ui/loading_panel.h"
 
-#include <gtest/gtest.h>
-
 #include "platform/scene/engine.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
+
+#include <gtest/gtest.h>
 
 using namespace OrvoFramework;
 

@@ -2,12 +2,6 @@
 // A run with a "[UI]" canvas carrying UIManager, over a throw-away assets folder that holds the
 // templates of two recording panels. The panels write what happens to them to `journal`.
 
-#include <gtest/gtest.h>
-
-#include <memory>
-#include <string>
-#include <vector>
-
 #include "framework/register_components.h"
 #include "framework/ui/orvo_base_panel.h"
 #include "framework/ui/ui_manager.h"
@@ -16,6 +10,12 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/ui_components.h"
 #include "tests/support/asset_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
 
 namespace sltest {
 
@@ -86,7 +86,8 @@ class PanelTest : public ::testing::Test {
   // A new run on a screen of `screen` pixels with "[UI]" (canvas and manager) in its scene.
   void Start(platform::Vector2 screen) {
     engine.reset();
-    engine = std::make_unique<platform::Engine>(platform::EngineConfig{.assetsDir = assets.dir(), .screenSize = screen});
+    engine = std::make_unique<platform::Engine>(
+        platform::EngineConfig{.assetsDir = assets.dir(), .screenSize = screen});
     platform::SceneObject& ui = engine->CreateObject("[UI]");
     ui.AddComponent<platform::Canvas>();
     ui.AddComponent<OrvoFramework::UIManager>();

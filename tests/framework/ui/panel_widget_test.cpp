@@ -1,14 +1,14 @@
 #include "framework/ui/panel_widget.h"
 
-#include <gtest/gtest.h>
-
-#include <string>
-
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 #include "tests/framework/ui/panel_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
 
 using namespace OrvoFramework;
 using platform::LogLevel;

@@ -1,9 +1,5 @@
 #include "framework/ui/red_dot.h"
 
-#include <gtest/gtest.h>
-
-#include <memory>
-
 #include "framework/register_components.h"
 #include "framework/ui/mail_manager.h"
 #include "framework/ui/ui_email.h"
@@ -12,6 +8,10 @@
 #include "platform/ui/button.h"
 #include "platform/ui/ui_components.h"
 #include "tests/support/asset_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
 
 using namespace OrvoFramework;
 using platform::SceneObject;

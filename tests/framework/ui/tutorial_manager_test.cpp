@@ -1,14 +1,14 @@
 #include "framework/ui/tutorial_manager.h"
 
+#include "platform/scene/engine.h"
+#include "platform/store/store.h"
+#include "tests/support/asset_fixture.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 #include <vector>
-
-#include "platform/scene/engine.h"
-#include "platform/store/store.h"
-#include "tests/support/asset_fixture.h"
 
 using namespace OrvoFramework;
 using platform::Store;

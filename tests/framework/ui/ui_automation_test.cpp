@@ -1,9 +1,5 @@
 #include "framework/ui/ui_automation.h"
 
-#include <gtest/gtest.h>
-
-#include <nlohmann/json.hpp>
-
 #include "framework/util/orvo_kit.h"
 #include "platform/app/state_probe.h"
 #include "platform/app/tap_targets.h"
@@ -11,6 +7,9 @@
 #include "platform/ui/graphic.h"
 #include "tests/framework/ui/panel_fixture.h"
 #include "tests/support/event_capture.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 using namespace OrvoFramework;
 using nlohmann::json;
@@ -44,7 +43,9 @@ class UIAutomationTest : public sltest::PanelTest {
     EXPECT_FALSE(TapTargets::Resolve("ui", target, &error)) << target;
     return error;
   }
-  static bool Near(Vector2 a, Vector2 b) { return std::abs(a.x - b.x) < 1e-3f && std::abs(a.y - b.y) < 1e-3f; }
+  static bool Near(Vector2 a, Vector2 b) {
+    return std::abs(a.x - b.x) < 1e-3f && std::abs(a.y - b.y) < 1e-3f;
+  }
 
   sltest::EventCapture events;
 };
@@ -77,7 +78,8 @@ TEST_F(UIAutomationTest, ButtonsAndTapTargetsAreTheActiveElementsOfShownPanels) 
   ui().ShowPanel<RecordingPanel>();
   ui().ShowPanel<OtherPanel>();
   // 750 x 1334 screen, one pixel per canvas unit, centre (375, 667), y down on screen.
-  EXPECT_EQ(Probe("buttons"), json({{"RecordingPanel/Bg/OkButton", {375, 567}}, {"OtherPanel/Go", {375, 967}}}));
+  EXPECT_EQ(Probe("buttons"),
+            json({{"RecordingPanel/Bg/OkButton", {375, 567}}, {"OtherPanel/Go", {375, 967}}}));
 
   std::string error;
   std::optional<Vector2> ok = TapTargets::Resolve("ui", "RecordingPanel/Bg/OkButton", &error);
@@ -88,8 +90,11 @@ TEST_F(UIAutomationTest, ButtonsAndTapTargetsAreTheActiveElementsOfShownPanels) 
   EXPECT_TRUE(Near(*whole, {375, 667}));
 
   // The position is where the UI takes the press: tapping it clicks the button.
-  platform::Button* button = ui().ShowPanel<RecordingPanel>()->transform().Find("Bg/OkButton")
-                                 ->sceneObject().GetComponent<platform::Button>();
+  platform::Button* button = ui().ShowPanel<RecordingPanel>()
+                                 ->transform()
+                                 .Find("Bg/OkButton")
+                                 ->sceneObject()
+                                 .GetComponent<platform::Button>();
   int clicks = 0;
   button->onClick.Add([&clicks] { ++clicks; });
   engine->input().QueuePointer(platform::InputState::PointerEvent::kDown, *ok);

@@ -1,9 +1,9 @@
 #include "framework/ui/ui_manager.h"
 
-#include <gtest/gtest.h>
-
 #include "platform/ui/rect_transform.h"
 #include "tests/framework/ui/panel_fixture.h"
+
+#include <gtest/gtest.h>
 
 using namespace OrvoFramework;
 using platform::LogLevel;
@@ -87,7 +87,8 @@ TEST_F(UIManagerTest, ShowAndHideCallbacksServeOneShowOrHideInRegistrationOrder)
   Take();
   ui().HidePanel<RecordingPanel>();
   ui().ShowPanel<RecordingPanel>();
-  EXPECT_EQ(Take(), (Lines{"RecordingPanel hide", "hide 1", "hide 2", "show 1", "show 2", "RecordingPanel show"}));
+  EXPECT_EQ(Take(),
+            (Lines{"RecordingPanel hide", "hide 1", "hide 2", "show 1", "show 2", "RecordingPanel show"}));
 
   ui().HidePanel<RecordingPanel>();
   ui().ShowPanel<RecordingPanel>();
@@ -163,16 +164,17 @@ TEST_F(UIManagerTest, APanelAdaptsOnceToTheAspectClassOfTheScreenAtItsFirstShow)
     DPI expected;
   };
   const Case kCases[] = {
-      {{1536, 2048}, DPI::iPad},          {{1080, 1920}, DPI::Normal},      {{1080, 2160}, DPI::AndroidNarrow},
-      {{1080, 2340}, DPI::iPhoneX},       {{1080, 2400}, DPI::SuperNarrow}, {{1920, 1080}, DPI::Normal},
+      {{1536, 2048}, DPI::iPad},    {{1080, 1920}, DPI::Normal},      {{1080, 2160}, DPI::AndroidNarrow},
+      {{1080, 2340}, DPI::iPhoneX}, {{1080, 2400}, DPI::SuperNarrow}, {{1920, 1080}, DPI::Normal},
       {{1000, 1500}, DPI::Normal},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(testing::Message() << c.screen.x << " x " << c.screen.y);
     Start(c.screen);
     ui().ShowPanel<RecordingPanel>();
-    EXPECT_EQ(Take(), (Lines{"RecordingPanel register", "RecordingPanel adapt " + std::to_string(int(c.expected)),
-                             "RecordingPanel show"}));
+    EXPECT_EQ(Take(),
+              (Lines{"RecordingPanel register", "RecordingPanel adapt " + std::to_string(int(c.expected)),
+                     "RecordingPanel show"}));
     engine->SetScreenSize({1536, 2048});
     ui().HidePanel<RecordingPanel>();
     ui().ShowPanel<RecordingPanel>();

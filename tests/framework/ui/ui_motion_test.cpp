@@ -1,11 +1,11 @@
-#include <gtest/gtest.h>
-
 #include "framework/ui/shake_button.h"
 #include "framework/ui/ui_jump_tween.h"
 #include "platform/scene/engine.h"
 #include "platform/tween/tween.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/rect_transform.h"
+
+#include <gtest/gtest.h>
 
 using namespace OrvoFramework;
 using platform::Vector3;

@@ -1,15 +1,15 @@
+#include "framework/util/dic_extend.h"
+#include "framework/util/scene_object_extend.h"
+#include "framework/util/set_property_utility_ext.h"
+#include "framework/util/string_extend.h"
+#include "platform/scene/engine.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include "framework/util/dic_extend.h"
-#include "framework/util/scene_object_extend.h"
-#include "framework/util/set_property_utility_ext.h"
-#include "framework/util/string_extend.h"
-#include "platform/scene/engine.h"
 
 using namespace OrvoFramework;
 using platform::Engine;
@@ -92,8 +92,8 @@ TEST(StringExtendTest, ToLowerCamelCaseTrimsAndLowersTheFirstLetter) {
     const char* in;
     const char* out;
   };
-  for (const Case& c : {Case{"  MoneyNumber \t", "moneyNumber"}, Case{"Level", "level"}, Case{"x", "x"},
-                        Case{"   ", ""}}) {
+  for (const Case& c :
+       {Case{"  MoneyNumber \t", "moneyNumber"}, Case{"Level", "level"}, Case{"x", "x"}, Case{"   ", ""}}) {
     SCOPED_TRACE(c.in);
     EXPECT_EQ(StringExtend::ToLowerCamelCase(c.in), c.out);
   }

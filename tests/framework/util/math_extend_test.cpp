@@ -1,13 +1,13 @@
 #include "framework/util/math_extend.h"
 
+#include "platform/scene/engine.h"
+#include "tests/support/asset_fixture.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <numeric>
 #include <vector>
-
-#include "platform/scene/engine.h"
-#include "tests/support/asset_fixture.h"
 
 using namespace OrvoFramework;
 

@@ -1,10 +1,10 @@
 #include "framework/util/reflect_extend.h"
 
-#include <gtest/gtest.h>
-
 #include "framework/register_components.h"
 #include "platform/res/text_asset.h"
 #include "platform/scene/component_registry.h"
+
+#include <gtest/gtest.h>
 
 using namespace OrvoFramework;
 

@@ -1,13 +1,13 @@
 #include "framework/util/swipe_screen.h"
 
+#include "framework/util/slide_gesture.h"
+#include "platform/scene/engine.h"
+#include "tests/support/asset_fixture.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <vector>
-
-#include "framework/util/slide_gesture.h"
-#include "platform/scene/engine.h"
-#include "tests/support/asset_fixture.h"
 
 using namespace OrvoFramework;
 using platform::InputState;

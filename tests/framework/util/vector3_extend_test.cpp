@@ -1,12 +1,12 @@
 #include "framework/util/vector3_extend.h"
 
-#include <gtest/gtest.h>
-
 #include "framework/ui/ui_manager.h"
 #include "platform/render/camera.h"
 #include "platform/scene/engine.h"
 #include "platform/ui/canvas.h"
 #include "tests/support/asset_fixture.h"
+
+#include <gtest/gtest.h>
 
 using namespace OrvoFramework;
 using platform::Vector2;

@@ -1,11 +1,10 @@
-#include "game/demo/demo_director.h"
-
-#include <gtest/gtest.h>
-
 #include "framework/register_components.h"
+#include "game/demo/demo_director.h"
 #include "game/register_components.h"
 #include "platform/scene/engine.h"
 #include "platform/scene/template.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 

@@ -1,11 +1,11 @@
 // The cup: counting in 32-bit floats, refusing when full, the shown amount, colour mixing, the
 // filling vibration and the reset on restart.
 
-#include <gtest/gtest.h>
-
 #include "framework/core/event_manager.h"
 #include "framework/core/events.h"
 #include "tests/game/dispenser/dispenser_fixture.h"
+
+#include <gtest/gtest.h>
 
 using namespace platform;
 
@@ -24,7 +24,8 @@ TEST_F(CupTest, AResetCupIsEmptyWithEveryKindAtZero) {
   EXPECT_EQ(cup.liquidVolume->level, 0);
   EXPECT_FLOAT_EQ(cup.triggerArea->localScale().y, 0.1f);
   ASSERT_EQ(cup.currentHaveDrinkNumber.size(), 9u);
-  for (DrinkName kind : kAllDrinkNames) EXPECT_EQ(cup.currentHaveDrinkNumber.at(kind), 0) << DrinkNameText(kind);
+  for (DrinkName kind : kAllDrinkNames)
+    EXPECT_EQ(cup.currentHaveDrinkNumber.at(kind), 0) << DrinkNameText(kind);
 }
 
 TEST_F(CupTest, AThousandTenthsAreJustShortOfFullAndTheNextOneFillsIt) {

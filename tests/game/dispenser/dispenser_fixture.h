@@ -3,11 +3,6 @@
 // particle, ice and display templates): outlets, a cup two levels below a root (as in a level),
 // boxes on chosen layers, and a record of the haptics calls.
 
-#include <gtest/gtest.h>
-
-#include <string>
-#include <vector>
-
 #include "framework/register_components.h"
 #include "game/dispenser/cup.h"
 #include "game/dispenser/water_ball.h"
@@ -24,6 +19,11 @@
 #include "platform/store/store.h"
 #include "tests/support/asset_fixture.h"
 #include "tests/support/event_capture.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 namespace sltest {
 
@@ -51,7 +51,8 @@ class DispenserTest : public ::testing::Test {
 
   int Layer(std::string_view name) { return engine.settings().LayerIndex(name); }
 
-  platform::SceneObject& Object(std::string name, platform::Vector3 at = {}, platform::Transform* parent = nullptr) {
+  platform::SceneObject& Object(std::string name, platform::Vector3 at = {},
+                                platform::Transform* parent = nullptr) {
     platform::SceneObject& o = engine.CreateObject(std::move(name), parent);
     o.transform().SetPosition(at);
     return o;

@@ -1,15 +1,16 @@
 // Line drawing: segments that are drawn and solid at once, refusal against walls and the cup with
 // the failed-line preview, commitment at z = -0.5, taps that leave nothing, and ClearAll.
 
-#include <gtest/gtest.h>
-
-#include <cmath>
-
 #include "game/dispenser/draw_line.h"
+
 #include "game/frontdesk/game_scenes_manager.h"
 #include "platform/render/camera.h"
 #include "platform/render/line_renderer.h"
 #include "tests/game/dispenser/dispenser_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
 
 using namespace platform;
 

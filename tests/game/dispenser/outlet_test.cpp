@@ -1,10 +1,6 @@
 // Outlets: emission, clean-up after closing, the one-open rule, the tap handle, the liquid
 // displays and tap input.
 
-#include <gtest/gtest.h>
-
-#include <cmath>
-
 #include "game/dispenser/ice.h"
 #include "game/dispenser/player_control.h"
 #include "game/dispenser/water_outlet_manager.h"
@@ -13,6 +9,10 @@
 #include "platform/render/sprite_renderer.h"
 #include "platform/render/texture.h"
 #include "tests/game/dispenser/dispenser_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
 
 using namespace platform;
 

@@ -1,11 +1,11 @@
 // Particles and ice: ghost to droplet on the right layers only, absorption by the cup (and its
 // refusal when full), the outlet's count on every way back, and ice marking a cup once.
 
-#include <gtest/gtest.h>
-
 #include "framework/pool/object_pool_manager.h"
 #include "game/dispenser/ice.h"
 #include "tests/game/dispenser/dispenser_fixture.h"
+
+#include <gtest/gtest.h>
 
 using namespace platform;
 
@@ -46,8 +46,10 @@ TEST_F(ParticleTest, AGhostTurnsIntoADropletOnlyOnTheDefaultLineOrCupLayer) {
     for (const auto& ball : outlet->currentShowWaterList) {
       EXPECT_EQ(ball->isGhost(), !c->stops);
       EXPECT_EQ(ball->_Trigger->enabled(), !c->stops);
-      if (c->stops) EXPECT_GT(ball->transform().position().y, -0.5f) << "rests on the floor";
-      else EXPECT_LT(ball->transform().position().y, -0.5f) << "fell through";
+      if (c->stops)
+        EXPECT_GT(ball->transform().position().y, -0.5f) << "rests on the floor";
+      else
+        EXPECT_LT(ball->transform().position().y, -0.5f) << "fell through";
     }
   }
 }

@@ -1,8 +1,8 @@
 #include "game/frontdesk/customer_manager.h"
 
-#include <gtest/gtest.h>
-
 #include "tests/game/game_scene_fixture.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 

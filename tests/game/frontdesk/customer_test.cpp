@@ -1,12 +1,12 @@
 #include "game/frontdesk/customer.h"
 
-#include <gtest/gtest.h>
-
-#include <set>
-
 #include "framework/pool/object_pool_manager.h"
 #include "game/level/level_manager.h"
 #include "tests/game/game_scene_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
 
 namespace {
 

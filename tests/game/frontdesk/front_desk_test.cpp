@@ -1,12 +1,11 @@
-#include "game/frontdesk/front_desk_manager.h"
-
-#include <gtest/gtest.h>
-
 #include "framework/core/events.h"
+#include "game/frontdesk/front_desk_manager.h"
 #include "game/reward/fail_panel.h"
 #include "game/reward/victory_panel.h"
 #include "tests/game/game_scene_fixture.h"
 #include "tests/support/event_capture.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 

@@ -1,7 +1,5 @@
 #include "game/level/game_panel.h"
 
-#include <gtest/gtest.h>
-
 #include "framework/core/event_manager.h"
 #include "framework/core/events.h"
 #include "framework/res/res_manager.h"
@@ -11,6 +9,8 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 #include "tests/game/game_scene_fixture.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 

@@ -1,18 +1,19 @@
 // Levels: the stored number, template numbers repeating after eleven, one level object at a time,
 // a missing template, the play flag and play time, and the eleven templates' content.
 
+#include "game/level/level_manager.h"
+
+#include "framework/res/res_manager.h"
+#include "game/level/level_behaviour.h"
+#include "platform/physics/physics2d.h"
+#include "platform/scene/template.h"
+#include "tests/game/dispenser/dispenser_fixture.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
 #include <vector>
-
-#include "framework/res/res_manager.h"
-#include "game/level/level_behaviour.h"
-#include "game/level/level_manager.h"
-#include "platform/physics/physics2d.h"
-#include "platform/scene/template.h"
-#include "tests/game/dispenser/dispenser_fixture.h"
 
 using namespace platform;
 
@@ -124,12 +125,14 @@ TEST_F(LevelTest, EveryTemplateHoldsAFullCupOfAHundredAndWallsForLinesAndDroplet
     EXPECT_TRUE(cup.text && cup.liquidVolume && cup.triggerArea);
     EXPECT_EQ(cup.sceneObject().layer(), cupLayer);
     // Ice finds the cup two parents up from a touched glass side.
-    SceneObject* side = cup.transform().Find("GlassLeft") ? &cup.transform().Find("GlassLeft")->sceneObject() : nullptr;
+    SceneObject* side =
+        cup.transform().Find("GlassLeft") ? &cup.transform().Find("GlassLeft")->sceneObject() : nullptr;
     ASSERT_NE(side, nullptr);
     EXPECT_EQ(side->transform().parent()->parent(), &level.transform());
     std::vector<BoxCollider2D*> boxes;
     level.sceneObject().GetComponentsInChildren(boxes);
-    const auto walls = std::count_if(boxes.begin(), boxes.end(), [&](BoxCollider2D* b) { return b->sceneObject().layer() == wall; });
+    const auto walls = std::count_if(boxes.begin(), boxes.end(),
+                                     [&](BoxCollider2D* b) { return b->sceneObject().layer() == wall; });
     EXPECT_GE(walls, 1);
     std::vector<BoxCollider*> solids;
     level.sceneObject().GetComponentsInChildren(solids);

@@ -1,8 +1,6 @@
 // Levels played in the game scene: level 1 fills from a straight pour; level 2's roof sheds the
 // stream beside its cup, and a line drawn under the roof's edge leads it in.
 
-#include <gtest/gtest.h>
-
 #include "game/dispenser/draw_line.h"
 #include "game/dispenser/water_outlet_manager.h"
 #include "game/frontdesk/game_scenes_manager.h"
@@ -11,6 +9,8 @@
 #include "platform/render/camera.h"
 #include "platform/scene/template.h"
 #include "tests/game/dispenser/dispenser_fixture.h"
+
+#include <gtest/gtest.h>
 
 using namespace platform;
 

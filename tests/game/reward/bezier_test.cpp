@@ -1,10 +1,10 @@
 #include "game/reward/bezier.h"
 
-#include <gtest/gtest.h>
-
 #include "platform/scene/engine.h"
 #include "platform/scene/transform.h"
 #include "tests/support/frames.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 

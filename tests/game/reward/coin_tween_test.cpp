@@ -1,12 +1,12 @@
 #include "game/reward/coin_tween.h"
 
-#include <gtest/gtest.h>
-
 #include "platform/scene/engine.h"
 #include "platform/scene/transform.h"
 #include "platform/ui/image.h"
 #include "platform/ui/ui_components.h"
 #include "tests/support/frames.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -50,8 +50,10 @@ TEST_F(CoinTweenTest, FlightLengthFollowsTheSpeedFactor) {
     float accelerate;
     float seconds;
   };
-  const Case kCases[] = {
-      {"index 0", 0, -1, 1.0f}, {"index 3", 3, -1, 1 / 1.3f}, {"index 4", 4, -1, 1 / 1.4f}, {"factor 2", 0, 2, 0.5f}};
+  const Case kCases[] = {{"index 0", 0, -1, 1.0f},
+                         {"index 3", 3, -1, 1 / 1.3f},
+                         {"index 4", 4, -1, 1 / 1.4f},
+                         {"factor 2", 0, 2, 0.5f}};
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
     CoinTween& coin = MakeCoin();

@@ -1,19 +1,13 @@
 #include "game/reward/game_app.h"
 
-#include <gtest/gtest.h>
-
-#include <string>
-#include <utility>
-#include <vector>
-
 #include "framework/core/mono_manager.h"
 #include "framework/pool/object_pool_manager.h"
 #include "framework/register_components.h"
 #include "framework/ui/ui_manager.h"
 #include "game/level/level_behaviour.h"
 #include "game/level/level_manager.h"
-#include "game/reward/game_manager.h"
 #include "game/register_components.h"
+#include "game/reward/game_manager.h"
 #include "platform/physics/register.h"
 #include "platform/render/render_system.h"
 #include "platform/scene/engine.h"
@@ -23,6 +17,12 @@
 #include "platform/ui/ui_components.h"
 #include "tests/support/asset_fixture.h"
 #include "tests/support/event_capture.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
 
 using OrvoFramework::MonoManager;
 
@@ -85,7 +85,8 @@ TEST_F(GameAppTest, StartUpAttachesTheFirstManagersAndOpensTheStandingPanelsInOr
 
   platform::SceneObject* pools = engine.FindObject("ObjectPoolManager");
   ASSERT_NE(pools, nullptr);
-  EXPECT_EQ(OrvoFramework::ObjectPoolManager::OrvoInstance(), pools->GetComponent<OrvoFramework::ObjectPoolManager>());
+  EXPECT_EQ(OrvoFramework::ObjectPoolManager::OrvoInstance(),
+            pools->GetComponent<OrvoFramework::ObjectPoolManager>());
   EXPECT_NE(engine.FindObject("[UI]")->GetComponent<OrvoFramework::UIManager>(), nullptr);
 
   EXPECT_EQ(Shown(), (std::vector<std::string>{"GamePanel", "CoinPanel", "CoinTweenPanel"}));
@@ -142,7 +143,8 @@ TEST_F(GameAppTest, NLRAndCInOneFrameRunInThatOrder) {
   // N completes level 3 and builds 4, L steps back to 3 and builds it, R builds 3 again, C pays.
   std::vector<std::string> writes;
   for (const auto& e : capture.events)
-    if (e.type == "store") writes.push_back(e.fields.at("key").get<std::string>() + "=" + e.fields.at("value").dump());
+    if (e.type == "store")
+      writes.push_back(e.fields.at("key").get<std::string>() + "=" + e.fields.at("value").dump());
   EXPECT_EQ(writes, (std::vector<std::string>{"Level=4", "Level=3", "MoneyNumber=1010"}));
   LevelManager* levels = LevelManager::OrvoInstance();
   ASSERT_NE(levels, nullptr);

@@ -1,11 +1,11 @@
 #include "game/reward/game_manager.h"
 
-#include <gtest/gtest.h>
-
 #include "platform/scene/engine.h"
 #include "platform/store/store.h"
 #include "platform/time/time.h"
 #include "tests/support/event_capture.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 

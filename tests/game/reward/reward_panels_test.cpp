@@ -1,11 +1,3 @@
-#include <gtest/gtest.h>
-
-#include <cmath>
-#include <cstdlib>
-#include <memory>
-#include <string>
-#include <vector>
-
 #include "framework/register_components.h"
 #include "framework/ui/ui_manager.h"
 #include "game/level/level_manager.h"
@@ -23,6 +15,14 @@
 #include "platform/ui/ui_components.h"
 #include "tests/support/asset_fixture.h"
 #include "tests/support/frames.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
 
 using OrvoFramework::UIManager;
 
@@ -47,7 +47,8 @@ class RewardPanelsTest : public ::testing::Test {
   }
   // Templates, widget paths and sprites all resolve: nothing is logged as missing.
   void TearDown() override {
-    EXPECT_EQ(logs.Count(platform::LogLevel::kError) + logs.Count(platform::LogLevel::kWarning), 0u) << logs.Dump();
+    EXPECT_EQ(logs.Count(platform::LogLevel::kError) + logs.Count(platform::LogLevel::kWarning), 0u)
+        << logs.Dump();
   }
   UIManager& manager() { return *UIManager::OrvoInstance(); }
   GameManager& wallet() { return *GameManager::OrvoInstance(); }
@@ -118,11 +119,12 @@ TEST_F(RewardPanelsTest, CoinsSplitTheAmountAndCoinZeroLandsLastWithTheRemainder
     std::vector<int> shares;
     int completions = 0;
     size_t sharesAtCompletion = 0;
-    fly->ShowCoins(platform::Vector3{375, 300, 0}, nullptr, c.amount, 0, [&](int s) { shares.push_back(s); },
-                   [&] {
-                     ++completions;
-                     sharesAtCompletion = shares.size();
-                   });
+    fly->ShowCoins(
+        platform::Vector3{375, 300, 0}, nullptr, c.amount, 0, [&](int s) { shares.push_back(s); },
+        [&] {
+          ++completions;
+          sharesAtCompletion = shares.size();
+        });
     sltest::RunFrames(engine, 1.5f, kDt);  // flights and fades are over
     EXPECT_EQ(shares, c.shares);
     EXPECT_EQ(completions, 1);
@@ -162,7 +164,8 @@ TEST_F(RewardPanelsTest, ContinuePaysFourHundredOnceInFiveStepsAndThePanelCloses
   std::vector<int>& values = RecordWallet();
   victory->OnContinueButtonBtnClick();
   victory->OnContinueButtonBtnClick();  // the second press does nothing
-  EXPECT_FALSE(Child(*victory, "ContinueButton").sceneObject().GetComponent<platform::Button>()->interactable);
+  EXPECT_FALSE(
+      Child(*victory, "ContinueButton").sceneObject().GetComponent<platform::Button>()->interactable);
   sltest::RunFrames(engine, 1.6f, kDt);
   EXPECT_EQ(values, (std::vector<int>{130, 210, 290, 370, 450}));
   EXPECT_EQ(store.GetInt("MoneyNumber"), 450);
@@ -226,7 +229,8 @@ TEST_F(RewardPanelsTest, WithoutTheCoinLayersAPressOnlyDisablesTheButton) {
   victory->OnContinueButtonBtnClick();
   sltest::RunFrames(engine, 1.6f, kDt);
   EXPECT_TRUE(victory->isShowing());
-  EXPECT_FALSE(Child(*victory, "ContinueButton").sceneObject().GetComponent<platform::Button>()->interactable);
+  EXPECT_FALSE(
+      Child(*victory, "ContinueButton").sceneObject().GetComponent<platform::Button>()->interactable);
   EXPECT_EQ(wallet().coinNumber.Value(), 0);
   EXPECT_FALSE(store.HasKey("Level"));  // the attempt is not closed
 }

@@ -1,9 +1,3 @@
-#include <gtest/gtest.h>
-
-#include <algorithm>
-#include <string>
-#include <vector>
-
 #include "platform/scene/engine.h"
 #include "platform/services/analytics.h"
 #include "platform/services/social_sdk.h"
@@ -13,6 +7,12 @@
 #include "tests/support/asset_fixture.h"
 #include "tests/support/event_capture.h"
 #include "tests/support/frames.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -51,8 +51,9 @@ TEST_F(InitializerTest, OnlyTheFirstLaunchReportsTheNewUser) {
   {
     sltest::EventCapture first;
     Launch();
-    EXPECT_EQ(Calls(first, "analytics"), (std::vector<std::string>{"Initialize", "SetCustomDimension01:new_user_tag",
-                                                                    "NewDesignEvent:PlayerFirstOpenGame"}));
+    EXPECT_EQ(Calls(first, "analytics"),
+              (std::vector<std::string>{"Initialize", "SetCustomDimension01:new_user_tag",
+                                        "NewDesignEvent:PlayerFirstOpenGame"}));
     EXPECT_EQ(store.GetInt("FirstInitGAPrefKey"), 1);
     const auto lines = LogLines(logs);
     EXPECT_NE(std::find(lines.begin(), lines.end(), "===>GADesignEvent:PlayerFirstOpenGame"), lines.end());
@@ -75,7 +76,8 @@ TEST_F(InitializerTest, ProgressionIdsArePaddedToThreeDigits) {
     GAInitializer::NewProgressionEvent(platform::ProgressionStatus::Complete, c.progress);
     EXPECT_EQ(Calls(capture, "analytics"),
               (std::vector<std::string>{std::string("NewProgressionEvent:Level_") + c.padded + ":Complete"}));
-    EXPECT_EQ(LogLines(logs), (std::vector<std::string>{std::string("===>GAProgressEvent:Complete_") + c.padded}));
+    EXPECT_EQ(LogLines(logs),
+              (std::vector<std::string>{std::string("===>GAProgressEvent:Complete_") + c.padded}));
   }
 }
 
@@ -85,10 +87,10 @@ TEST_F(InitializerTest, TheSocialSdkIsInitialisedOnceAndActivated) {
   engine.CreateObject("FB").AddComponent<FBInitializer>();
   EXPECT_TRUE(platform::SocialSdk::IsInitialized());
   engine.CreateObject("FB2").AddComponent<FBInitializer>();  // already initialised: activation only
-  sltest::RunFrames(engine, 1.2f);                             // the scheduled attribution step runs
-  EXPECT_EQ(Calls(capture, "social"), (std::vector<std::string>{"Init", "SetAdvertiserTrackingEnabled",
-                                                                 "SetAutoLogAppEventsEnabled", "ActivateApp",
-                                                                 "ActivateApp"}));
+  sltest::RunFrames(engine, 1.2f);                           // the scheduled attribution step runs
+  EXPECT_EQ(Calls(capture, "social"),
+            (std::vector<std::string>{"Init", "SetAdvertiserTrackingEnabled", "SetAutoLogAppEventsEnabled",
+                                      "ActivateApp", "ActivateApp"}));
 }
 
 TEST_F(InitializerTest, AFailedSocialSdkStartIsLoggedAndNotActivated) {

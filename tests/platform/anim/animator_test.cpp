@@ -1,13 +1,14 @@
+#include "platform/anim/animator.h"
+
+#include "platform/anim/animation_set.h"
+#include "platform/scene/engine.h"
+#include "tests/support/asset_fixture.h"
+#include "tests/support/frames.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
-
-#include "platform/anim/animation_set.h"
-#include "platform/anim/animator.h"
-#include "platform/scene/engine.h"
-#include "tests/support/asset_fixture.h"
-#include "tests/support/frames.h"
 
 using namespace platform;
 
@@ -74,7 +75,8 @@ TEST_F(AnimatorTest, BadDataIsReportedAndLeftOut) {
       {"not json", "{", false, 0},
       {"no states", R"({"default": "Idle"})", false, 0},
       {"state without a name", R"({"states": [{"length": 1}, {"name": "Idle"}]})", true, 1},
-      {"short key", R"({"states": [{"name": "Idle", "tracks": [{"part": "A", "position": [[0, 1, 2]]}]}]})", true, 1},
+      {"short key", R"({"states": [{"name": "Idle", "tracks": [{"part": "A", "position": [[0, 1, 2]]}]}]})",
+       true, 1},
       {"default names nothing", R"({"default": "Run", "states": [{"name": "Idle"}]})", true, 1},
   };
   for (const Case& c : cases) {

@@ -83,7 +83,8 @@ TEST(CommandTest, RefusesMalformedLinesWithAMessageNamingTheCommand) {
 }
 
 TEST(CommandTest, BlankAndCommentLinesHoldNoCommand) {
-  for (const char* line : {"", "   ", "\t\r", "# a comment", "   # indented"}) EXPECT_TRUE(IsBlankOrComment(line)) << line;
+  for (const char* line : {"", "   ", "\t\r", "# a comment", "   # indented"})
+    EXPECT_TRUE(IsBlankOrComment(line)) << line;
   EXPECT_FALSE(IsBlankOrComment("state # trailing"));
 }
 

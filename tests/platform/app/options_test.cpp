@@ -1,11 +1,11 @@
 #include "platform/app/options.h"
 
+#include "tests/support/asset_fixture.h"
+
 #include <gtest/gtest.h>
 
 #include <sstream>
 #include <vector>
-
-#include "tests/support/asset_fixture.h"
 
 using namespace platform::app;
 
@@ -29,9 +29,9 @@ Parsed Parse(std::vector<std::string> args) {
 
 TEST(OptionsTest, ReadsEveryOption) {
   sltest::TempAssets assets;
-  Parsed p = Parse({"--headless", "--seed", "42", "--dt", "0.02", "--data-dir", "d", "--assets", assets.dir().string(),
-                    "--script", "s.txt", "--events", "e.jsonl", "--seconds", "2.5", "--screenshot", "shot.PNG",
-                    "--window", "450x800"});
+  Parsed p = Parse({"--headless", "--seed", "42", "--dt", "0.02", "--data-dir", "d", "--assets",
+                    assets.dir().string(), "--script", "s.txt", "--events", "e.jsonl", "--seconds", "2.5",
+                    "--screenshot", "shot.PNG", "--window", "450x800"});
   ASSERT_TRUE(p.result.options) << p.err;
   const AppOptions& o = *p.result.options;
   EXPECT_TRUE(o.headless);

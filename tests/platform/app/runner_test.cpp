@@ -1,12 +1,5 @@
 #include "platform/app/runner.h"
 
-#include <gtest/gtest.h>
-
-#include <array>
-#include <cmath>
-#include <fstream>
-#include <sstream>
-
 #include "platform/app/state_probe.h"
 #include "platform/app/tap_targets.h"
 #include "platform/log/event_log.h"
@@ -16,6 +9,13 @@
 #include "platform/time/time.h"
 #include "tests/support/asset_fixture.h"
 #include "tests/support/png_pixels.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <fstream>
+#include <sstream>
 
 using namespace platform;
 using namespace platform::app;
@@ -192,10 +192,10 @@ TEST_F(RunnerTest, DragHoldsThePointerAndMovesItAlongTheLineOverItsSeconds) {
 TEST_F(RunnerTest, UntilAdvancesToAnEventThatHappensOrHasHappenedAndFailsOnTimeout) {
   emitAt = logAt = 10;  // the ping, then a log line, in the same frame
   Result r = Automate(
-      "until ping Other timeout 0.05\n"  // three frames; the name does not match
-      "until ping Ready timeout 1\n"     // arrives at frame 10
-      "until log timeout 0\n"            // came after the ping, before this command: no frame needed
-      "until ping Ready timeout 0.1\n"); // that ping was consumed: six frames, then a timeout
+      "until ping Other timeout 0.05\n"   // three frames; the name does not match
+      "until ping Ready timeout 1\n"      // arrives at frame 10
+      "until log timeout 0\n"             // came after the ping, before this command: no frame needed
+      "until ping Ready timeout 0.1\n");  // that ping was consumed: six frames, then a timeout
   ASSERT_EQ(r.lines.size(), 4u);
   std::vector<json> a;
   for (const std::string& line : r.lines) a.push_back(json::parse(line));
@@ -223,8 +223,16 @@ TEST_F(RunnerTest, TheEventLogHasOneStampedJsonLinePerEventAndLogLine) {
   }
   const std::vector<json> expected = {
       {{"t", 0.05}, {"frame", 3}, {"type", "ping"}, {"name", "Ready"}},
-      {{"t", std::round(4 / 60.0 * 1e6) / 1e6}, {"frame", 4}, {"type", "log"}, {"level", "warning"}, {"text", "careful"}},
-      {{"t", std::round(5 / 60.0 * 1e6) / 1e6}, {"frame", 5}, {"type", "store"}, {"key", "Level"}, {"value", 3}},
+      {{"t", std::round(4 / 60.0 * 1e6) / 1e6},
+       {"frame", 4},
+       {"type", "log"},
+       {"level", "warning"},
+       {"text", "careful"}},
+      {{"t", std::round(5 / 60.0 * 1e6) / 1e6},
+       {"frame", 5},
+       {"type", "store"},
+       {"key", "Level"},
+       {"value", 3}},
   };
   EXPECT_EQ(events, expected);
 }
@@ -300,10 +308,12 @@ TEST_F(RunnerTest, StartUpFailuresExitOneWithOneLine) {
     void (*change)(AppOptions&, const std::filesystem::path& dir);
     const char* mentions;
   } cases[] = {
-      {"data folder cannot be made", [](AppOptions& o, const std::filesystem::path& d) { o.dataDir = d / "plain-file" / "x"; },
+      {"data folder cannot be made",
+       [](AppOptions& o, const std::filesystem::path& d) { o.dataDir = d / "plain-file" / "x"; },
        "data folder"},
       {"event log cannot be written",
-       [](AppOptions& o, const std::filesystem::path& d) { o.eventsFile = d / "no-such-folder" / "e.jsonl"; }, "event log"},
+       [](AppOptions& o, const std::filesystem::path& d) { o.eventsFile = d / "no-such-folder" / "e.jsonl"; },
+       "event log"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -1,16 +1,16 @@
 #include "platform/audio/audio_clip.h"
 
-#include <gtest/gtest.h>
-
-#include <string>
-#include <vector>
-
 #include "platform/audio/audio.h"
 #include "platform/audio/audio_source.h"
 #include "platform/scene/engine.h"
 #include "platform/scene/template.h"
 #include "tests/support/asset_fixture.h"
 #include "tests/support/wav.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 using namespace platform;
 using sltest::LogCapture;
@@ -89,8 +89,11 @@ TEST(AudioClipTest, CreateConvertsToTheMixerFormat) {
 
 TEST(AudioClipTest, NameIsTheFileNameWithoutDirectoryOrExtension) {
   const std::pair<const char*, const char*> kCases[] = {
-      {"BGM/Battle/battle27", "battle27"}, {"battle27", "battle27"}, {"SE/system20.wav", "system20"},
-      {"a.b.c", "a.b"},                    {"", ""},
+      {"BGM/Battle/battle27", "battle27"},
+      {"battle27", "battle27"},
+      {"SE/system20.wav", "system20"},
+      {"a.b.c", "a.b"},
+      {"", ""},
   };
   for (auto [path, name] : kCases) EXPECT_EQ(ClipNameFromPath(path), name) << path;
 }

@@ -1,5 +1,10 @@
 #include "platform/audio/audio_output.h"
 
+#include "platform/audio/audio_source.h"
+#include "platform/log/log.h"
+#include "platform/scene/engine.h"
+#include "tests/support/asset_fixture.h"
+
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
@@ -8,11 +13,6 @@
 #include <string>
 #include <thread>
 #include <vector>
-
-#include "platform/audio/audio_source.h"
-#include "platform/log/log.h"
-#include "platform/scene/engine.h"
-#include "tests/support/asset_fixture.h"
 
 using namespace platform;
 
@@ -29,8 +29,8 @@ class WindowAudioTest : public ::testing::Test {
 
   sltest::LogCapture logs;
   Engine engine{EngineConfig{.headless = false}};
-  std::unique_ptr<AudioClip> clip =
-      AudioClip::Create("tone", std::vector<float>(2 * AudioMixer::kSampleRate, 0.1f), 1, AudioMixer::kSampleRate);
+  std::unique_ptr<AudioClip> clip = AudioClip::Create(
+      "tone", std::vector<float>(2 * AudioMixer::kSampleRate, 0.1f), 1, AudioMixer::kSampleRate);
   AudioSource& source = engine.CreateObject("Speaker").AddComponent<AudioSource>();
 };
 
@@ -49,7 +49,8 @@ TEST_F(WindowAudioTest, WithoutADeviceItWarnsOnceAndPlaysSilentlyByTheClock) {
 
 TEST_F(WindowAudioTest, TheDeviceThreadPullsTheMix) {
   bool haveDummy = false;
-  for (int i = 0; i < SDL_GetNumAudioDrivers(); ++i) haveDummy |= std::string(SDL_GetAudioDriver(i)) == "dummy";
+  for (int i = 0; i < SDL_GetNumAudioDrivers(); ++i)
+    haveDummy |= std::string(SDL_GetAudioDriver(i)) == "dummy";
   if (!haveDummy) GTEST_SKIP() << "SDL has no dummy audio driver";
   UseDriver("dummy");
   source.SetClip(clip.get());

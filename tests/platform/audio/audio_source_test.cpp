@@ -1,14 +1,14 @@
 #include "platform/audio/audio_source.h"
 
+#include "platform/log/log.h"
+#include "platform/scene/engine.h"
+#include "tests/support/asset_fixture.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 #include <vector>
-
-#include "platform/log/log.h"
-#include "platform/scene/engine.h"
-#include "tests/support/asset_fixture.h"
 
 using namespace platform;
 
@@ -83,7 +83,8 @@ TEST_F(AudioSourceTest, ActivationDecidesWhetherItPlays) {
   source.SetClip(clip.get());
   source.Play();
   EXPECT_FALSE(source.isPlaying());
-  EXPECT_EQ(logs.Count(LogLevel::kWarning, {"Can not play a disabled audio source", "Speaker"}), 1u) << logs.Dump();
+  EXPECT_EQ(logs.Count(LogLevel::kWarning, {"Can not play a disabled audio source", "Speaker"}), 1u)
+      << logs.Dump();
 
   holder.SetActive(true);  // play on awake
   EXPECT_TRUE(source.isPlaying());

@@ -88,7 +88,10 @@ TEST(AudioMixerTest, ClipEndStopsAndRewindsUnlessLooping) {
 
 TEST(AudioMixerTest, SilentAdvanceMovesVoicesExactlyAsMixing) {
   AudioMixer heard, silent;
-  struct Setup { float pitch; bool loop; };
+  struct Setup {
+    float pitch;
+    bool loop;
+  };
   const Setup kVoices[] = {{0.7f, false}, {1.3f, true}, {2.9f, false}, {0.01f, true}};
   std::vector<AudioMixer::VoiceId> a, b;
   for (const Setup& s : kVoices)

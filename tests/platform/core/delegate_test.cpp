@@ -1,11 +1,11 @@
 #include "platform/core/delegate.h"
 
+#include "platform/scene/engine.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
-
-#include "platform/scene/engine.h"
 
 using namespace platform;
 

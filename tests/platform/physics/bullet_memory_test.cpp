@@ -2,6 +2,10 @@
 // 16 bytes, large ones by powers of two), huge and foreign blocks go back to the heap, blocks
 // of different classes do not share a list, and a reserve made beforehand serves later blocks.
 
+#include "platform/physics/detail/bullet_memory.h"
+
+#include "tests/support/heap.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -9,9 +13,6 @@
 #include <cstring>
 #include <set>
 #include <vector>
-
-#include "platform/physics/detail/bullet_memory.h"
-#include "tests/support/heap.h"
 
 using namespace platform::detail;
 
@@ -25,7 +26,7 @@ TEST(BulletMemory, AFreedSmallBlockIsReusedForItsSizeOnly) {
   BulletFree(a);
   void* other = BulletAllocate(200);  // another size class: not the block just freed
   EXPECT_NE(other, a);
-  void* again = BulletAllocate(95);   // the same class (96 bytes): the freed block
+  void* again = BulletAllocate(95);  // the same class (96 bytes): the freed block
   EXPECT_EQ(again, a);
   BulletFree(again);
   BulletFree(other);

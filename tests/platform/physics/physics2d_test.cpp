@@ -1,10 +1,11 @@
+#include "platform/physics/physics2d.h"
+
+#include "platform/scene/engine.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
-
-#include "platform/physics/physics2d.h"
-#include "platform/scene/engine.h"
 
 using namespace platform;
 
@@ -16,7 +17,8 @@ class Physics2DTest : public ::testing::Test {
     for (int i = 0; i < steps; ++i) engine.Frame(engine.settings().fixedStep);
   }
 
-  SceneObject& Box(std::string name, Vector3 position, Vector2 size, int layer = 0, Transform* parent = nullptr) {
+  SceneObject& Box(std::string name, Vector3 position, Vector2 size, int layer = 0,
+                   Transform* parent = nullptr) {
     SceneObject& o = engine.CreateObject(std::move(name), parent);
     o.transform().SetPosition(position);
     o.SetLayer(layer);

@@ -1,14 +1,14 @@
+#include "platform/physics/collider.h"
+#include "platform/physics/physics.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/scene/engine.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
-
-#include "platform/physics/collider.h"
-#include "platform/physics/physics.h"
-#include "platform/physics/rigidbody.h"
-#include "platform/scene/engine.h"
 
 using namespace platform;
 
@@ -100,21 +100,40 @@ TEST_F(Physics3DTest, ShapesRestOnTheirScaledExtents) {
     float turn = 0;  // about z, degrees
   };
   const Case cases[] = {
-      {"box", [](SceneObject& o) { o.AddComponent<BoxCollider>().SetSize({1, 2, 1}); }, {1, 1, 1}, 1.5f},
-      {"box scaled", [](SceneObject& o) { o.AddComponent<BoxCollider>().SetSize({1, 2, 1}); }, {1, 0.5f, 1}, 1.0f},
+      {"box",
+       [](SceneObject& o) {
+         o.AddComponent<BoxCollider>().SetSize({1, 2, 1});
+       },
+       {1, 1, 1},
+       1.5f},
+      {"box scaled",
+       [](SceneObject& o) {
+         o.AddComponent<BoxCollider>().SetSize({1, 2, 1});
+       },
+       {1, 0.5f, 1},
+       1.0f},
       {"box off centre",
        [](SceneObject& o) {
          auto& b = o.AddComponent<BoxCollider>();
          b.SetCenter({0, -0.5f, 0});
        },
-       {1, 1, 1}, 1.5f},
+       {1, 1, 1},
+       1.5f},
       {"upright capsule", [](SceneObject& o) { o.AddComponent<CapsuleCollider>(); }, {1, 1, 1}, 1.5f},
-      {"lying capsule", [](SceneObject& o) { o.AddComponent<CapsuleCollider>().SetDirection(0); }, {1, 1, 1}, 1.0f},
-      {"capsule scaled across", [](SceneObject& o) { o.AddComponent<CapsuleCollider>().SetDirection(0); },
-       {1, 2, 1}, 1.5f},
+      {"lying capsule",
+       [](SceneObject& o) { o.AddComponent<CapsuleCollider>().SetDirection(0); },
+       {1, 1, 1},
+       1.0f},
+      {"capsule scaled across",
+       [](SceneObject& o) { o.AddComponent<CapsuleCollider>().SetDirection(0); },
+       {1, 2, 1},
+       1.5f},
       {"sphere scaled unevenly", [](SceneObject& o) { o.AddComponent<SphereCollider>(); }, {1, 3, 1}, 2.0f},
       {"capsule on x turned upright, scaled along it",
-       [](SceneObject& o) { o.AddComponent<CapsuleCollider>().SetDirection(0); }, {2, 1, 1}, 2.5f, 90},
+       [](SceneObject& o) { o.AddComponent<CapsuleCollider>().SetDirection(0); },
+       {2, 1, 1},
+       2.5f,
+       90},
   };
   float x = 0;
   for (const Case& c : cases) {
@@ -191,7 +210,7 @@ TEST_F(Physics3DTest, ABodyThatIsOnlyATriggerPassesThroughAndCanTurnSolid) {
   auto& rec = ghost.AddComponent<Recorder>();
   rb.SetVelocity({0, -2, 0});
   for (int i = 0; i < 40; ++i) {  // 0.8 s at 2 a second: through the resting ball and into the floor
-    restingRb.WakeUp();  // awake, it would move if anything pushed it
+    restingRb.WakeUp();           // awake, it would move if anything pushed it
     Step();
   }
   EXPECT_NEAR(ghost.transform().position().y, 2 - 2 * 0.8f, 0.02f);
@@ -460,7 +479,8 @@ TEST_F(Physics3DTest, ColliderOutOfTheWorldGivesNoCallbacksAndCountsAgainWhenBac
     void (*set)(SceneObject&, bool on);
   };
   const Case cases[] = {
-      {"collider disabled", [](SceneObject& o, bool on) { o.GetComponent<SphereCollider>()->SetEnabled(on); }},
+      {"collider disabled",
+       [](SceneObject& o, bool on) { o.GetComponent<SphereCollider>()->SetEnabled(on); }},
       {"object deactivated", [](SceneObject& o, bool on) { o.SetActive(on); }},
       {"rigid body disabled", [](SceneObject& o, bool on) { o.GetComponent<Rigidbody>()->SetEnabled(on); }},
   };
@@ -475,7 +495,8 @@ TEST_F(Physics3DTest, ColliderOutOfTheWorldGivesNoCallbacksAndCountsAgainWhenBac
     c.set(ball, false);
     Step(10);
     EXPECT_TRUE(onZone.triggers.empty());
-    EXPECT_FALSE(Physics::Raycast({0, 5, 0}, Vector3::Down(), 10, Physics::kAllLayers, QueryTriggerInteraction::kIgnore));
+    EXPECT_FALSE(Physics::Raycast({0, 5, 0}, Vector3::Down(), 10, Physics::kAllLayers,
+                                  QueryTriggerInteraction::kIgnore));
 
     c.set(ball, true);
     Step(10);
@@ -523,7 +544,7 @@ TEST_F(Physics3DTest, SpheresAGapApartStayTouchingWhileBulletKeepsThePair) {
     SCOPED_TRACE(c.name);
     Engine fresh;
     fresh.CreateObject("Still").AddComponent<SphereCollider>().SetRadius(0.25f);  // static
-    SceneObject& ball = Ball("Ball", {0.5f, 0, 0}, 0.25f);  // just touching
+    SceneObject& ball = Ball("Ball", {0.5f, 0, 0}, 0.25f);                        // just touching
     ball.GetComponent<Rigidbody>()->SetUseGravity(false);
     auto& rec = ball.AddComponent<Recorder>();
     Step(2);
@@ -618,8 +639,10 @@ TEST_F(Physics3DTest, RaycastFiltersByLayerMaskAndTriggers) {
     float distance;
   };
   const Case cases[] = {
-      {"everything", Physics::kInfinity, Physics::kAllLayers, QueryTriggerInteraction::kCollide, "Zone", 2.5f},
-      {"triggers ignored", Physics::kInfinity, Physics::kAllLayers, QueryTriggerInteraction::kIgnore, "Wall", 5.5f},
+      {"everything", Physics::kInfinity, Physics::kAllLayers, QueryTriggerInteraction::kCollide, "Zone",
+       2.5f},
+      {"triggers ignored", Physics::kInfinity, Physics::kAllLayers, QueryTriggerInteraction::kIgnore, "Wall",
+       5.5f},
       {"far layer only", Physics::kInfinity, far, QueryTriggerInteraction::kCollide, "Cart", 8.5f},
       {"no layer", Physics::kInfinity, 0, QueryTriggerInteraction::kCollide, nullptr, 0},
       {"too short", 5, near | far, QueryTriggerInteraction::kCollide, nullptr, 0},
@@ -709,12 +732,24 @@ TEST_F(Physics3DTest, CollidersFollowEveryChangeUpTheirChain) {
   };
   const Case cases[] = {
       {"unchanged", [](Transform&, Transform&, Transform&, Transform&) {}, 2, 9.5f},
-      {"top moved", [](Transform& top, Transform&, Transform&, Transform&) { top.SetPosition({0, 3, 0}); }, 2, 6.5f},
-      {"top scaled", [](Transform& top, Transform&, Transform&, Transform&) { top.SetLocalScale({1, 4, 1}); }, 2, 8},
+      {"top moved",
+       [](Transform& top, Transform&, Transform&, Transform&) {
+         top.SetPosition({0, 3, 0});
+       },
+       2, 6.5f},
+      {"top scaled",
+       [](Transform& top, Transform&, Transform&, Transform&) {
+         top.SetLocalScale({1, 4, 1});
+       },
+       2, 8},
       {"middle turned",
-       [](Transform&, Transform& mid, Transform&, Transform&) { mid.SetLocalEulerAngles({0, 0, 90}); }, 0, 6},
+       [](Transform&, Transform& mid, Transform&, Transform&) {
+         mid.SetLocalEulerAngles({0, 0, 90});
+       },
+       0, 6},
       {"block reparented",
-       [](Transform&, Transform&, Transform& block, Transform& other) { block.SetParent(&other, false); }, 2, 7.5f},
+       [](Transform&, Transform&, Transform& block, Transform& other) { block.SetParent(&other, false); }, 2,
+       7.5f},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

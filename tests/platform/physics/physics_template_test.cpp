@@ -1,5 +1,3 @@
-#include <gtest/gtest.h>
-
 #include "platform/physics/collider.h"
 #include "platform/physics/physics2d.h"
 #include "platform/physics/register.h"
@@ -7,6 +5,8 @@
 #include "platform/scene/engine.h"
 #include "platform/scene/template.h"
 #include "tests/support/asset_fixture.h"
+
+#include <gtest/gtest.h>
 
 using namespace platform;
 

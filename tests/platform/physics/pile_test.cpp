@@ -3,17 +3,17 @@
 // line (continuous collision through the broad phase's ray tree), one whose centre got inside a
 // line is pushed out in its plane, and a pile the world was told to expect grows no memory.
 
-#include <gtest/gtest.h>
-
-#include <algorithm>
-#include <limits>
-#include <vector>
-
 #include "platform/physics/collider.h"
 #include "platform/physics/physics.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/scene/engine.h"
 #include "tests/support/heap.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <limits>
+#include <vector>
 
 using namespace platform;
 

@@ -1,9 +1,9 @@
 #include "platform/render/camera.h"
 
-#include <gtest/gtest.h>
-
 #include "platform/render/texture.h"
 #include "platform/scene/engine.h"
+
+#include <gtest/gtest.h>
 
 using namespace platform;
 
@@ -37,7 +37,8 @@ TEST_F(CameraTest, WorldAndScreenRoundTripInBothProjections) {
   const Vector3 points[] = {{0, 0, 0}, {1, 2, 3}, {-2.5f, 4, 0.5f}, {3, -1, 7}};
   for (Camera* c : {&ortho, &persp}) {
     for (Vector3 p : points) {
-      SCOPED_TRACE(std::string(c->sceneObject().name()) + " " + std::to_string(p.x) + "," + std::to_string(p.y));
+      SCOPED_TRACE(std::string(c->sceneObject().name()) + " " + std::to_string(p.x) + "," +
+                   std::to_string(p.y));
       Vector3 s = c->WorldToScreenPoint(p);
       ExpectNear(c->ScreenToWorldPoint(s), p, 1e-3f);
     }

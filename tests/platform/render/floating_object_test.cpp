@@ -1,9 +1,9 @@
 #include "platform/render/floating_object.h"
 
-#include <gtest/gtest.h>
-
 #include "platform/render/liquid_container.h"
 #include "platform/scene/engine.h"
+
+#include <gtest/gtest.h>
 
 using namespace platform;
 

@@ -1,18 +1,18 @@
 #pragma once
 // A small scene drawn headless in software, and the checks of colours at world points.
 
-#include <gtest/gtest.h>
-
-#include <cmath>
-#include <memory>
-#include <string>
-
 #include "platform/render/camera.h"
 #include "platform/render/render_system.h"
 #include "platform/render/sprite.h"
 #include "platform/render/sprite_renderer.h"
 #include "platform/render/texture.h"
 #include "platform/scene/engine.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
 
 namespace sltest {
 
@@ -24,7 +24,11 @@ inline bool Near(platform::Color a, platform::Color b, float tol = 0.06f) {
 
 inline std::string Str(platform::Color c) {
   std::string s(1, '(');
-  s.append(std::to_string(c.r)).append(", ").append(std::to_string(c.g)).append(", ").append(std::to_string(c.b));
+  s.append(std::to_string(c.r))
+      .append(", ")
+      .append(std::to_string(c.g))
+      .append(", ")
+      .append(std::to_string(c.b));
   return s.append(")");
 }
 

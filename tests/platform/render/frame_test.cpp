@@ -1,16 +1,16 @@
 // Headless frames drawn in software: colours checked in regions, not pixel for pixel.
 
-#include <gtest/gtest.h>
-
-#include <memory>
-#include <string>
-#include <vector>
-
 #include "platform/render/line_renderer.h"
 #include "platform/render/liquid_container.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/text_mesh.h"
 #include "tests/platform/render/frame_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
 
 using namespace platform;
 
@@ -57,7 +57,8 @@ TEST_F(RenderFrameTest, ASpriteFarLargerThanTheFrameShowsItsOwnTexels) {
     for (int x = 0; x < 1800; ++x) texture->SetPixel(x, y, x < 900 ? kRed : kBlue);
   sprites.push_back(std::make_unique<Sprite>(std::move(texture), 45.0f));
   AddSprite("huge", {3, -4, 0}, *sprites.back(), {40, 40})  // 1600 pixels on a side
-      .transform().SetEulerAngles({0, 0, 2});
+      .transform()
+      .SetEulerAngles({0, 0, 2});
   Render();
   ExpectAt({0, 0, 0}, kRed);
   ExpectAt({-3.6f, 4.8f, 0}, kRed);
@@ -80,7 +81,8 @@ TEST_F(RenderFrameTest, CullingMaskDecidesWhatEachCameraDraws) {
   side.orthographicSize = 1;
   Render();
   ExpectAt({2, 0, 0}, kRed);
-  EXPECT_TRUE(Near(frame->GetPixel(kWidth / 4, kHeight / 2), kGreen)) << Str(frame->GetPixel(kWidth / 4, kHeight / 2));
+  EXPECT_TRUE(Near(frame->GetPixel(kWidth / 4, kHeight / 2), kGreen))
+      << Str(frame->GetPixel(kWidth / 4, kHeight / 2));
   // The main camera's own view of the hidden sprite (right of the side viewport) stays empty.
   main.viewportPosition = {0.5f, 0};
   main.viewportSize = {0.5f, 1};
@@ -146,7 +148,7 @@ TEST_F(RenderFrameTest, LinesFollowTheirPointsInWorldOrLocalSpace) {
   ExpectAt({-1.5f, 2, 0}, kGreen);
   ExpectAt({-1.5f, 2.15f, 0}, kGreen);
   ExpectAt({-1.5f, 2.35f, 0}, kBackground);
-  ExpectAt({0, 0.5f, 0}, kGreen);   // second segment, after the corner
+  ExpectAt({0, 0.5f, 0}, kGreen);     // second segment, after the corner
   ExpectAt({0.1f, 2.1f, 0}, kGreen);  // the corner is closed
   ExpectAt({-1.9f, -3, 0}, kRed, 0.1f);
   ExpectAt({1.9f, -3, 0}, kBlue, 0.1f);
@@ -200,7 +202,7 @@ TEST_F(RenderFrameTest, CameraDrawsIntoAColourTextureThatAQuadShows) {
   mesh.size = {4, 4};
   mesh.material().mainTexture = &target;
   Render();
-  ExpectAt({0, 0, 0}, kRed);        // the middle of the texture shows the sprite
+  ExpectAt({0, 0, 0}, kRed);           // the middle of the texture shows the sprite
   ExpectAt({-1.6f, 1.6f, 0}, kGreen);  // its corners the off-screen camera's background
   ExpectAt({-2.2f, 0, 0}, kBackground);
   EXPECT_TRUE(Near(target.GetPixel(32, 32), kRed));
@@ -261,7 +263,8 @@ TEST_F(RenderFrameTest, FlippedSpritesShowMirroredWhetherCopiedOrDrawn) {
   constexpr Color kWhite{1, 1, 1, 1};
   auto texture = std::make_unique<Texture>(40, 40);
   for (int y = 0; y < 40; ++y)
-    for (int x = 0; x < 40; ++x) texture->SetPixel(x, y, y < 20 ? (x < 20 ? kRed : kGreen) : (x < 20 ? kBlue : kWhite));
+    for (int x = 0; x < 40; ++x)
+      texture->SetPixel(x, y, y < 20 ? (x < 20 ? kRed : kGreen) : (x < 20 ? kBlue : kWhite));
   Sprite quadrants(std::move(texture), 40);
   SpriteRenderer& r = AddSprite("quadrants", {0.5f, 0.5f, 0}, quadrants);
   struct Case {

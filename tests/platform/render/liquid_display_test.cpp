@@ -2,14 +2,14 @@
 // coverage render texture; a tinted quad shows that texture through an alpha threshold, so that a
 // cluster of particles reads as one body of liquid with a clean edge.
 
+#include "platform/render/detail/texture_pixels.h"
+#include "platform/render/mesh_renderer.h"
+#include "tests/platform/render/frame_fixture.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
-
-#include "platform/render/detail/texture_pixels.h"
-#include "platform/render/mesh_renderer.h"
-#include "tests/platform/render/frame_fixture.h"
 
 using namespace platform;
 

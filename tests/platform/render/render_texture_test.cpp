@@ -1,10 +1,10 @@
+#include "platform/render/texture.h"
+#include "tests/support/asset_fixture.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
-
-#include "platform/render/texture.h"
-#include "tests/support/asset_fixture.h"
 
 using namespace platform;
 

@@ -2,10 +2,6 @@
 
 #include "platform/render/sprite.h"
 
-#include <gtest/gtest.h>
-
-#include <string>
-
 #include "platform/render/material.h"
 #include "platform/render/render_system.h"
 #include "platform/render/sprite_renderer.h"
@@ -13,6 +9,10 @@
 #include "platform/scene/engine.h"
 #include "platform/scene/template.h"
 #include "tests/support/asset_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
 
 using namespace platform;
 using sltest::LogCapture;

@@ -1,12 +1,12 @@
 // The tiles of a coverage texture: what is marked is what the rectangles cover, once each, within
 // the plane, and only whole tiles are unmarked.
 
+#include "platform/render/detail/texture_pixels.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
-
-#include "platform/render/detail/texture_pixels.h"
 
 using platform::detail::PixelRect;
 using platform::detail::TileMask;

@@ -1,11 +1,11 @@
-#include <gtest/gtest.h>
-
-#include <filesystem>
-
 #include "platform/res/asset.h"
 #include "platform/res/text_asset.h"
 #include "platform/scene/engine.h"
 #include "tests/support/asset_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
 
 using namespace platform;
 using sltest::LogCapture;
@@ -30,8 +30,16 @@ TEST_F(ResourcesTest, RefusesPathsThatCouldLeaveTheResourceFolder) {
   const std::string absolute = (assets.dir() / "Secret").string();
   const std::string withNul("Texts/Hello\0x", 13);
 
-  const std::string kBad[] = {"",           "../Secret",   "Texts/../../Secret", absolute, "Texts\\Hello",
-                              "Texts//Hello", "Texts/Hello/", "./Texts/Hello",     withNul,  "Links/Out",
+  const std::string kBad[] = {"",
+                              "../Secret",
+                              "Texts/../../Secret",
+                              absolute,
+                              "Texts\\Hello",
+                              "Texts//Hello",
+                              "Texts/Hello/",
+                              "./Texts/Hello",
+                              withNul,
+                              "Links/Out",
                               "Up/Secret"};
   for (const std::string& path : kBad) {
     SCOPED_TRACE(path);
@@ -45,7 +53,8 @@ TEST_F(ResourcesTest, RefusesPathsThatCouldLeaveTheResourceFolder) {
 }
 
 TEST_F(ResourcesTest, SymlinkThatStaysInsideIsServed) {
-  std::filesystem::create_symlink(assets.dir() / "Resources/Texts/Hello.txt", assets.dir() / "Resources/Alias.txt");
+  std::filesystem::create_symlink(assets.dir() / "Resources/Texts/Hello.txt",
+                                  assets.dir() / "Resources/Alias.txt");
   TextAsset* text = Resources::Load<TextAsset>("Alias");
   ASSERT_NE(text, nullptr);
   EXPECT_EQ(text->text(), "hello");

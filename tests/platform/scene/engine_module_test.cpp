@@ -1,9 +1,9 @@
+#include "platform/scene/engine.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
-
-#include "platform/scene/engine.h"
 
 using namespace platform;
 

@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "platform/scene/engine.h"
+
+#include <gtest/gtest.h>
 
 using namespace platform;
 

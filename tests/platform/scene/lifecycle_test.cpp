@@ -1,11 +1,11 @@
+#include "platform/scene/engine.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
-
-#include "platform/scene/engine.h"
 
 using namespace platform;
 
@@ -48,7 +48,7 @@ TEST_F(LifecycleTest, StartRunsOnceBeforeTheFirstFrameOnlyWhileActive) {
   engine.Frame(0.02f);
   engine.Frame(0.02f);
   EXPECT_EQ(g_calls, (std::vector<std::string>{"r.create", "r.activate", "r.start", "r.frame", "r.late",
-                                                "r.frame", "r.late"}));
+                                               "r.frame", "r.late"}));
 }
 
 // A component that misses start passes while inactive or disabled starts at the first pass after
@@ -135,7 +135,8 @@ TEST_F(LifecycleTest, PositionAndRotationTogetherMatchSettingThemApart) {
     const uint64_t before = together.transform().changeStamp();
     together.transform().SetPositionAndRotation(p, q);
     EXPECT_GT(together.transform().changeStamp(), before);
-    EXPECT_LT(Vector3::Distance(together.transform().localPosition(), apart.transform().localPosition()), 1e-5f);
+    EXPECT_LT(Vector3::Distance(together.transform().localPosition(), apart.transform().localPosition()),
+              1e-5f);
     EXPECT_LT(Vector3::Distance(together.transform().position(), p), 1e-5f);
     EXPECT_LT(Vector3::Distance(apart.transform().position(), p), 1e-5f);
     const Quaternion a = apart.transform().localRotation(), t = together.transform().localRotation();
@@ -155,28 +156,75 @@ TEST_F(LifecycleTest, ChangeStampFollowsEveryChangeUpTheChain) {
     bool changes;
   };
   const Case cases[] = {
-      {"placement read", [](Transform& t, Transform& m, Transform& l, Transform&) {
-         (void)l.position(), (void)l.rotation(), (void)l.lossyScale(), (void)m.localPosition(), (void)t.root();
-       }, false},
-      {"sibling order", [](Transform&, Transform&, Transform&, Transform& o) { o.SetAsFirstSibling(); }, false},
-      {"other object moved", [](Transform&, Transform&, Transform&, Transform& o) { o.SetPosition({1, 0, 0}); }, false},
-      {"leaf local position", [](Transform&, Transform&, Transform& l, Transform&) { l.SetLocalPosition({0, 1, 0}); }, true},
-      {"leaf world rotation", [](Transform&, Transform&, Transform& l, Transform&) { l.SetRotation(Quaternion::Euler({0, 0, 30})); }, true},
-      {"mid euler angles", [](Transform&, Transform& m, Transform&, Transform&) { m.SetLocalEulerAngles({0, 40, 0}); }, true},
-      {"mid local rotation", [](Transform&, Transform& m, Transform&, Transform&) { m.SetLocalRotation(Quaternion::Euler({5, 0, 0})); }, true},
-      {"top scale", [](Transform& t, Transform&, Transform&, Transform&) { t.SetLocalScale({2, 2, 2}); }, true},
-      {"top translated", [](Transform& t, Transform&, Transform&, Transform&) { t.Translate({0, 0, 1}); }, true},
-      {"top rotated", [](Transform& t, Transform&, Transform&, Transform&) { t.Rotate({0, 0, 10}); }, true},
-      {"leaf reparented", [](Transform&, Transform&, Transform& l, Transform& o) { l.SetParent(&o, false); }, true},
-      {"leaf's new parent moved", [](Transform&, Transform&, Transform&, Transform& o) { o.SetPosition({2, 0, 0}); }, true},
-      {"old parent moved", [](Transform&, Transform& m, Transform&, Transform&) { m.SetPosition({3, 0, 0}); }, false},
+      {"placement read",
+       [](Transform& t, Transform& m, Transform& l, Transform&) {
+         (void)l.position(), (void)l.rotation(), (void)l.lossyScale(), (void)m.localPosition(),
+             (void)t.root();
+       },
+       false},
+      {"sibling order", [](Transform&, Transform&, Transform&, Transform& o) { o.SetAsFirstSibling(); },
+       false},
+      {"other object moved",
+       [](Transform&, Transform&, Transform&, Transform& o) {
+         o.SetPosition({1, 0, 0});
+       },
+       false},
+      {"leaf local position",
+       [](Transform&, Transform&, Transform& l, Transform&) {
+         l.SetLocalPosition({0, 1, 0});
+       },
+       true},
+      {"leaf world rotation",
+       [](Transform&, Transform&, Transform& l, Transform&) {
+         l.SetRotation(Quaternion::Euler({0, 0, 30}));
+       },
+       true},
+      {"mid euler angles",
+       [](Transform&, Transform& m, Transform&, Transform&) {
+         m.SetLocalEulerAngles({0, 40, 0});
+       },
+       true},
+      {"mid local rotation",
+       [](Transform&, Transform& m, Transform&, Transform&) {
+         m.SetLocalRotation(Quaternion::Euler({5, 0, 0}));
+       },
+       true},
+      {"top scale",
+       [](Transform& t, Transform&, Transform&, Transform&) {
+         t.SetLocalScale({2, 2, 2});
+       },
+       true},
+      {"top translated",
+       [](Transform& t, Transform&, Transform&, Transform&) {
+         t.Translate({0, 0, 1});
+       },
+       true},
+      {"top rotated",
+       [](Transform& t, Transform&, Transform&, Transform&) {
+         t.Rotate({0, 0, 10});
+       },
+       true},
+      {"leaf reparented", [](Transform&, Transform&, Transform& l, Transform& o) { l.SetParent(&o, false); },
+       true},
+      {"leaf's new parent moved",
+       [](Transform&, Transform&, Transform&, Transform& o) {
+         o.SetPosition({2, 0, 0});
+       },
+       true},
+      {"old parent moved",
+       [](Transform&, Transform& m, Transform&, Transform&) {
+         m.SetPosition({3, 0, 0});
+       },
+       false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const uint64_t before = leaf.transform().changeStamp();
     c.change(top.transform(), mid.transform(), leaf.transform(), other.transform());
-    if (c.changes) EXPECT_GT(leaf.transform().changeStamp(), before);
-    else EXPECT_EQ(leaf.transform().changeStamp(), before);
+    if (c.changes)
+      EXPECT_GT(leaf.transform().changeStamp(), before);
+    else
+      EXPECT_EQ(leaf.transform().changeStamp(), before);
   }
 }
 
@@ -232,11 +280,12 @@ TEST(FramePasses, EachPassCallsTheHooksAClassHasAndFollowsComponentsComingAndGoi
   // The new recorder misses the pass it was made in, starts at the next frame and is called from
   // then on; the victim, destroyed at the end of the frame, keeps its hooks until then.
   // (The late hook of FrameAndLate is its base's.)
-  EXPECT_EQ(g_calls, (std::vector<std::string>{"victim.start", "both.frame", "spawner.frame", "r.create", "r.activate",
-                                                "victim.frame", "late-only.late", "late-only.late", "victim.late",
-                                                "victim.deactivate", "victim.destroy"}));
+  EXPECT_EQ(g_calls,
+            (std::vector<std::string>{"victim.start", "both.frame", "spawner.frame", "r.create", "r.activate",
+                                      "victim.frame", "late-only.late", "late-only.late", "victim.late",
+                                      "victim.deactivate", "victim.destroy"}));
   g_calls.clear();
   engine.Frame(0.02f);
   EXPECT_EQ(g_calls, (std::vector<std::string>{"new.start", "both.frame", "spawner.frame", "new.frame",
-                                                "late-only.late", "late-only.late", "new.late"}));
+                                               "late-only.late", "late-only.late", "new.late"}));
 }

@@ -1,12 +1,12 @@
-#include <gtest/gtest.h>
-
-#include <string>
-#include <vector>
-
 #include "platform/scene/component_registry.h"
 #include "platform/scene/engine.h"
 #include "platform/scene/template.h"
 #include "tests/support/asset_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 using namespace platform;
 using sltest::LogCapture;
@@ -83,7 +83,8 @@ TEST_F(SceneLoadTest, LoadingASceneReplacesAllButTheSurvivingRoots) {
   // The unload notification comes between the old scene's end and the new scene's start.
   std::vector<std::string> unloads;
   engine.onSceneUnloaded.Add([&](int index) {
-    unloads.push_back(std::to_string(index) + (splash ? " splash" : "") + (engine.FindObject("Desk") ? " desk" : ""));
+    unloads.push_back(std::to_string(index) + (splash ? " splash" : "") +
+                      (engine.FindObject("Desk") ? " desk" : ""));
   });
 
   ASSERT_TRUE(engine.LoadScene(1));
@@ -120,12 +121,19 @@ TEST_F(SceneLoadTest, MissingOrMalformedSceneIsReported) {
 TEST(ProjectSettingsFileTest, GameSettingsNameTheLayersTagsAndScenes) {
   Engine engine{EngineConfig{.assetsDir = SODALINE_ASSETS_DIR}};
   const ProjectSettings& s = engine.settings();
-  const std::pair<const char*, int> kLayers[] = {
-      {"Default", 0},           {"UI", 5},           {"Line", 8},
-      {"Cup", 9},               {"Wall", 10},        {"Liquid_CocaCola", 11},
-      {"Liquid_CocaColaLight", 12}, {"Liquid_Fanta", 13}, {"Liquid_Sprite", 14},
-      {"Liquid_Sinkist", 15},   {"Liquid_Onanpai", 16}, {"Liquid_RedBull", 17},
-      {"Liquid_UalleLight", 18}};
+  const std::pair<const char*, int> kLayers[] = {{"Default", 0},
+                                                 {"UI", 5},
+                                                 {"Line", 8},
+                                                 {"Cup", 9},
+                                                 {"Wall", 10},
+                                                 {"Liquid_CocaCola", 11},
+                                                 {"Liquid_CocaColaLight", 12},
+                                                 {"Liquid_Fanta", 13},
+                                                 {"Liquid_Sprite", 14},
+                                                 {"Liquid_Sinkist", 15},
+                                                 {"Liquid_Onanpai", 16},
+                                                 {"Liquid_RedBull", 17},
+                                                 {"Liquid_UalleLight", 18}};
   for (const auto& [name, index] : kLayers) EXPECT_EQ(s.LayerIndex(name), index) << name;
   EXPECT_TRUE(s.HasTag("Line"));
   EXPECT_EQ(s.scenes, (std::vector<std::string>{"Scenes/Loading", "Scenes/Game"}));

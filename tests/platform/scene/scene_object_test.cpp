@@ -1,9 +1,9 @@
+#include "platform/scene/engine.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <vector>
-
-#include "platform/scene/engine.h"
 
 using namespace platform;
 
@@ -52,7 +52,8 @@ TEST(GetComponentTest, FindsExactlyTheTypeAskedFor) {
       {"final type on an object without one", [&] { return plain.GetComponent<Cup>(); }, nullptr},
       {"base class finds the first of its kind", [&] { return o.GetComponent<Vessel>(); }, &vessel},
       {"Component finds the first", [&] { return o.GetComponent<Component>(); }, &vessel},
-      {"interface finds the final class", [&] { return o.GetComponent<Poolable>(); }, static_cast<Poolable*>(&cup)},
+      {"interface finds the final class", [&] { return o.GetComponent<Poolable>(); },
+       static_cast<Poolable*>(&cup)},
       {"final type keyed by its base", [&] { return o.GetComponent<Jug>(); }, &jug},
       {"the base is not taken for it", [&] { return plain.GetComponent<Jug>(); }, nullptr},
       {"base class finds it", [&] { return plain.GetComponent<Vessel>(); }, &plainVessel},

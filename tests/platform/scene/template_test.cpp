@@ -1,16 +1,16 @@
-#include <gtest/gtest.h>
-
-#include <nlohmann/json.hpp>
-
-#include <string>
-#include <vector>
+#include "platform/scene/template.h"
 
 #include "platform/res/text_asset.h"
 #include "platform/scene/component_registry.h"
 #include "platform/scene/engine.h"
 #include "platform/scene/field_json.h"
-#include "platform/scene/template.h"
 #include "tests/support/asset_fixture.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <string>
+#include <vector>
 
 using namespace platform;
 using sltest::LogCapture;
@@ -120,7 +120,7 @@ TEST_F(TemplateTest, InstanceIsBuiltWithFieldsSetBeforeHooksRunInHierarchyOrder)
 
   // Root first, then the active child; the inactive child's component waits for activation.
   EXPECT_EQ(g_calls, (std::vector<std::string>{"Outlet.create cup=100 data=cola", "Outlet.activate",
-                                                "Cup.create capacity=100", "Cup.activate"}));
+                                               "Cup.create capacity=100", "Cup.activate"}));
   EXPECT_EQ(o.name(), "Dispenser");
   EXPECT_EQ(o.layer(), 3);
   EXPECT_EQ(o.parent(), &parent);
@@ -173,15 +173,20 @@ TEST_F(TemplateTest, BadDataIsLoggedWithFileAndKeyAndSkipped) {
   const Case kCases[] = {
       {"unknown component", R"({"name": "C", "components": [{"type": "Teapot"}]})", "Teapot"},
       {"component without type", R"({"name": "C", "components": [{"capacity": 1}]})", "\"type\""},
-      {"wrong value type", R"({"name": "C", "components": [{"type": "Cup", "capacity": "lots"}]})", "\"capacity\""},
-      {"fractional int", R"({"name": "C", "components": [{"type": "Cup", "capacity": 1.5}]})", "\"capacity\""},
-      {"int out of range", R"({"name": "C", "components": [{"type": "Cup", "capacity": 18446744073709551615}]})",
+      {"wrong value type", R"({"name": "C", "components": [{"type": "Cup", "capacity": "lots"}]})",
        "\"capacity\""},
+      {"fractional int", R"({"name": "C", "components": [{"type": "Cup", "capacity": 1.5}]})",
+       "\"capacity\""},
+      {"int out of range",
+       R"({"name": "C", "components": [{"type": "Cup", "capacity": 18446744073709551615}]})", "\"capacity\""},
       {"bad colour", R"({"name": "C", "components": [{"type": "Cup", "color": "#12345"}]})", "\"color\""},
       {"missing path", R"({"name": "C", "components": [{"type": "Cup", "mouth": "Nowhere"}]})", "\"mouth\""},
-      {"wrong component type", R"({"name": "C", "components": [{"type": "Outlet", "cup": "C#Outlet"}]})", "not of the field's type"},
-      {"missing asset", R"({"name": "C", "components": [{"type": "Outlet", "data": "Data/None"}]})", "\"data\""},
-      {"unsafe asset path", R"({"name": "C", "components": [{"type": "Outlet", "data": "../x"}]})", "\"data\""},
+      {"wrong component type", R"({"name": "C", "components": [{"type": "Outlet", "cup": "C#Outlet"}]})",
+       "not of the field's type"},
+      {"missing asset", R"({"name": "C", "components": [{"type": "Outlet", "data": "Data/None"}]})",
+       "\"data\""},
+      {"unsafe asset path", R"({"name": "C", "components": [{"type": "Outlet", "data": "../x"}]})",
+       "\"data\""},
       {"unknown layer", R"({"name": "C", "layer": "Nope"})", "\"layer\""},
       {"layer out of range", R"({"name": "C", "layer": 32})", "\"layer\""},
       {"undefined tag", R"({"name": "C", "tag": "Hero"})", "\"tag\""},
@@ -195,9 +200,10 @@ TEST_F(TemplateTest, BadDataIsLoggedWithFileAndKeyAndSkipped) {
     SCOPED_TRACE(c.name);
     logs.lines.clear();
     const std::string path = "Bad/Case" + std::to_string(n++);
-    const Template& t =
-        Write(path, std::string(R"({"name": "Root", "components": [{"type": "Cup", "capacity": 7}], "children": [)") +
-                        c.node + "]}");
+    const Template& t = Write(
+        path,
+        std::string(R"({"name": "Root", "components": [{"type": "Cup", "capacity": 7}], "children": [)") +
+            c.node + "]}");
     SceneObject& o = Instantiate(t);
     EXPECT_EQ(logs.Count(LogLevel::kError, {"Resources/" + path + ".json", c.key}), 1u) << logs.Dump();
     // The rest of the tree is intact.
@@ -236,7 +242,7 @@ TEST_F(TemplateTest, CopyOfALiveObjectRemapsInnerHandlesAndKeepsOuterOnes) {
   SceneObject& copy = Instantiate(original);
 
   EXPECT_EQ(g_calls, (std::vector<std::string>{"Outlet.create cup=100 data=cola", "Outlet.activate",
-                                                "Cup.create capacity=100", "Cup.activate"}));
+                                               "Cup.create capacity=100", "Cup.activate"}));
   EXPECT_EQ(copy.parent(), nullptr);
   EXPECT_EQ(copy.transform().localPosition(), Vector3(5, 0, 0));
   Outlet& c = *copy.GetComponent<Outlet>();
@@ -256,7 +262,8 @@ TEST_F(TemplateTest, CopyOfALiveObjectRemapsInnerHandlesAndKeepsOuterOnes) {
 
 TEST_F(TemplateTest, OtherTransformKindsAreBuiltAndCopiedWithTheirFields) {
   SceneObject& o = Instantiate(
-      Write("Panel", R"({"name": "Panel", "transform": {"type": "Wide", "position": [1, 0, 0], "size": [30, 40]}})"));
+      Write("Panel",
+            R"({"name": "Panel", "transform": {"type": "Wide", "position": [1, 0, 0], "size": [30, 40]}})"));
   auto* wide = dynamic_cast<Wide*>(&o.transform());
   ASSERT_NE(wide, nullptr);
   EXPECT_EQ(wide->size, Vector2(30, 40));

@@ -1,11 +1,12 @@
 // The haptics stand-in: every call is in the event log with its arguments, and the player's
 // switch gates the one-shot pattern but not continuous vibrations.
 
-#include <gtest/gtest.h>
-
 #include "platform/services/haptics.h"
+
 #include "platform/store/store.h"
 #include "tests/support/event_capture.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -25,7 +26,9 @@ TEST(HapticsTest, CallsAreRecordedAndTheSwitchGatesOnlyTheOneShotPattern) {
   ASSERT_EQ(haptics.size(), 3u);
   EXPECT_EQ(haptics[0], (nlohmann::json{{"call", "SoftImpact"}, {"played", true}}));
   EXPECT_EQ(haptics[1], (nlohmann::json{{"call", "SoftImpact"}, {"played", false}}));
-  EXPECT_EQ(haptics[2], (nlohmann::json{{"call", "Continuous"}, {"intensity", 0.3}, {"sharpness", 0.23}, {"duration", 0.001}}));
+  EXPECT_EQ(
+      haptics[2],
+      (nlohmann::json{{"call", "Continuous"}, {"intensity", 0.3}, {"sharpness", 0.23}, {"duration", 0.001}}));
 }
 
 }  // namespace

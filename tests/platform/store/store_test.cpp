@@ -1,20 +1,22 @@
 #include "platform/store/store.h"
 
+#include "tests/support/asset_fixture.h"
+#include "tests/support/event_capture.h"
+
 #include <gtest/gtest.h>
+
+#include <fstream>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <fstream>
-
-#include "tests/support/asset_fixture.h"
-#include "tests/support/event_capture.h"
 
 using namespace platform;
 
 namespace {
 
-std::filesystem::path DbFile(const sltest::TempAssets& dir) { return dir.dir() / std::string(KeyValueStore::kFileName); }
+std::filesystem::path DbFile(const sltest::TempAssets& dir) {
+  return dir.dir() / std::string(KeyValueStore::kFileName);
+}
 
 TEST(StoreTest, ValuesRoundTripByKeyWithTheirType) {
   sltest::LogCapture capture;
@@ -134,7 +136,8 @@ TEST(StoreTest, ACorruptOrUnreadableFileIsMovedAsideAndAFreshStoreIsMade) {
        [](const std::filesystem::path& file) {
          std::ofstream(file) << "this is not a database, just some text that is long enough to fill a header";
        }},
-      {"a folder in its place", [](const std::filesystem::path& file) { std::filesystem::create_directory(file); }},
+      {"a folder in its place",
+       [](const std::filesystem::path& file) { std::filesystem::create_directory(file); }},
       {"damaged pages",
        [](const std::filesystem::path& file) {
          {

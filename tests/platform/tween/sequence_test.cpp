@@ -1,15 +1,15 @@
+#include "platform/tween/sequence.h"
+
+#include "platform/scene/engine.h"
+#include "platform/tween/tweens.h"
+#include "tests/support/asset_fixture.h"
+#include "tests/support/frames.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
 #include <vector>
-
-#include "platform/scene/engine.h"
-#include "platform/tween/sequence.h"
-#include "platform/tween/tweens.h"
-#include "tests/support/asset_fixture.h"
-
-#include "tests/support/frames.h"
 
 using namespace platform;
 
@@ -31,10 +31,10 @@ TEST_F(SequenceTest, AppendJoinInsertAndIntervalsPlaceTweensOnOneTimeLine) {
   Transform& a = NewTransform();
   Transform& b = NewTransform();
   Sequence& seq = tween::NewSequence();
-  seq.Append(tween::Move(a, {1, 0, 0}, 0.5f).SetEase(Ease::kLinear))   // 0 .. 0.5
-      .Join(tween::Scale(a, 3.0f, 0.25f).SetEase(Ease::kLinear))      // 0 .. 0.25
-      .AppendInterval(0.5f)                                           // .. 1.0
-      .Append(tween::Move(b, {0, 2, 0}, 0.5f).SetEase(Ease::kLinear))  // 1.0 .. 1.5
+  seq.Append(tween::Move(a, {1, 0, 0}, 0.5f).SetEase(Ease::kLinear))                    // 0 .. 0.5
+      .Join(tween::Scale(a, 3.0f, 0.25f).SetEase(Ease::kLinear))                        // 0 .. 0.25
+      .AppendInterval(0.5f)                                                             // .. 1.0
+      .Append(tween::Move(b, {0, 2, 0}, 0.5f).SetEase(Ease::kLinear))                   // 1.0 .. 1.5
       .Insert(0.25f, tween::LocalRotate(b, {0, 0, 90}, 0.25f).SetEase(Ease::kLinear));  // 0.25 .. 0.5
   EXPECT_FLOAT_EQ(seq.Duration(), 1.5f);
 
@@ -84,7 +84,7 @@ TEST_F(SequenceTest, RestartLoopsPutTheChildrenBackAndRunTheCallbacksAgain) {
   Run(0.35f);
   EXPECT_NEAR(t.localScale().x, 1.1f, 1e-4f);
   EXPECT_NEAR(t.localEulerAngles().z, 353, 1e-2f);  // -7
-  Run(0.65f + 0.35f);  // 1.35 s: the same point of the second loop
+  Run(0.65f + 0.35f);                               // 1.35 s: the same point of the second loop
   EXPECT_NEAR(t.localScale().x, 1.1f, 1e-4f);
   EXPECT_NEAR(t.localEulerAngles().z, 353, 1e-2f);
   Run(0.5f);

@@ -1,15 +1,14 @@
+#include "platform/scene/engine.h"
+#include "platform/tween/tweens.h"
+#include "platform/ui/image.h"
+#include "tests/support/frames.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
-
-#include "platform/scene/engine.h"
-#include "platform/tween/tweens.h"
-#include "platform/ui/image.h"
-
-#include "tests/support/frames.h"
 
 using namespace platform;
 
@@ -37,17 +36,27 @@ TEST_F(TweenTest, EachKindReachesItsEndValueAndIsHalfWayAtHalfTimeWhenLinear) {
     float start, end;
   };
   const std::vector<Case> cases = {
-      {"move", [](SceneObject& o) -> Tween& { return tween::Move(o.transform(), {4, 0, 0}, 1); },
+      {"move",
+       [](SceneObject& o) -> Tween& {
+         return tween::Move(o.transform(), {4, 0, 0}, 1);
+       },
        [](SceneObject& o) { return o.transform().position().x; }, 0, 4},
       {"local move under a scaled parent",
-       [](SceneObject& o) -> Tween& { return tween::LocalMove(o.transform(), {0, 2, 0}, 1); },
+       [](SceneObject& o) -> Tween& {
+         return tween::LocalMove(o.transform(), {0, 2, 0}, 1);
+       },
        [](SceneObject& o) { return o.transform().localPosition().y; }, 0, 2},
       {"scale", [](SceneObject& o) -> Tween& { return tween::Scale(o.transform(), 3.0f, 1); },
        [](SceneObject& o) { return o.transform().localScale().y; }, 1, 3},
-      {"rotate", [](SceneObject& o) -> Tween& { return tween::Rotate(o.transform(), {0, 0, 90}, 1); },
+      {"rotate",
+       [](SceneObject& o) -> Tween& {
+         return tween::Rotate(o.transform(), {0, 0, 90}, 1);
+       },
        [](SceneObject& o) { return o.transform().eulerAngles().z; }, 0, 90},
       {"anchored position",
-       [](SceneObject& o) -> Tween& { return tween::AnchorPos(RectTransform::Ensure(o), {-50, 20}, 1); },
+       [](SceneObject& o) -> Tween& {
+         return tween::AnchorPos(RectTransform::Ensure(o), {-50, 20}, 1);
+       },
        [](SceneObject& o) { return RectTransform::Of(o.transform())->anchoredPosition().x; }, 0, -50},
       {"fade", [](SceneObject& o) -> Tween& { return tween::Fade(o.AddComponent<Image>(), 0.25f, 1); },
        [](SceneObject& o) { return o.GetComponent<Image>()->color.a; }, 1, 0.25f},
@@ -132,7 +141,8 @@ TEST_F(TweenTest, YoyoComesBackOnOddLoops) {
 TEST_F(TweenTest, EndlessIncrementalRotationKeepsTurningAtAnEvenRate) {
   // 30 degrees per half second about the screen axis, for ever.
   Transform& t = NewTransform();
-  Ref<Tween> spin = tween::LocalRotate(t, {0, 0, 30}, 0.5f).SetEase(Ease::kLinear).SetLoops(-1, LoopType::kIncremental);
+  Ref<Tween> spin =
+      tween::LocalRotate(t, {0, 0, 30}, 0.5f).SetEase(Ease::kLinear).SetLoops(-1, LoopType::kIncremental);
   Run(1.25f);
   EXPECT_NEAR(t.localEulerAngles().z, 75, 1e-2f);
   Run(5.0f);  // 6.25 s: 375 degrees in all
@@ -245,7 +255,8 @@ TEST_F(TweenTest, CompletedTweenWithoutAutoKillCanBeRestarted) {
 TEST_F(TweenTest, DestroyedTargetKillsTheTweenSilently) {
   SceneObject& o = engine.CreateObject("o");
   int calls = 0;
-  Ref<Tween> move = tween::Move(o.transform(), {1, 0, 0}, 1).OnComplete([&] { ++calls; }).OnUpdate([&] { ++calls; });
+  Ref<Tween> move =
+      tween::Move(o.transform(), {1, 0, 0}, 1).OnComplete([&] { ++calls; }).OnUpdate([&] { ++calls; });
   Ref<Tween> fade = tween::Fade(o.AddComponent<Image>(), 0, 1).OnComplete([&] { ++calls; });
   engine.Frame(0.02f);
   int before = calls;
@@ -301,7 +312,9 @@ TEST_F(TweenTest, TweensChainedByCompletionKeepTheirTotalLengthAtAnyFrameRate) {
 TEST_F(TweenTest, GenericTweenReadsItsStartThroughTheGetter) {
   float value = 5;
   int updates = 0;
-  tween::To([&] { return value; }, [&](float v) { value = v; }, 7, 0.5f).SetEase(Ease::kLinear).OnUpdate([&] { ++updates; });
+  tween::To([&] { return value; }, [&](float v) { value = v; }, 7, 0.5f).SetEase(Ease::kLinear).OnUpdate([&] {
+    ++updates;
+  });
   Run(0.25f);
   EXPECT_NEAR(value, 6, 1e-3f);
   Run(0.5f);
@@ -333,9 +346,11 @@ TEST_F(TweenTest, CatmullRomPathPassesThroughEveryWaypointAndFacesAlongIt) {
   float worstFacing = 1;
   for (int i = 0; i < 200; ++i) {
     engine.Frame(0.01f);
-    for (size_t k = 0; k < 3; ++k) closest[k] = std::min(closest[k], Vector3::Distance(t.position(), points[k]));
+    for (size_t k = 0; k < 3; ++k)
+      closest[k] = std::min(closest[k], Vector3::Distance(t.position(), points[k]));
     Vector3 step = t.position() - previous;
-    if (step.Length() > 1e-4f) worstFacing = std::min(worstFacing, Vector3::Dot(t.forward(), step.Normalized()));
+    if (step.Length() > 1e-4f)
+      worstFacing = std::min(worstFacing, Vector3::Dot(t.forward(), step.Normalized()));
     previous = t.position();
   }
   for (float d : closest) EXPECT_LT(d, 0.05f);

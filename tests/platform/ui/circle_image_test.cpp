@@ -1,11 +1,11 @@
 #include "platform/ui/circle_image.h"
 
+#include "platform/scene/engine.h"
+#include "tests/platform/ui/mesh_coverage.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
-
-#include "platform/scene/engine.h"
-#include "tests/platform/ui/mesh_coverage.h"
 
 using namespace platform;
 using sltest::Measure;

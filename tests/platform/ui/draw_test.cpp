@@ -1,9 +1,3 @@
-#include <gtest/gtest.h>
-
-#include <cmath>
-#include <memory>
-#include <string>
-
 #include "platform/render/detail/font.h"
 #include "platform/render/render_system.h"
 #include "platform/render/sprite.h"
@@ -14,6 +8,12 @@
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
 #include "platform/ui/ui_components.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
 
 using namespace platform;
 
@@ -97,13 +97,15 @@ class UiDrawTest : public ::testing::Test {
   Color At(float x, float y) const { return frame->GetPixel(int(x / 2), int(y / 2)); }
   void ExpectAt(float x, float y, Color want, const char* what) const {
     Color got = At(x, y);
-    EXPECT_TRUE(Near(got, want)) << what << " at " << x << ", " << y << ": got " << Str(got) << ", want " << Str(want);
+    EXPECT_TRUE(Near(got, want)) << what << " at " << x << ", " << y << ": got " << Str(got) << ", want "
+                                 << Str(want);
   }
   // How many pixels of a canvas-unit box are close to white.
   int WhitePixels(float x0, float y0, float x1, float y1) const {
     int n = 0;
     for (int y = int(y0 / 2); y < int(y1 / 2); ++y)
-      for (int x = int(x0 / 2); x < int(x1 / 2); ++x) n += Near(frame->GetPixel(x, y), Color::White(), 0.25f) ? 1 : 0;
+      for (int x = int(x0 / 2); x < int(x1 / 2); ++x)
+        n += Near(frame->GetPixel(x, y), Color::White(), 0.25f) ? 1 : 0;
     return n;
   }
 

@@ -1,11 +1,12 @@
+#include "platform/ui/image.h"
+
+#include "platform/scene/engine.h"
+#include "tests/platform/ui/mesh_coverage.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
-
-#include "platform/scene/engine.h"
-#include "platform/ui/image.h"
-#include "tests/platform/ui/mesh_coverage.h"
 
 using namespace platform;
 using sltest::Coverage;
@@ -30,9 +31,17 @@ TEST(ImageTest, FilledImagesCoverTheirAmountFromTheirOrigin) {
       {"radial quarter from the top, clockwise", FillMethod::kRadial360, 2, true, 0.25f, {25, 25}},
       {"radial quarter from the top, anticlockwise", FillMethod::kRadial360, 2, false, 0.25f, {-25, 25}},
       {"radial half from the bottom, clockwise", FillMethod::kRadial360, 0, true, 0.5f, {-25, 0}},
-      {"radial five eighths from the top, past three corners", FillMethod::kRadial360, 2, true, 0.625f,
+      {"radial five eighths from the top, past three corners",
+       FillMethod::kRadial360,
+       2,
+       true,
+       0.625f,
        {50.0f / 3, -20.0f / 3}},
-      {"radial eighth from the right, anticlockwise", FillMethod::kRadial360, 1, false, 0.125f,
+      {"radial eighth from the right, anticlockwise",
+       FillMethod::kRadial360,
+       1,
+       false,
+       0.125f,
        {100.0f / 3, 50.0f / 3}},
   };
   Engine engine;

@@ -1,10 +1,10 @@
 #pragma once
 // The area and centroid a UI mesh covers, to check geometry without comparing vertices.
 
+#include "platform/ui/graphic.h"
+
 #include <cmath>
 #include <cstddef>
-
-#include "platform/ui/graphic.h"
 
 namespace sltest {
 

@@ -1,14 +1,15 @@
-#include <gtest/gtest.h>
-
-#include <string>
-#include <vector>
+#include "platform/ui/raycast.h"
 
 #include "platform/scene/engine.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
-#include "platform/ui/raycast.h"
 #include "platform/ui/text.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 using namespace platform;
 
@@ -76,7 +77,10 @@ TEST_F(UiTest, RaycastSkipsWhatIsNotShownOrNotATarget) {
       {"inactive parent", [](Image& i) { i.sceneObject().parent()->SetActive(false); }},
       {"disabled graphic", [](Image& i) { i.SetEnabled(false); }},
       {"not a ray-cast target", [](Image& i) { i.raycastTarget = false; }},
-      {"scaled to nothing", [](Image& i) { i.transform().SetLocalScale({0, 0, 0}); }},
+      {"scaled to nothing",
+       [](Image& i) {
+         i.transform().SetLocalScale({0, 0, 0});
+       }},
       {"transparent still blocks", nullptr},
   };
   for (const Case& c : cases) {

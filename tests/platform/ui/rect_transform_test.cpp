@@ -1,12 +1,13 @@
-#include <gtest/gtest.h>
-
-#include <array>
-#include <string>
+#include "platform/ui/rect_transform.h"
 
 #include "platform/scene/engine.h"
 #include "platform/scene/fields.h"
 #include "platform/ui/canvas.h"
-#include "platform/ui/rect_transform.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
 
 using namespace platform;
 
@@ -41,12 +42,30 @@ TEST_F(RectTransformTest, AnchorsPivotAndSizePlaceTheRectangleInItsParent) {
   // The parent spans (-100, -50) .. (100, 50).
   const Case cases[] = {
       {"centred", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {10, 20}, {50, 30}, {-15, 5, 0}, {35, 35, 0}},
-      {"upper right corner, pivot in the corner", {1, 1}, {1, 1}, {1, 1}, {-10, -10}, {40, 20},
-       {50, 20, 0}, {90, 40, 0}},
-      {"lower left corner, centred pivot", {0, 0}, {0, 0}, {0.5f, 0.5f}, {20, 10}, {40, 20},
-       {-100, -50, 0}, {-60, -30, 0}},
-      {"stretched with a margin", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-20, -20},
-       {-90, -40, 0}, {90, 40, 0}},
+      {"upper right corner, pivot in the corner",
+       {1, 1},
+       {1, 1},
+       {1, 1},
+       {-10, -10},
+       {40, 20},
+       {50, 20, 0},
+       {90, 40, 0}},
+      {"lower left corner, centred pivot",
+       {0, 0},
+       {0, 0},
+       {0.5f, 0.5f},
+       {20, 10},
+       {40, 20},
+       {-100, -50, 0},
+       {-60, -30, 0}},
+      {"stretched with a margin",
+       {0, 0},
+       {1, 1},
+       {0.5f, 0.5f},
+       {0, 0},
+       {-20, -20},
+       {-90, -40, 0},
+       {90, 40, 0}},
       {"stretched across the top", {0, 1}, {1, 1}, {0.5f, 1}, {0, -5}, {0, 30}, {-100, 15, 0}, {100, 45, 0}},
   };
   for (const Case& c : cases) {
@@ -169,7 +188,7 @@ TEST_F(RectTransformTest, CanvasScalesTheReferenceResolutionToFitThePortraitScre
   const Case cases[] = {
       {{750, 1334}, 1, {750, 1334}},
       {{375, 667}, 0.5f, {750, 1334}},
-      {{1080, 2340}, 1.44f, {750, 1625}},        // taller phone: more height
+      {{1080, 2340}, 1.44f, {750, 1625}},               // taller phone: more height
       {{1536, 2048}, 2048.0f / 1334, {1000.5f, 1334}},  // tablet: more width
   };
   SceneObject& ui = engine.CreateObject("[UI]");

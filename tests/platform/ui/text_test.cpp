@@ -1,11 +1,12 @@
-#include <gtest/gtest.h>
-
-#include <string>
+#include "platform/ui/text.h"
 
 #include "platform/render/detail/font.h"
 #include "platform/scene/engine.h"
 #include "platform/ui/detail/text_layout.h"
-#include "platform/ui/text.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
 
 using namespace platform;
 

@@ -1,7 +1,3 @@
-#include <gtest/gtest.h>
-
-#include <array>
-
 #include "platform/anim/animator.h"
 #include "platform/render/render_system.h"
 #include "platform/render/sprite.h"
@@ -13,6 +9,10 @@
 #include "platform/ui/text.h"
 #include "platform/ui/ui_components.h"
 #include "tests/support/asset_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
 
 using namespace platform;
 
