@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake ninja-build pkg-config git clang libclang-rt-14-dev
+  build-essential cmake ninja-build pkg-config git clang libclang-rt-14-dev clang-format-14 python3
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev fontconfig libfontconfig-dev fonts-dejavu-core
   libbullet-dev libbox2d-dev libsqlite3-dev nlohmann-json3-dev libcli11-dev libtweeny-dev
   libzip-dev libpugixml-dev libxlsxwriter-dev
