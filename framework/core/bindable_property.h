@@ -3,7 +3,8 @@
 //
 // Writing a different value calls every callback with (old, new) while the property still holds
 // the old value; the answer of the last callback called decides whether the new value is kept
-// (the earlier answers are not used). Without callbacks the value is simply stored. Writing the
+// (the earlier answers are not used). Without a callback to ask (none registered, or only ones
+// whose receiver has been destroyed, which are skipped) the value is simply stored. Writing the
 // value already held calls nothing.
 
 #include "platform/core/delegate.h"
@@ -24,11 +25,8 @@ class BindableProperty {
   const T& Value() const { return mValue; }
   void Value(T v) {
     if (v == mValue) return;
-    if (mOnValueChanged.Empty()) {
-      mValue = std::move(v);
-      return;
-    }
-    if (mOnValueChanged.Invoke(mValue, v)) mValue = std::move(v);
+    // No answer (no callback was called) keeps the write, as without callbacks.
+    if (mOnValueChanged.Ask(mValue, v).value_or(true)) mValue = std::move(v);
   }
 
   // Appends `callback` (twice when registered twice); returns this property so a call can follow.

@@ -8,8 +8,9 @@
 //
 // `Delegate<R(A...)>` is an ordered multicast list of callbacks. Invocation is synchronous, in the
 // order of addition; removal takes the most recently added equal callback. A callback added or
-// removed while the list is being invoked takes effect from the next invocation. Invoking does
-// not allocate.
+// removed while the list is being invoked takes effect from the next invocation. A callback bound
+// to an engine object that has been destroyed is skipped: it neither runs nor answers, and it
+// leaves the list. Invoking does not allocate.
 
 #include "platform/scene/object.h"
 
@@ -17,6 +18,7 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -44,25 +46,24 @@ class Callback<R(A...)> {
     std::memcpy(_method.data(), &fn, sizeof(fn));
   }
 
-  // A member function bound to its receiver. When the receiver is an engine object, the call is
-  // skipped once the receiver has been destroyed.
+  // A member function bound to its receiver. When the receiver is an engine object, the callback
+  // expires once the receiver has been destroyed.
   template <class C>
   Callback(C* receiver, R (C::*method)(A...)) : _kind(Kind::kMember), _receiver(receiver) {
     static_assert(sizeof(method) <= kMethodBytes);
     std::memcpy(_method.data(), &method, sizeof(method));
-    if constexpr (std::is_base_of_v<Object, C>) {
-      Ref<C> guard(receiver);
-      _fn = [guard, method](A... a) -> R {
-        if (C* c = guard.Get()) return (c->*method)(std::forward<A>(a)...);
-        if constexpr (!std::is_void_v<R>) return R{};
-      };
-    } else {
-      _fn = [receiver, method](A... a) -> R { return (receiver->*method)(std::forward<A>(a)...); };
-    }
+    if constexpr (std::is_base_of_v<Object, C>) _guard = Ref<Object>(static_cast<Object*>(receiver));
+    _fn = [receiver, method](A... a) -> R { return (receiver->*method)(std::forward<A>(a)...); };
   }
 
-  R operator()(A... a) const { return _fn(std::forward<A>(a)...); }
+  // Calls the callback; an expired one does nothing (and answers R{}).
+  R operator()(A... a) const {
+    if (Expired()) return R();
+    return _fn(std::forward<A>(a)...);
+  }
   explicit operator bool() const { return static_cast<bool>(_fn); }
+  // True when the callback is bound to an engine object that has been destroyed since.
+  bool Expired() const { return _guard.Key() != 0 && !_guard; }
 
   bool operator==(const Callback& o) const {
     if (_kind != o._kind) return false;
@@ -91,6 +92,7 @@ class Callback<R(A...)> {
   Kind _kind = Kind::kNone;
   uint64_t _id = 0;
   const void* _receiver = nullptr;
+  Ref<Object> _guard;  // the receiver when it is an engine object: tells when it is gone
   std::array<unsigned char, kMethodBytes> _method{};
 };
 
@@ -149,33 +151,33 @@ class Delegate<R(A...)> {
     }
   }
 
+  // Callbacks that the next invocation would call (expired ones do not count).
   size_t Count() const {
     size_t n = 0;
-    for (const Entry& e : _entries) n += e.live ? 1 : 0;
-    return n + _added.size();
+    for (const Entry& e : _entries) n += e.live && !e.callback.Expired() ? 1 : 0;
+    for (const Entry& e : _added) n += e.callback.Expired() ? 0 : 1;
+    return n;
   }
   bool Empty() const { return Count() == 0; }
 
   // Calls every callback in order. For a non-void R, returns the answer of the last callback
   // called (R{} when none was).
   R Invoke(A... a) {
-    Pass pass(*this);
-    const size_t n = _entries.size();  // callbacks added during this pass wait for the next one
-    // The entries stay in place during the pass (see Add), so they are called where they are:
-    // copying one could allocate.
     if constexpr (std::is_void_v<R>) {
-      for (size_t i = 0; i < n; ++i) {
-        if (_entries[i].live) _entries[i].callback(a...);
-      }
+      Walk([&](const CallbackType& cb) { cb(a...); });
     } else {
-      R last{};
-      for (size_t i = 0; i < n; ++i) {
-        if (_entries[i].live) last = _entries[i].callback(a...);
-      }
-      return last;
+      return Ask(a...).value_or(R{});
     }
   }
   R operator()(A... a) { return Invoke(std::forward<A>(a)...); }
+
+  // Calls every callback in order and returns the answer of the last one called, or nothing when
+  // none was called (an empty list, or only expired callbacks): "no answer" is not a refusal.
+  std::optional<R> Ask(A... a) requires(!std::is_void_v<R>) {
+    std::optional<R> last;
+    Walk([&](const CallbackType& cb) { last = cb(a...); });
+    return last;
+  }
 
   Delegate& operator+=(CallbackType cb) {
     Add(std::move(cb));
@@ -191,6 +193,25 @@ class Delegate<R(A...)> {
     CallbackType callback;
     bool live;
   };
+  // One pass over the callbacks present when it begins (those added meanwhile wait for the next
+  // one). The entries stay in place during the pass (see Add), so they are called where they
+  // are: copying one could allocate. An expired callback is not called and leaves the list.
+  template <class F>
+  void Walk(const F& call) {
+    Pass pass(*this);
+    const size_t n = _entries.size();
+    for (size_t i = 0; i < n; ++i) {
+      Entry& e = _entries[i];
+      if (!e.live) continue;
+      if (e.callback.Expired()) {
+        e.live = false;
+        _dirty = true;
+        continue;
+      }
+      call(e.callback);
+    }
+  }
+
   // Counts nested invocations; when the outermost one ends (also when a callback throws),
   // tombstones are swept and the callbacks added meanwhile join the list.
   struct Pass {

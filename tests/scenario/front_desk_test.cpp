@@ -267,4 +267,39 @@ TEST_F(FrontDeskScenarioTest, TheOrderRowsShowEachKindsCanOnTheCardAtBothStation
   }
 }
 
+// Done ends the attempt as Restart does: the line goes, the particles go back and the open outlet
+// closes, so that nothing of it is left at the desk or at the next customer's dispenser.
+TEST_F(FrontDeskScenarioTest, DoneClearsTheLinesParticlesAndOpenOutletBeforeTheNextOrder) {
+  Launch(3);
+  const std::string kind = State().at("order").at("kinds")[0].at("kind");
+  const auto leftOver = [](const json& s) {
+    json open = json::array();
+    for (const json& outlet : s.at("outlets"))
+      if (outlet.at("open") == true) open.push_back(outlet.at("kind"));
+    return json{{"lines", s.at("lines")}, {"particles", s.at("particles")}, {"open", open}};
+  };
+  const json nothing = {{"lines", 0}, {"particles", 0}, {"open", json::array()}};
+
+  ASSERT_TRUE(Tap(std::string("ui ") + kStart));
+  ASSERT_TRUE(Send("wait 1.2").at("ok"));
+  ASSERT_TRUE(Send("drag 150 420 330 450 0.3").at("ok"));
+  ASSERT_TRUE(Tap("world Dispenser/Outlets/" + kind));
+  ASSERT_TRUE(WaitFor([](const json& s) { return s.at("cup").at("full") == true; }, 60, 1));
+  const json during = State();
+  ASSERT_EQ(leftOver(during), (json{{"lines", 1}, {"particles", during.at("particles")}, {"open", {kind}}}));
+  ASSERT_GT(during.at("particles"), 0);
+
+  ASSERT_TRUE(Tap(std::string("ui ") + kDone));
+  ASSERT_TRUE(Send("frames 2").at("ok"));
+  EXPECT_EQ(State().at("station"), "FrontDesk");
+  EXPECT_EQ(leftOver(State()), nothing) << "at the desk, right after Done";
+
+  Collect(Events("verdict").back().at("right"));
+  ASSERT_TRUE(NextOrder().is_object());
+  EXPECT_EQ(leftOver(State()), nothing) << "at the desk, with the next order";
+  ASSERT_TRUE(Tap(std::string("ui ") + kStart));
+  ASSERT_TRUE(Send("wait 1").at("ok"));
+  EXPECT_EQ(leftOver(State()), nothing) << "at the dispenser, for the next order";
+}
+
 }  // namespace

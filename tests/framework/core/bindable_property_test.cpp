@@ -1,5 +1,8 @@
 #include "framework/core/bindable_property.h"
 
+#include "platform/scene/engine.h"
+#include "platform/scene/scene_object.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -121,6 +124,46 @@ TEST(BindableProperty, AnEmptyReferenceEqualsOnlyAnEmptyOne) {
   p.Value(s);
   EXPECT_EQ(calls, 1);
   EXPECT_EQ(p.Value(), s);
+}
+
+class Listener : public platform::Component {
+  SL_COMPONENT(Listener)
+ public:
+  bool OnChange(int, int) { return true; }
+};
+
+// The coin count's pattern: a saving callback, then a drawing one bound to a panel. Once that
+// panel has been destroyed its callback is skipped; it must not freeze the value by counting as
+// a refusal.
+TEST(BindableProperty, ACallbackOfADestroyedReceiverIsSkippedNotARefusal) {
+  struct Case {
+    const char* name;
+    bool withLive;    // a live callback registered before the destroyed one
+    bool liveAnswer;  // what it answers
+    int expected;     // the value after writing 5, then 7
+  };
+  const Case kCases[] = {
+      {"only the destroyed one", false, false, 7},
+      {"an accepting one before it", true, true, 7},
+      {"a refusing one before it", true, false, 1},
+  };
+  platform::Engine engine;
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    BindableProperty<int> p(1);
+    Recorder live;
+    live.answer = c.liveAnswer;
+    if (c.withLive) p.RegisterOnValueChange(&live, &Recorder::OnChange);
+    platform::SceneObject& panel = engine.CreateObject("panel");
+    p.RegisterOnValueChange(&panel.AddComponent<Listener>(), &Listener::OnChange);
+    engine.Destroy(panel);
+    engine.FlushDestroyed();
+
+    p.Value(5);
+    p.Value(7);
+    EXPECT_EQ(p.Value(), c.expected);
+    EXPECT_EQ(live.calls.size(), c.withLive ? 2u : 0u) << "the live callback still runs";
+  }
 }
 
 }  // namespace

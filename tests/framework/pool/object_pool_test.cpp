@@ -4,6 +4,7 @@
 #include "framework/res/res_manager.h"
 #include "platform/scene/component_registry.h"
 #include "platform/scene/engine.h"
+#include "platform/time/time.h"
 #include "tests/support/asset_fixture.h"
 
 #include <gtest/gtest.h>
@@ -224,6 +225,23 @@ TEST_F(ObjectPoolTest, PoolsOfTemplatesGivenInCodeAreFoundByTheTemplate) {
   EXPECT_EQ(pools().GetObjectPoolSpawningCount(pools().GetLabelFromObject(*water)), 2);
   pools().DeSpawn(first->sceneObject());
   EXPECT_EQ(pools().GetObjectPoolDeSpawningCount(pools().GetLabelFromObject(*water)), 1);
+}
+
+// A delayed return counts game seconds from the spawn: the object is still out on the frame
+// before its time and back on the frame the game clock reaches it, also at another time scale.
+TEST_F(ObjectPoolTest, ADelayedReturnHappensAtItsGameTimeNotAFrameBefore) {
+  for (float scale : {1.0f, 0.5f}) {
+    SCOPED_TRACE(scale);
+    platform::Time::SetTimeScale(scale);
+    Advance(5);  // spawned in the middle of a run
+    Transform* t = pools().Spawn("Liquid/WaterBall", {}, {}, 2.0f);
+    const float frames = 2.0f / scale;  // real seconds of quarter-second frames to its time
+    Advance(frames - 0.25f);
+    EXPECT_TRUE(t->sceneObject().activeSelf()) << "a frame before its time";
+    Advance(0.25f);
+    EXPECT_FALSE(t->sceneObject().activeSelf()) << "at its time";
+  }
+  platform::Time::SetTimeScale(1);
 }
 
 }  // namespace

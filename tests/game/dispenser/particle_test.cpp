@@ -3,6 +3,7 @@
 
 #include "framework/pool/object_pool_manager.h"
 #include "game/dispenser/ice.h"
+#include "platform/time/time.h"
 #include "tests/game/dispenser/dispenser_fixture.h"
 
 #include <gtest/gtest.h>
@@ -127,6 +128,26 @@ TEST_F(ParticleTest, IceOnAnObjectWithFewerThanTwoAncestorsNeverCounts) {
   Frames(100);
   EXPECT_FALSE(cup.haveIce);
   EXPECT_EQ(HapticCalls(), (std::vector<std::string>{"SoftImpact"}));
+}
+
+// A particle that never reaches a cup goes back to its pool 30 game seconds after it was poured:
+// not a frame before, and the outlet forgets it then.
+TEST_F(ParticleTest, AParticleOutsideTheCupGoesBackThirtySecondsAfterItWasPoured) {
+  Box("Floor", {0, -1, 0}, {4, 0.3f, 1});
+  WaterOutlet& outlet = Outlet(DrinkName::Fanta, {0, 0, 0});
+  Frames(1);
+  PourOnce(outlet);
+  const float pouredAt = Time::time();
+  const auto poured = Particles(outlet);
+  ASSERT_EQ(poured.size(), 3u);
+  const float due = pouredAt + WaterOutlet::kParticleLifetime;
+  while (Time::time() < due - kStep - 1e-3f) Frames(1);
+  for (const auto& ball : poured) EXPECT_TRUE(ball->sceneObject().activeSelf()) << "a frame before its time";
+  EXPECT_EQ(outlet.currentShowWaterNumber, 3);
+  Frames(2);
+  for (const auto& ball : poured) EXPECT_FALSE(ball->sceneObject().activeSelf()) << "a frame after its time";
+  EXPECT_EQ(outlet.currentShowWaterNumber, 0);
+  EXPECT_TRUE(outlet.currentShowWaterList.empty());
 }
 
 }  // namespace

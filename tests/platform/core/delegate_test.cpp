@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -110,8 +111,36 @@ TEST(DelegateTest, MemberCallbackOnADestroyedComponentIsSkipped) {
   EXPECT_EQ(t.hits, 1);
   engine.Destroy(o);
   engine.FlushDestroyed();
+  EXPECT_EQ(d.Count(), 0u) << "a callback that can no longer run is not counted";
   d.Invoke();  // must not touch freed memory (ASan build checks this)
-  EXPECT_EQ(d.Count(), 1u);
+  EXPECT_TRUE(d.Empty());
+}
+
+class Voter : public Component {
+  SL_COMPONENT(Voter)
+ public:
+  bool Vote() { return false; }
+};
+
+// A callback whose receiver has been destroyed does not answer: the last callback that ran
+// does, and a list of only such callbacks has no answer at all (which is not a refusal).
+TEST(DelegateTest, ADestroyedReceiverGivesNoAnswer) {
+  Engine engine;
+  SceneObject& o = engine.CreateObject("o");
+  Voter& voter = o.AddComponent<Voter>();
+  Delegate<bool()> mixed, onlyVoter;
+  mixed.Add([] { return true; });
+  mixed.Add(&voter, &Voter::Vote);
+  onlyVoter.Add(&voter, &Voter::Vote);
+  EXPECT_FALSE(mixed.Invoke());
+  EXPECT_EQ(onlyVoter.Ask(), std::optional<bool>(false));
+
+  engine.Destroy(o);
+  engine.FlushDestroyed();
+  EXPECT_TRUE(mixed.Invoke());
+  EXPECT_EQ(mixed.Ask(), std::optional<bool>(true));
+  EXPECT_EQ(onlyVoter.Ask(), std::nullopt);
+  EXPECT_FALSE(onlyVoter.Invoke());
 }
 
 }  // namespace

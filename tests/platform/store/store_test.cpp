@@ -187,4 +187,24 @@ TEST(StoreTest, WithNoUsableFileValuesLiveInMemoryForTheRun) {
   EXPECT_GE(capture.Count(LogLevel::kError), 1u);
 }
 
+// Deleting every key is a committed transaction like any other write: it leaves none open that
+// would swallow the writes after it.
+TEST(StoreTest, DeleteAllCommitsAndTheWritesAfterItPersist) {
+  sltest::TempAssets dir;
+  sltest::LogCapture capture;
+  {
+    KeyValueStore store(DbFile(dir));
+    store.SetInt("Level", 4);
+    store.SetString("Name", "old");
+    store.DeleteAll();
+    store.SetInt("MoneyNumber", 1200);
+    store.SetString("Name", "new");
+  }
+  KeyValueStore store(DbFile(dir));
+  EXPECT_FALSE(store.HasKey("Level"));
+  EXPECT_EQ(store.GetInt("MoneyNumber"), 1200);
+  EXPECT_EQ(store.GetString("Name"), "new");
+  EXPECT_EQ(capture.Count(LogLevel::kError), 0u);
+}
+
 }  // namespace
