@@ -3,12 +3,12 @@
 #include "platform/core/assert.h"
 #include "platform/log/event_log.h"
 #include "platform/log/log.h"
+#include "platform/store/move_aside.h"
 
 #include <sqlite3.h>
 
 #include <algorithm>
 #include <climits>
-#include <ctime>
 #include <system_error>
 #include <vector>
 
@@ -20,32 +20,6 @@ KeyValueStore* g_current = nullptr;
 // Integers and strings share one table; SQLite keeps each value's type (INTEGER or TEXT).
 constexpr const char* kSchema =
     "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, value NOT NULL)";
-
-std::string Suffixed(const std::filesystem::path& file, std::string_view suffix) {
-  return file.string() + std::string(suffix);
-}
-
-// Renames the database (and its WAL and shared-memory files, which belong to it) out of the
-// way so that a fresh one can be made; nothing is deleted. False when it could not be moved.
-bool MoveAside(const std::filesystem::path& file, std::string* movedTo) {
-  char stamp[32];
-  std::time_t now = std::time(nullptr);
-  std::tm tm{};
-  localtime_r(&now, &tm);
-  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &tm);
-  std::error_code ec;
-  std::string target = Suffixed(file, std::string(".corrupt-") + stamp);
-  for (int n = 2; std::filesystem::exists(target, ec); ++n)
-    target = Suffixed(file, std::string(".corrupt-") + stamp + "-" + std::to_string(n));
-  std::filesystem::rename(file, target, ec);
-  if (ec) return false;
-  for (const char* side : {"-wal", "-shm"}) {
-    std::filesystem::path extra = Suffixed(file, side);
-    if (std::filesystem::exists(extra, ec)) std::filesystem::rename(extra, target + side, ec);
-  }
-  *movedTo = target;
-  return true;
-}
 
 }  // namespace
 
@@ -139,10 +113,9 @@ struct KeyValueStore::Impl {
       log::Error("Store: " + path.string() + " is locked by another process (" + error +
                  "); progress is kept in memory for this run");
     } else {
-      std::string movedTo;
-      if (MoveAside(path, &movedTo)) {
+      if (std::optional<std::filesystem::path> movedTo = MoveAside(path, {"-wal", "-shm"})) {
         log::Error("Store: " + path.string() + " is corrupt or unreadable (" + error + "); moved it to " +
-                   movedTo + " and started a fresh store");
+                   movedTo->string() + " and started a fresh store");
         if (Open(path.string(), false, &error, &busy)) {
           persistent = true;
           return;
