@@ -4,7 +4,9 @@
 #include "framework/res/io_extend.h"
 #include "platform/log/log.h"
 #include "platform/res/asset.h"
+#include "platform/store/move_aside.h"
 
+#include <optional>
 #include <system_error>
 
 namespace OrvoFramework {
@@ -30,7 +32,19 @@ void JsonInAndroid::ReadData(std::string_view jsonPath, JsonValue& into) {
     OnlyReaderJson(jsonPath, into);
     WriteText(into.Dump(), jsonPath);
   }
-  into.Parse(IOExtend::Read(file), file.string());
+  try {
+    into.Parse(IOExtend::Read(file), file.string());
+    return;
+  } catch (const JsonRecordError& e) {
+    // A garbled or truncated file would fail every read from now on: it is moved aside (kept for
+    // a look) and the record starts again from the shipped defaults.
+    std::optional<fs::path> movedTo = platform::MoveAside(file);
+    platform::log::Error(std::string(e.what()) + "; " +
+                         (movedTo ? "moved it to " + movedTo->string() : "it cannot be moved aside") +
+                         " and went on with the shipped defaults");
+  }
+  OnlyReaderJson(jsonPath, into);
+  if (!fs::exists(file, ec)) WriteText(into.Dump(), jsonPath);
 }
 
 bool JsonInAndroid::WriteText(const std::string& jsonText, std::string_view jsonPath) {

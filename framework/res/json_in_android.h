@@ -1,6 +1,8 @@
 #pragma once
 // The file back end of the data-file store: the saved copy of record "a/b" is the file
-// <persistent data folder>/a/b.json (UTF-8 with a byte-order mark), written atomically.
+// <persistent data folder>/a/b.json (UTF-8 with a byte-order mark), written atomically. A saved
+// file that cannot be read as the record (garbled, cut short) is logged, moved aside
+// ("b.json.corrupt-<time>") and made again from the shipped defaults.
 
 #include "framework/res/json_orvo.h"
 

@@ -7,6 +7,8 @@
 #include "platform/scene/template.h"
 #include "platform/store/store.h"
 
+#include <limits>
+
 int LevelManager::TemplateNumber(int number) {
   if (number <= kTemplateCount) return number;
   return (number - (kTemplateCount + 1)) % kTemplateCount + 1;
@@ -60,7 +62,13 @@ void LevelManager::ShowLevel(int number) {
 
 LevelManager* LevelManager::LevelCompleted() {
   Playing = false;
-  SetLevelNumber(levelNumber() + 1);
+  int number = levelNumber();
+  if (number < std::numeric_limits<int>::max())
+    ++number;
+  else
+    platform::log::Warning("LevelManager: level " + std::to_string(number) +
+                           " is the largest level number; it stays the current level");
+  SetLevelNumber(number);
   return OrvoInstance();
 }
 

@@ -43,7 +43,8 @@ class LevelManager final : public OrvoFramework::MonoSingleton<LevelManager> {
 
   // Builds level `number` (-1: the current level number) in place of the previous level object.
   void ShowLevel(int number = -1);
-  // The level is won: the number goes up by one (stored at once). Returns the manager.
+  // The level is won: the number goes up by one (stored at once; the largest int stays, with a
+  // warning). Returns the manager.
   LevelManager* LevelCompleted();
   // The level is lost: the number stays. Returns the manager.
   LevelManager* LevelFailed();

@@ -62,7 +62,6 @@ void GodManager::OnFrame() {
     if (LevelManager* levels = LevelManager::OrvoInstance()) levels->ShowLevel();
   }
   if (Input::GetKeyDown(Key::kC)) {
-    if (GameManager* gm = GameManager::OrvoInstance())
-      gm->coinNumber.Value(gm->coinNumber.Value() + kCoinGift);
+    if (GameManager* gm = GameManager::OrvoInstance()) gm->AddCoins(kCoinGift);
   }
 }

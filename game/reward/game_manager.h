@@ -15,8 +15,12 @@ class GameManager final : public OrvoFramework::MonoSingleton<GameManager> {
   static constexpr std::string_view kMoneyKey = "MoneyNumber";
   static constexpr int kTargetFrameRate = 60;
 
-  // The coin count. Add by assigning Value() + amount.
+  // The coin count. Add with AddCoins.
   OrvoFramework::BindableProperty<int> coinNumber;
+
+  // Adds `amount` coins (negative: spends). A count that would leave the range of int stays at
+  // its limit, with a warning, so the stored value is always a valid count.
+  void AddCoins(int amount);
 
   // Replaces the base creation step: no one-time Init.
   void OnCreate() override;

@@ -38,8 +38,7 @@ bool PayOut(platform::Button& button, platform::RectTransform& moneyIcon, int am
   coinTweenPanel->ShowCoins(
       start, coinPanel->CoinTran(), amount, 0,
       [](int received) {
-        if (GameManager* gm = GameManager::OrvoInstance())
-          gm->coinNumber.Value(gm->coinNumber.Value() + received);
+        if (GameManager* gm = GameManager::OrvoInstance()) gm->AddCoins(received);
       },
       onLanded, kPayoutSeconds);
   return true;

@@ -26,9 +26,14 @@ bool ReadPoints(const Words& words, size_t first, Vector2* points, size_t count)
   return true;
 }
 
+// What ReadSeconds accepts, for the error messages.
+constexpr const char* kSecondsRange = "SECONDS from 0 to 3600 (one hour of game time)";
+static_assert(Command::kMaxSeconds == 3600);
+
+// Seconds of game time from 0 up to Command::kMaxSeconds.
 std::optional<double> ReadSeconds(std::string_view word) {
   auto s = ParseReal(word);
-  return s && *s >= 0 ? s : std::nullopt;
+  return s && *s >= 0 && *s <= Command::kMaxSeconds ? s : std::nullopt;
 }
 
 }  // namespace
@@ -52,7 +57,7 @@ std::optional<Command> ParseCommand(std::string_view line, std::string* error) {
   if (verb == "wait") {
     c.kind = Command::Kind::kWait;
     auto s = args == 1 ? ReadSeconds(words[1]) : std::nullopt;
-    if (!s) return fail("wait: expected SECONDS (0 or more)");
+    if (!s) return fail(std::string("wait: expected ") + kSecondsRange);
     c.seconds = *s;
   } else if (verb == "frames") {
     c.kind = Command::Kind::kFrames;
@@ -69,7 +74,8 @@ std::optional<Command> ParseCommand(std::string_view line, std::string* error) {
     c.kind = Command::Kind::kDrag;
     Vector2 points[2];
     auto s = args == 5 ? ReadSeconds(words[5]) : std::nullopt;
-    if (!s || !ReadPoints(words, 1, points, 2)) return fail("drag: expected X1 Y1 X2 Y2 SECONDS");
+    if (!s || !ReadPoints(words, 1, points, 2))
+      return fail(std::string("drag: expected X1 Y1 X2 Y2 SECONDS, ") + kSecondsRange);
     c.from = points[0];
     c.to = points[1];
     c.seconds = *s;
@@ -92,7 +98,7 @@ std::optional<Command> ParseCommand(std::string_view line, std::string* error) {
     c.seconds = Command::kDefaultUntilTimeout;
     if (rest.size() >= 3 && rest[rest.size() - 2] == "timeout") {
       auto s = ReadSeconds(rest.back());
-      if (!s) return fail("until: timeout expects SECONDS (0 or more)");
+      if (!s) return fail(std::string("until: timeout expects ") + kSecondsRange);
       c.seconds = *s;
       rest.resize(rest.size() - 2);
     }

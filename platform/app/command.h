@@ -40,6 +40,9 @@ struct Command {
     kQuit
   };
   static constexpr double kDefaultUntilTimeout = 30;  // seconds
+  // The longest wait, drag or until timeout: one hour of game time (a longer one would run for
+  // hours of real time; 216000 frames at the default step).
+  static constexpr double kMaxSeconds = 3600;
 
   Kind kind = Kind::kState;
   double seconds = 0;  // wait, drag; until: the timeout

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <fstream>
 
 namespace platform::app {
 namespace {
@@ -18,7 +19,30 @@ std::string NameOf(const nlohmann::json& fields) {
   return "";
 }
 
+bool IsEventLine(std::string_view line) {
+  const nlohmann::json j = nlohmann::json::parse(line, nullptr, false);
+  if (!j.is_object()) return false;
+  auto has = [&](const char* key, bool (nlohmann::json::*is)() const noexcept) {
+    auto it = j.find(key);
+    return it != j.end() && ((*it).*is)();
+  };
+  return has("t", &nlohmann::json::is_number) && has("frame", &nlohmann::json::is_number) &&
+         has("type", &nlohmann::json::is_string);
+}
+
 }  // namespace
+
+bool HoldsEventLog(const std::filesystem::path& file) {
+  constexpr size_t kLooked = 64 * 1024;  // bytes; enough lines to tell, however long the log
+  std::ifstream in(file, std::ios::binary);
+  std::string head(kLooked, '\0');
+  in.read(head.data(), static_cast<std::streamsize>(head.size()));
+  head.resize(static_cast<size_t>(in.gcount()));
+  size_t lines = 0;
+  for (size_t start = 0, end; (end = head.find('\n', start)) != std::string::npos; start = end + 1, ++lines)
+    if (!IsEventLine(std::string_view(head).substr(start, end - start))) return false;
+  return lines > 0;
+}
 
 std::string JsonLine(const nlohmann::json& value) {
   return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);

@@ -59,6 +59,10 @@ class EventRecorder {
   std::deque<Seen> _seen;
 };
 
+// True when `file` reads as an event log: its first 64 KiB hold at least one whole line, and every
+// whole line there is a JSON object with "t", "frame" and "type" (a last line cut short is fine).
+bool HoldsEventLog(const std::filesystem::path& file);
+
 // One line of JSON text (invalid UTF-8 in strings is replaced, never thrown on).
 std::string JsonLine(const nlohmann::json& value);
 // One line of a JSON object: `head`'s fields in their order, then `rest`'s other fields.

@@ -31,46 +31,102 @@ struct BadValue {
 
 std::string Got(const std::string& text) { return ", got '" + text + "'"; }
 
-}  // namespace
-
-std::optional<WindowSize> ParseWindowSize(std::string_view text) {
-  size_t x = text.find('x');
-  if (x == std::string_view::npos) return std::nullopt;
-  auto w = ParseWhole(text.substr(0, x));
-  auto h = ParseWhole(text.substr(x + 1));
-  auto fits = [](std::optional<int64_t> v) {
-    return v && *v >= AppOptions::kMinWindowSide && *v <= AppOptions::kMaxWindowSide;
-  };
-  if (!fits(w) || !fits(h)) return std::nullopt;
-  return WindowSize{static_cast<int>(*w), static_cast<int>(*h)};
-}
-
-ParsedCommandLine ParseCommandLine(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
-  AppOptions o;
+// The options' words as given, checked and converted after CLI11 has parsed the line.
+struct OptionWords {
   std::string seed, dt, frames, seconds, window, assets;
   std::string dataDir, script, events, screenshot;
+};
 
-  CLI::App app{"Sodaline: pour the drinks the customers order.", "sodaline"};
+void DeclareOptions(CLI::App& app, AppOptions& o, OptionWords& w) {
   app.footer(kFooter);
   app.set_version_flag("--version", "sodaline " SODALINE_VERSION, "Print the version and exit");
   app.add_flag("--headless", o.headless,
                "Run without a window: fixed frame step, input from a script or stdin");
-  app.add_option("--seed", seed, "Seed of the random source (default 1)")->type_name("N");
-  app.add_option("--dt", dt, "Headless frame step in seconds (default 1/60)")->type_name("SECONDS");
-  app.add_option("--data-dir", dataDir, "Folder of the saved progress (default: the user's data folder)")
+  app.add_option("--seed", w.seed, "Seed of the random source (default 1)")->type_name("N");
+  app.add_option("--dt", w.dt, "Headless frame step in seconds, 0.000001 to 1 (default 1/60)")
+      ->type_name("SECONDS");
+  app.add_option("--data-dir", w.dataDir, "Folder of the saved progress (default: the user's data folder)")
       ->type_name("DIR");
-  app.add_option("--assets", assets, "Folder of the game's assets")->type_name("DIR");
-  auto* scriptOpt = app.add_option("--script", script, "Run the commands of FILE")->type_name("FILE");
+  app.add_option("--assets", w.assets, "Folder of the game's assets")->type_name("DIR");
+  auto* scriptOpt = app.add_option("--script", w.script, "Run the commands of FILE")->type_name("FILE");
   auto* automationOpt =
       app.add_flag("--automation", o.automation, "Read commands from stdin, answer JSON lines");
   scriptOpt->excludes(automationOpt);
-  app.add_option("--events", events, "Write the event log to FILE (JSON lines)")->type_name("FILE");
-  auto* framesOpt = app.add_option("--frames", frames, "Run N frames")->type_name("N");
-  auto* secondsOpt = app.add_option("--seconds", seconds, "Run S seconds")->type_name("S");
+  app.add_option("--events", w.events, "Write the event log to FILE (JSON lines)")->type_name("FILE");
+  auto* framesOpt = app.add_option("--frames", w.frames, "Run N frames")->type_name("N");
+  auto* secondsOpt = app.add_option("--seconds", w.seconds, "Run S seconds")->type_name("S");
   framesOpt->excludes(secondsOpt);
-  app.add_option("--screenshot", screenshot, "Write the last frame to FILE.png")->type_name("FILE.png");
-  app.add_option("--window", window, "Window (or headless screen) size in pixels, e.g. 450x800")
+  app.add_option("--screenshot", w.screenshot, "Write the last frame to FILE.png")->type_name("FILE.png");
+  app.add_option("--window", w.window, "Window (or headless screen) size in pixels, e.g. 450x800")
       ->type_name("WxH");
+}
+
+// The numbers: seed, frame step, run length, window size.
+void ReadNumbers(const CLI::App& app, const OptionWords& w, AppOptions& o) {
+  auto given = [&](const char* name) { return app.count(name) > 0; };
+  if (given("--seed")) {
+    auto v = ParseUnsigned(w.seed);
+    if (!v) throw BadValue{"--seed: expected a whole number 0 or more" + Got(w.seed)};
+    o.seed = *v;
+  }
+  if (given("--dt")) {
+    // The step is a float, and a run's length in frames is its seconds over the step: a value
+    // that is positive as a double but 0 or subnormal as a float (1e-300, 1e-40), or merely tiny,
+    // would make a run with --seconds that never ends.
+    auto v = ParseReal(w.dt);
+    const float step = v ? static_cast<float>(*v) : 0.0f;
+    if (!v || !(step >= AppOptions::kMinDt) || *v > 1)
+      throw BadValue{"--dt: expected seconds from 0.000001 to 1" + Got(w.dt)};
+    o.dt = step;
+  }
+  if (given("--frames")) {
+    auto v = ParseWhole(w.frames);
+    if (!v || *v < 0) throw BadValue{"--frames: expected a whole number of frames 0 or more" + Got(w.frames)};
+    o.frames = *v;
+  }
+  if (given("--seconds")) {
+    auto v = ParseReal(w.seconds);
+    if (!v || *v < 0) throw BadValue{"--seconds: expected seconds 0 or more" + Got(w.seconds)};
+    o.seconds = *v;
+  }
+  if (given("--window")) {
+    o.window = ParseWindowSize(w.window);
+    if (!o.window)
+      throw BadValue{"--window: expected WIDTHxHEIGHT, each " + std::to_string(AppOptions::kMinWindowSide) +
+                     " to " + std::to_string(AppOptions::kMaxWindowSide) + " pixels" + Got(w.window)};
+  }
+}
+
+// The files and folders. What they hold (a script, an event log) is checked when the run starts.
+void ReadPaths(const CLI::App& app, const OptionWords& w, AppOptions& o) {
+  auto given = [&](const char* name) { return app.count(name) > 0; };
+  if (given("--screenshot")) {
+    if (!HasPngExtension(w.screenshot))
+      throw BadValue{"--screenshot: expected a file name ending in .png" + Got(w.screenshot)};
+    o.screenshot = w.screenshot;
+  }
+  if (given("--assets")) {
+    std::error_code ec;
+    if (!std::filesystem::is_directory(w.assets, ec))
+      throw BadValue{"--assets: no such folder '" + w.assets + "'"};
+    o.assetsDir = w.assets;
+  }
+  for (auto [name, text, field] :
+       {std::tuple{"--data-dir", &w.dataDir, &o.dataDir}, std::tuple{"--script", &w.script, &o.script},
+        std::tuple{"--events", &w.events, &o.eventsFile}}) {
+    if (!given(name)) continue;
+    if (text->empty()) throw BadValue{std::string(name) + ": expected a path, got ''"};
+    *field = *text;
+  }
+}
+
+}  // namespace
+
+ParsedCommandLine ParseCommandLine(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
+  AppOptions o;
+  OptionWords words;
+  CLI::App app{"Sodaline: pour the drinks the customers order.", "sodaline"};
+  DeclareOptions(app, o, words);
 
   auto error = [&](const std::string& message) {
     std::string line = message;
@@ -95,58 +151,26 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv, std::ostre
   }
 
   try {
-    auto given = [&](const char* name) { return app.count(name) > 0; };
-    if (given("--seed")) {
-      auto v = ParseUnsigned(seed);
-      if (!v) throw BadValue{"--seed: expected a whole number 0 or more" + Got(seed)};
-      o.seed = *v;
-    }
-    if (given("--dt")) {
-      auto v = ParseReal(dt);
-      if (!v || *v <= 0 || *v > 1)
-        throw BadValue{"--dt: expected seconds greater than 0 and at most 1" + Got(dt)};
-      o.dt = static_cast<float>(*v);
-    }
-    if (given("--frames")) {
-      auto v = ParseWhole(frames);
-      if (!v || *v < 0) throw BadValue{"--frames: expected a whole number of frames 0 or more" + Got(frames)};
-      o.frames = *v;
-    }
-    if (given("--seconds")) {
-      auto v = ParseReal(seconds);
-      if (!v || *v < 0) throw BadValue{"--seconds: expected seconds 0 or more" + Got(seconds)};
-      o.seconds = *v;
-    }
-    if (given("--window")) {
-      o.window = ParseWindowSize(window);
-      if (!o.window)
-        throw BadValue{"--window: expected WIDTHxHEIGHT, each " + std::to_string(AppOptions::kMinWindowSide) +
-                       " to " + std::to_string(AppOptions::kMaxWindowSide) + " pixels" + Got(window)};
-    }
-    if (given("--screenshot")) {
-      if (!HasPngExtension(screenshot))
-        throw BadValue{"--screenshot: expected a file name ending in .png" + Got(screenshot)};
-      o.screenshot = screenshot;
-    }
-    if (given("--assets")) {
-      std::error_code ec;
-      if (!std::filesystem::is_directory(assets, ec))
-        throw BadValue{"--assets: no such folder '" + assets + "'"};
-      o.assetsDir = assets;
-    }
-    for (auto [name, text, field] :
-         {std::tuple{"--data-dir", &dataDir, &o.dataDir}, std::tuple{"--script", &script, &o.script},
-          std::tuple{"--events", &events, &o.eventsFile}}) {
-      if (!given(name)) continue;
-      if (text->empty()) throw BadValue{std::string(name) + ": expected a path, got ''"};
-      *field = *text;
-    }
+    ReadNumbers(app, words, o);
+    ReadPaths(app, words, o);
     if (o.headless && !o.script && !o.automation && !o.frames && !o.seconds)
       throw BadValue{"--headless needs --script, --automation, --frames or --seconds to know when to stop"};
   } catch (const BadValue& bad) {
     return error(bad.message);
   }
   return {o, 0};
+}
+
+std::optional<WindowSize> ParseWindowSize(std::string_view text) {
+  size_t x = text.find('x');
+  if (x == std::string_view::npos) return std::nullopt;
+  auto w = ParseWhole(text.substr(0, x));
+  auto h = ParseWhole(text.substr(x + 1));
+  auto fits = [](std::optional<int64_t> v) {
+    return v && *v >= AppOptions::kMinWindowSide && *v <= AppOptions::kMaxWindowSide;
+  };
+  if (!fits(w) || !fits(h)) return std::nullopt;
+  return WindowSize{static_cast<int>(*w), static_cast<int>(*h)};
 }
 
 }  // namespace platform::app

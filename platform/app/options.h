@@ -20,6 +20,7 @@ struct WindowSize {
 struct AppOptions {
   static constexpr int kUsageError = 2;  // exit code of a bad command line (or script)
   static constexpr int kMinWindowSide = 64, kMaxWindowSide = 8192;  // pixels
+  static constexpr float kMinDt = 1e-6f;                            // seconds, the smallest --dt
 
   bool headless = false;
   uint64_t seed = 1;

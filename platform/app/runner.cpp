@@ -1,7 +1,8 @@
 // The run of the program, in this order (see runner.h for when a run ends):
 //   1. script     read and checked whole before anything starts (a bad line: exit 2)
-//   2. folders    data folder (--data-dir, else SDL's per-user folder), assets folder
-//   3. event log  --events FILE
+//   2. paths      --events must not name the store, the script or a file that is not an event
+//                 log (exit 2); checked before any file is written or --data-dir is made
+//   3. event log  --events FILE; then the data folder (--data-dir, else SDL's per-user folder)
 //   4. window     unless headless; no display: one line naming --headless, exit 1
 //   5. store      <data dir>/prefs.sqlite, current for the run
 //   6. engine     screen size, seed (it reads the project settings); the hooks; scene 0
@@ -53,6 +54,11 @@ struct ScriptLine {
 };
 
 bool LoadScript(const std::filesystem::path& file, std::vector<ScriptLine>* lines, std::string* error) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(file, ec)) {  // a folder opens, and reads as an empty script
+    *error = "--script: '" + file.string() + "' is a folder, not a script file";
+    return false;
+  }
   std::ifstream in(file);
   if (!in) {
     *error = "--script: cannot read '" + file.string() + "'";
@@ -72,17 +78,10 @@ bool LoadScript(const std::filesystem::path& file, std::vector<ScriptLine>* line
   return true;
 }
 
-std::optional<std::filesystem::path> ResolveDataDir(const AppOptions& o, std::string* error) {
-  std::error_code ec;
-  if (o.dataDir) {
-    std::filesystem::create_directories(*o.dataDir, ec);
-    if (!std::filesystem::is_directory(*o.dataDir, ec)) {
-      *error = "cannot use the data folder '" + o.dataDir->string() + "'" + (ec ? ": " + ec.message() : "");
-      return std::nullopt;
-    }
-    return *o.dataDir;
-  }
-  // Follows XDG_DATA_HOME, else ~/.local/share; SDL makes the folder.
+// Where the data folder is: --data-dir (made later by MakeDataDir), else SDL's per-user folder,
+// which SDL makes at once (it follows XDG_DATA_HOME, else ~/.local/share).
+std::optional<std::filesystem::path> DataDirFor(const AppOptions& o, std::string* error) {
+  if (o.dataDir) return *o.dataDir;
   char* pref = SDL_GetPrefPath("", "sodaline");
   if (!pref) {
     *error = std::string("no data folder for the saved progress (") + SDL_GetError() +
@@ -92,6 +91,48 @@ std::optional<std::filesystem::path> ResolveDataDir(const AppOptions& o, std::st
   std::filesystem::path dir = pref;
   SDL_free(pref);
   return dir;
+}
+
+bool MakeDataDir(const std::filesystem::path& dir, std::string* error) {
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  if (std::filesystem::is_directory(dir, ec)) return true;
+  *error = "cannot use the data folder '" + dir.string() + "'" + (ec ? ": " + ec.message() : "");
+  return false;
+}
+
+// True when `a` and `b` name the same file, or would once it exists.
+bool SameFile(const std::filesystem::path& a, const std::filesystem::path& b) {
+  std::error_code ec, ecA, ecB;
+  if (std::filesystem::equivalent(a, b, ec)) return true;
+  const std::filesystem::path ca = std::filesystem::weakly_canonical(a, ecA);
+  const std::filesystem::path cb = std::filesystem::weakly_canonical(b, ecB);
+  return !ecA && !ecB && ca == cb;
+}
+
+// The event log is written from scratch: refuse a path where that would destroy something else
+// (the saved progress, the script, any file that is not an event log). An earlier event log, an
+// empty file and a device such as /dev/null are fine.
+bool CheckEventsFile(const AppOptions& o, const std::filesystem::path& store, std::string* error) {
+  const std::filesystem::path& events = *o.eventsFile;
+  const std::string named = "--events: '" + events.string() + "' ";
+  std::vector<std::pair<std::filesystem::path, const char*>> kept;
+  for (const char* suffix : {"", "-wal", "-shm"})
+    kept.emplace_back(store.string() + suffix, "the store of the saved progress");
+  if (o.script) kept.emplace_back(*o.script, "the script");
+  for (const auto& [file, what] : kept) {
+    if (SameFile(events, file)) {
+      *error = named + "is " + what + "; the event log is never written over it";
+      return false;
+    }
+  }
+  std::error_code ec;
+  if (std::filesystem::is_regular_file(events, ec) && std::filesystem::file_size(events, ec) > 0 && !ec &&
+      !HoldsEventLog(events)) {
+    *error = named + "holds something other than an event log; it is left as it is";
+    return false;
+  }
+  return true;
 }
 
 std::filesystem::path ResolveAssetsDir(const AppOptions& o) {
@@ -172,12 +213,18 @@ int Session::Run(const AppHooks& hooks, std::istream& in, std::ostream& err) {
     err << "sodaline: " << error << "\n";
     return AppOptions::kUsageError;
   }
-  std::optional<std::filesystem::path> dataDir = ResolveDataDir(_options, &error);
+  std::optional<std::filesystem::path> dataDir = DataDirFor(_options, &error);
   if (!dataDir) {
     err << "sodaline: " << error << "\n";
     return 1;
   }
-  if (_options.eventsFile && !_recorder.OpenFile(*_options.eventsFile, &error)) {
+  const std::filesystem::path storeFile = *dataDir / std::string(KeyValueStore::kFileName);
+  if (_options.eventsFile && !CheckEventsFile(_options, storeFile, &error)) {
+    err << "sodaline: " << error << "\n";
+    return AppOptions::kUsageError;
+  }
+  if ((_options.eventsFile && !_recorder.OpenFile(*_options.eventsFile, &error)) ||
+      !MakeDataDir(*dataDir, &error)) {
     err << "sodaline: " << error << "\n";
     return 1;
   }
@@ -189,7 +236,7 @@ int Session::Run(const AppHooks& hooks, std::istream& in, std::ostream& err) {
       return 1;
     }
   }
-  _store = std::make_unique<KeyValueStore>(*dataDir / std::string(KeyValueStore::kFileName));
+  _store = std::make_unique<KeyValueStore>(storeFile);
 
   EngineConfig config;
   config.assetsDir = ResolveAssetsDir(_options);

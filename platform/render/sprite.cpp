@@ -1,6 +1,7 @@
 #include "platform/render/sprite.h"
 
 #include "platform/log/log.h"
+#include "platform/render/detail/svg_document.h"
 #include "platform/render/detail/texture_pixels.h"
 #include "platform/res/text_asset.h"
 
@@ -25,18 +26,16 @@ void Fail(const std::filesystem::path& file, const std::string& why) {
   log::Error("Cannot load image " + file.string() + ": " + why);
 }
 
-// SVG: first read at its own size to learn it, then rasterise at the wanted scale. Text without an
-// <svg> element is refused before SDL_image sees it (its SVG reader leaks on such input).
+// SVG: first read at its own size to learn it, then rasterise at the wanted scale. Text that is no
+// SVG document SDL_image can take is refused before it sees it (its SVG reader leaks on such input).
 SDL_Surface* ReadSvg(const std::filesystem::path& file, float scale, std::string& why) {
   std::string text;
   if (!ReadWholeFile(file, text)) {
     why = "cannot read the file";
     return nullptr;
   }
-  if (text.find("<svg") == std::string::npos) {
-    why = "not an SVG document";
-    return nullptr;
-  }
+  why = detail::SvgDocumentProblem(text);
+  if (!why.empty()) return nullptr;
   SDL_RWops* rw = SDL_RWFromConstMem(text.data(), int(text.size()));
   SDL_Surface* natural = rw ? IMG_LoadSVG_RW(rw) : nullptr;
   if (natural && scale != 1) {

@@ -7,6 +7,8 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cmath>
+#include <optional>
 
 namespace platform {
 
@@ -14,11 +16,20 @@ using nlohmann::json;
 
 namespace {
 
+// A JSON number as a float; nullopt unless it is a number that stays finite once narrowed (1e39
+// is a finite double but an infinite float, which the physics engines cannot take).
+std::optional<float> FiniteFloat(const json& v) {
+  if (!v.is_number()) return std::nullopt;
+  const float f = v.get<float>();
+  return std::isfinite(f) ? std::optional<float>(f) : std::nullopt;
+}
+
 bool ReadFloats(const json& v, float* out, size_t count) {
   if (!v.is_array() || v.size() != count) return false;
   for (size_t i = 0; i < count; ++i) {
-    if (!v[i].is_number()) return false;
-    out[i] = v[i].get<float>();
+    std::optional<float> f = FiniteFloat(v[i]);
+    if (!f) return false;
+    out[i] = *f;
   }
   return true;
 }
@@ -116,10 +127,10 @@ void JsonFieldReader::Field(std::string_view name, int& v) {
 void JsonFieldReader::Field(std::string_view name, float& v) {
   const json* j = Find(name);
   if (!j) return;
-  if (j->is_number())
-    v = j->get<float>();
+  if (std::optional<float> f = FiniteFloat(*j))
+    v = *f;
   else
-    Fail(name, "expected a number");
+    Fail(name, "expected a number within the range of a float");
 }
 
 void JsonFieldReader::Field(std::string_view name, std::string& v) {
@@ -138,7 +149,7 @@ void JsonFieldReader::Field(std::string_view name, Vector2& v) {
   if (ReadFloats(*j, f, 2))
     v = {f[0], f[1]};
   else
-    Fail(name, "expected [x, y]");
+    Fail(name, "expected [x, y] within the range of a float");
 }
 
 void JsonFieldReader::Field(std::string_view name, Vector3& v) {
@@ -148,7 +159,7 @@ void JsonFieldReader::Field(std::string_view name, Vector3& v) {
   if (ReadFloats(*j, f, 3) || ReadFloats(*j, f, 2))
     v = {f[0], f[1], f[2]};
   else
-    Fail(name, "expected [x, y, z]");
+    Fail(name, "expected [x, y, z] within the range of a float");
 }
 
 void JsonFieldReader::Field(std::string_view name, Quaternion& v) {
@@ -157,7 +168,8 @@ void JsonFieldReader::Field(std::string_view name, Quaternion& v) {
   float f[4];
   if (ReadFloats(*j, f, 4)) {
     Quaternion q{f[0], f[1], f[2], f[3]};
-    if (Quaternion::Dot(q, q) > 1e-12f) {
+    const float length2 = Quaternion::Dot(q, q);  // infinite for parts near the float limit
+    if (length2 > 1e-12f && std::isfinite(length2)) {
       v = q.Normalized();
       return;
     }
@@ -165,7 +177,8 @@ void JsonFieldReader::Field(std::string_view name, Quaternion& v) {
     v = Quaternion::Euler(f[0], f[1], f[2]);
     return;
   }
-  Fail(name, "expected Euler degrees [x, y, z] or a non-zero quaternion [x, y, z, w]");
+  Fail(name,
+       "expected Euler degrees [x, y, z] or a non-zero quaternion [x, y, z, w], within the range of a float");
 }
 
 void JsonFieldReader::Field(std::string_view name, Color& v) {

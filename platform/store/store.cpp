@@ -3,13 +3,17 @@
 #include "platform/core/assert.h"
 #include "platform/log/event_log.h"
 #include "platform/log/log.h"
+#include "platform/store/move_aside.h"
 
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cctype>
 #include <climits>
-#include <ctime>
+#include <cstdio>
+#include <fcntl.h>
 #include <system_error>
+#include <unistd.h>
 #include <vector>
 
 namespace platform {
@@ -21,30 +25,46 @@ KeyValueStore* g_current = nullptr;
 constexpr const char* kSchema =
     "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, value NOT NULL)";
 
-std::string Suffixed(const std::filesystem::path& file, std::string_view suffix) {
-  return file.string() + std::string(suffix);
+// SQLite's quick integrity check: SQLITE_OK when it passed; else the code it failed with, or
+// SQLITE_CORRUPT with `problem` holding the check's verdict.
+int QuickCheck(sqlite3* db, std::string* problem) {
+  sqlite3_stmt* check = nullptr;
+  int rc = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &check, nullptr);
+  if (rc != SQLITE_OK) return rc;
+  rc = sqlite3_step(check);
+  std::string verdict = rc == SQLITE_ROW ? reinterpret_cast<const char*>(sqlite3_column_text(check, 0)) : "";
+  sqlite3_finalize(check);
+  if (rc != SQLITE_ROW) return rc;
+  if (verdict == "ok") return SQLITE_OK;
+  std::replace(verdict.begin(), verdict.end(), '\n', ' ');
+  if (verdict.size() > 200) verdict.resize(200);
+  *problem = verdict;
+  return SQLITE_CORRUPT;
 }
 
-// Renames the database (and its WAL and shared-memory files, which belong to it) out of the
-// way so that a fresh one can be made; nothing is deleted. False when it could not be moved.
-bool MoveAside(const std::filesystem::path& file, std::string* movedTo) {
-  char stamp[32];
-  std::time_t now = std::time(nullptr);
-  std::tm tm{};
-  localtime_r(&now, &tm);
-  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &tm);
+// False when the database file exists but this process may not write it, or the folder beside
+// it where SQLite keeps its "-wal" and "-shm" files (checked with the effective user).
+bool MayWrite(const std::filesystem::path& file) {
   std::error_code ec;
-  std::string target = Suffixed(file, std::string(".corrupt-") + stamp);
-  for (int n = 2; std::filesystem::exists(target, ec); ++n)
-    target = Suffixed(file, std::string(".corrupt-") + stamp + "-" + std::to_string(n));
-  std::filesystem::rename(file, target, ec);
-  if (ec) return false;
-  for (const char* side : {"-wal", "-shm"}) {
-    std::filesystem::path extra = Suffixed(file, side);
-    if (std::filesystem::exists(extra, ec)) std::filesystem::rename(extra, target + side, ec);
+  if (!std::filesystem::exists(file, ec)) return true;  // a new store: opening it tells
+  const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : ".";
+  return faccessat(AT_FDCWD, file.c_str(), W_OK, AT_EACCESS) == 0 &&
+         faccessat(AT_FDCWD, folder.c_str(), W_OK, AT_EACCESS) == 0;
+}
+
+// `file` as an SQLite URI ("file:" and the path, percent-encoded where URIs need it).
+std::string FileUri(const std::filesystem::path& file) {
+  std::string uri = "file:";
+  for (unsigned char c : file.string()) {
+    if (std::isalnum(c) || c == '/' || c == '.' || c == '_' || c == '-' || c == '~') {
+      uri += static_cast<char>(c);
+    } else {
+      char hex[4];
+      std::snprintf(hex, sizeof hex, "%%%02X", c);
+      uri += hex;
+    }
   }
-  *movedTo = target;
-  return true;
+  return uri;
 }
 
 }  // namespace
@@ -74,42 +94,42 @@ struct KeyValueStore::Impl {
 
   bool Exec(const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
 
-  // Opens `name` and makes sure it is a usable database. On failure `error` says why and
-  // `busy` tells a file locked by another process (not to be moved aside) from a bad one.
+  // Failure of a step of opening: `error` says why and `busy` tells a file locked by another
+  // process (not to be moved aside) from a bad one.
+  bool Fail(int code, std::string* error, bool* busy) {
+    *error = Error();
+    *busy = (code & 0xff) == SQLITE_BUSY || (code & 0xff) == SQLITE_LOCKED;
+    Close();
+    return false;
+  }
+
+  // Opens `name` and makes sure it is a usable database (see Fail for `error` and `busy`).
   bool Open(const std::string& name, bool inMemory, std::string* error, bool* busy) {
     *busy = false;
     int rc = sqlite3_open_v2(name.c_str(), &db,
                              SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
-    auto fail = [&](int code) {
-      *error = Error();
-      *busy = (code & 0xff) == SQLITE_BUSY || (code & 0xff) == SQLITE_LOCKED;
-      Close();
-      return false;
-    };
-    if (rc != SQLITE_OK) return fail(rc);
+    if (rc != SQLITE_OK) return Fail(rc, error, busy);
     sqlite3_busy_timeout(db, 2000);
     if (!inMemory) {
       // WAL: a commit is in the log file before the call returns; NORMAL sync keeps it across a
       // killed process (only a power cut can take the last commits back, never corrupting).
       rc = sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
-      if (rc != SQLITE_OK) return fail(rc);
-      sqlite3_stmt* check = nullptr;
-      rc = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &check, nullptr);
-      if (rc != SQLITE_OK) return fail(rc);
-      rc = sqlite3_step(check);
-      std::string verdict =
-          rc == SQLITE_ROW ? reinterpret_cast<const char*>(sqlite3_column_text(check, 0)) : "";
-      sqlite3_finalize(check);
-      if (rc != SQLITE_ROW) return fail(rc);
-      if (verdict != "ok") {
-        std::replace(verdict.begin(), verdict.end(), '\n', ' ');
-        if (verdict.size() > 200) verdict.resize(200);
-        *error = "integrity check failed: " + verdict;
+      if (rc != SQLITE_OK) return Fail(rc, error, busy);
+      std::string problem;
+      if ((rc = QuickCheck(db, &problem)) != SQLITE_OK) {
+        if (problem.empty()) return Fail(rc, error, busy);
+        *error = "integrity check failed: " + problem;
         Close();
         return false;
       }
     }
-    if ((rc = sqlite3_exec(db, kSchema, nullptr, nullptr, nullptr)) != SQLITE_OK) return fail(rc);
+    return Prepare(error, busy);
+  }
+
+  // The table and the statements on the open database.
+  bool Prepare(std::string* error, bool* busy) {
+    int rc = sqlite3_exec(db, kSchema, nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) return Fail(rc, error, busy);
     const std::pair<sqlite3_stmt**, const char*> statements[] = {
         {&get, "SELECT value FROM prefs WHERE key = ?1"},
         {&put,
@@ -121,28 +141,77 @@ struct KeyValueStore::Impl {
     };
     for (auto [stmt, sql] : statements)
       if ((rc = sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, stmt, nullptr)) != SQLITE_OK)
-        return fail(rc);
-    if (!inMemory && sqlite3_db_readonly(db, "main") == 1)
-      log::Error("Store: " + name + " is read-only; changes will not be saved");
+        return Fail(rc, error, busy);
     return true;
+  }
+
+  // Copies the database at `path` into memory without writing anything there. "mode=ro" also
+  // reads a log left by a killed process, but needs the shared-memory file beside the database,
+  // which a read-only folder may lack: then the file alone is read ("immutable").
+  bool OpenReadOnlyCopy(const std::filesystem::path& path, std::string* error) {
+    sqlite3* source = nullptr;
+    for (const char* query : {"?mode=ro", "?immutable=1"}) {
+      std::string problem;
+      int rc = sqlite3_open_v2((FileUri(path) + query).c_str(), &source,
+                               SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
+      if (rc == SQLITE_OK) rc = QuickCheck(source, &problem);
+      if (rc == SQLITE_OK) break;
+      *error = !problem.empty() ? "integrity check failed: " + problem
+               : source         ? sqlite3_errmsg(source)
+                                : "out of memory";
+      sqlite3_close(source);
+      source = nullptr;
+    }
+    if (!source) return false;
+    bool copied =
+        sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) == SQLITE_OK;
+    if (copied) {
+      sqlite3_backup* backup = sqlite3_backup_init(db, "main", source, "main");
+      copied = backup && sqlite3_backup_step(backup, -1) == SQLITE_DONE;
+      copied = sqlite3_backup_finish(backup) == SQLITE_OK && copied;
+    }
+    if (!copied) *error = Error();
+    sqlite3_close(source);
+    bool busy = false;
+    if (copied) return Prepare(error, &busy);
+    Close();
+    return false;
+  }
+
+  // A store this run may not write: the saved progress is read, changes live in memory.
+  void OpenReadOnly(const std::filesystem::path& path) {
+    std::string error;
+    if (OpenReadOnlyCopy(path, &error)) {
+      log::Error("Store: " + path.string() +
+                 " is read-only; the saved progress is read, and changes are kept in memory and will not "
+                 "be saved");
+      return;
+    }
+    log::Error("Store: cannot read the read-only " + path.string() + " (" + error +
+               "); progress is kept in memory for this run");
+    OpenMemory();
   }
 
   void OpenFile(const std::filesystem::path& path) {
     file = path;
     std::string error;
     bool busy = false;
+    if (!MayWrite(path)) return OpenReadOnly(path);
     if (Open(path.string(), false, &error, &busy)) {
-      persistent = true;
-      return;
+      if (sqlite3_db_readonly(db, "main") != 1) {
+        persistent = true;
+        return;
+      }
+      Close();  // SQLite may not write it either
+      return OpenReadOnly(path);
     }
     if (busy) {
       log::Error("Store: " + path.string() + " is locked by another process (" + error +
                  "); progress is kept in memory for this run");
     } else {
-      std::string movedTo;
-      if (MoveAside(path, &movedTo)) {
+      if (std::optional<std::filesystem::path> movedTo = MoveAside(path, {"-wal", "-shm"})) {
         log::Error("Store: " + path.string() + " is corrupt or unreadable (" + error + "); moved it to " +
-                   movedTo + " and started a fresh store");
+                   movedTo->string() + " and started a fresh store");
         if (Open(path.string(), false, &error, &busy)) {
           persistent = true;
           return;

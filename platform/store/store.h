@@ -11,7 +11,9 @@
 //
 // A corrupt or unreadable database file is logged, moved aside ("prefs.sqlite.corrupt-<time>")
 // and replaced by a fresh one; when no file can be had at all, values live in memory for the
-// rest of the run (logged). Neither crashes the game.
+// rest of the run (logged). A file this process may not write (it, or its folder, is read-only)
+// is read into memory: the saved progress shows, and changes live in memory for the run (the log
+// says they will not be saved). None of these crashes the game.
 
 #include <filesystem>
 #include <memory>
@@ -51,7 +53,7 @@ class KeyValueStore {
 
   // The database file ("" for a store in memory).
   const std::filesystem::path& file() const;
-  // False when values live in memory only (asked for, or no file could be opened).
+  // False when values live in memory only (asked for, a read-only file, or no file could be opened).
   bool persistent() const;
 
   // The current store (asserts when none is open); whether one is.

@@ -197,7 +197,7 @@ TEST_F(ExcelToJsonTest, TheRecordDefinitionCompilesAndReadsTheConvertedFileBack)
   ASSERT_TRUE(ExcelToJson::ExcelToJsonConvertor(workbook().string(), out().string(), defs().string(), true,
                                                 true, "ItemRecord"));
 
-  // Found from the tests' data folder, not __FILE__: a compiler cache may make that path relative.
+  // From the source tree's test data folder: __FILE__ may be relative to the build folder.
   const fs::path committed =
       fs::path(SODALINE_TEST_DATA).parent_path() / "framework" / "res" / "generated" / "ItemRecord.h";
   EXPECT_EQ(sltest::FileBytes(defs() / "ItemRecord.h"), "\xEF\xBB\xBF" + sltest::FileBytes(committed));

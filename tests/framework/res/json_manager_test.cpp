@@ -102,16 +102,36 @@ TEST_F(JsonStoreTest, RecordNamesThatLeaveTheDataFolderAreRefused) {
   EXPECT_EQ(log.Count(LogLevel::kError, {"Refused record name '../escape'"}), 1u) << log.Dump();
 }
 
-TEST_F(JsonStoreTest, AFailedWriteReturnsFalseAndAnUnreadableSavedFileRaises) {
+TEST_F(JsonStoreTest, AFailedWriteReturnsFalseAndAFolderInPlaceOfTheSavedFileRaises) {
   std::ofstream(data.dir() / "Blocked") << "a file where a folder should be";
   EXPECT_FALSE(json.WriterJson(Item{}, "Blocked/Item"));
   EXPECT_EQ(log.Count(LogLevel::kError, {"The file is <color='red'>fail</color> generated==>"}), 1u)
       << log.Dump();
 
-  data.Write("Config/Item.json", "{\"id\":");
-  EXPECT_THROW(json.ReaderData<Item>("Config/Item"), JsonRecordError);
   fs::create_directories(Saved("Config/Dir"));
   EXPECT_THROW(json.ReaderData<Item>("Config/Dir"), std::system_error);
+}
+
+// A saved file that cannot be read as the record is moved aside, as it was, and the record starts
+// again from the shipped defaults: one error, and the next read is clean.
+TEST_F(JsonStoreTest, AGarbledSavedFileIsMovedAsideAndTheDefaultsAreUsed) {
+  const Item defaults{1, "Cola", {1, 2}};
+  for (const char* bad : {"{\"id\":", "\xEF\xBB\xBFgarbage", R"({"id": "one"})", "[1, 2]"}) {
+    SCOPED_TRACE(bad);
+    fs::remove_all(data.dir() / "Config");
+    data.Write("Config/Item.json", bad);
+    log.lines.clear();
+    EXPECT_EQ(json.ReaderData<Item>("Config/Item"), defaults);
+    EXPECT_EQ(log.Count(LogLevel::kError, {Saved("Config/Item").string(), "moved it to", ".corrupt-"}), 1u)
+        << log.Dump();
+    std::vector<fs::path> aside;
+    for (const auto& entry : fs::directory_iterator(data.dir() / "Config"))
+      if (entry.path().filename().string().starts_with("Item.json.corrupt-")) aside.push_back(entry.path());
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(sltest::FileBytes(aside[0]), bad);
+    EXPECT_EQ(json.ReaderData<Item>("Config/Item"), defaults);
+    EXPECT_EQ(log.Count(LogLevel::kError), 1u) << log.Dump();
+  }
 }
 
 // ---- key-value back end --------------------------------------------------------------------

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -78,6 +79,18 @@ TEST_F(LevelTest, AFirstRunStartsAtLevelOneAndTheNumberIsStoredAsItChanges) {
   EXPECT_EQ(Levels(), std::vector<std::string>{"Level2"}) << "the previous level object is gone";
   manager->ShowLevel();
   EXPECT_EQ(Levels().size(), 1u) << "twice in a row: still one";
+}
+
+TEST_F(LevelTest, WinningTheLargestLevelNumberKeepsItWithAWarning) {
+  logs.lines.clear();
+  store.SetInt("Level", std::numeric_limits<int>::max() - 1);
+  manager->LevelCompleted();
+  EXPECT_EQ(store.GetInt("Level"), std::numeric_limits<int>::max());
+  EXPECT_EQ(logs.Count(LogLevel::kWarning), 0u) << logs.Dump();
+  manager->LevelCompleted();
+  EXPECT_EQ(manager->levelNumber(), std::numeric_limits<int>::max());
+  EXPECT_EQ(store.GetInt("Level"), std::numeric_limits<int>::max());
+  EXPECT_EQ(logs.Count(LogLevel::kWarning, {"largest level number"}), 1u) << logs.Dump();
 }
 
 TEST_F(LevelTest, AStoredNumberIsReadOnceAndAMissingTemplateBuildsNothing) {

@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -126,6 +127,21 @@ TEST_F(GameAppTest, KeyCAddsAThousandCoinsOncePerPress) {
   engine.Frame(0.02f);
   EXPECT_EQ(changes, (std::vector<std::pair<int, int>>{{250, 1250}}));
   EXPECT_EQ(store.GetInt("MoneyNumber"), 1250);  // the saving listener ran before the recorder
+}
+
+TEST_F(GameAppTest, KeysCAndNAtTheLargestValuesKeepThemWithAWarning) {
+  AddCanvas();
+  engine.CreateObject("LevelParent");
+  store.SetInt("Level", std::numeric_limits<int>::max());
+  store.SetInt("MoneyNumber", std::numeric_limits<int>::max() - 10);
+  engine.CreateObject("App").AddComponent<GameApp>();
+  engine.Frame(0.02f);
+  for (platform::Key key : {platform::Key::kC, platform::Key::kN}) engine.input().QueueKey(key, true);
+  engine.Frame(0.02f);
+  EXPECT_EQ(store.GetInt("MoneyNumber"), std::numeric_limits<int>::max());
+  EXPECT_EQ(store.GetInt("Level"), std::numeric_limits<int>::max());
+  EXPECT_EQ(logs.Count(platform::LogLevel::kWarning, {"coins"}), 1u) << logs.Dump();
+  EXPECT_EQ(logs.Count(platform::LogLevel::kWarning, {"largest level number"}), 1u) << logs.Dump();
 }
 
 TEST_F(GameAppTest, NLRAndCInOneFrameRunInThatOrder) {

@@ -3,9 +3,13 @@
 #include "platform/scene/engine.h"
 #include "platform/store/store.h"
 #include "platform/time/time.h"
+#include "tests/support/asset_fixture.h"
 #include "tests/support/event_capture.h"
 
 #include <gtest/gtest.h>
+
+#include <limits>
+#include <string>
 
 namespace {
 
@@ -30,6 +34,29 @@ TEST(GameManager, LoadsTheStoredCountWithoutWritingAndSavesEveryChange) {
   EXPECT_EQ(store.GetInt("MoneyNumber"), 2234);
   gm->coinNumber.Value(gm->coinNumber.Value() + 0);  // nothing added: nothing written
   EXPECT_EQ(StoreWrites(capture), 1);
+}
+
+TEST(GameManager, ACountBeyondTheRangeOfIntStaysAtItsLimitWithAWarning) {
+  constexpr int kMax = std::numeric_limits<int>::max(), kMin = std::numeric_limits<int>::min();
+  const struct {
+    int stored, added, expected;
+    bool warned;
+  } cases[] = {
+      {kMax - 1000, 1000, kMax, false},  // the largest count is reached exactly
+      {kMax - 999, 1000, kMax, true},   {kMax, 400, kMax, true},
+      {kMin + 5, -10, kMin, true},      {10, -30, -20, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.stored) + " + " + std::to_string(c.added));
+    platform::KeyValueStore store;
+    store.SetInt("MoneyNumber", c.stored);
+    platform::Engine engine;
+    sltest::LogCapture log;
+    GameManager::OrvoInstance()->AddCoins(c.added);
+    EXPECT_EQ(GameManager::OrvoInstance()->coinNumber.Value(), c.expected);
+    EXPECT_EQ(store.GetInt("MoneyNumber", 0), c.expected);
+    EXPECT_EQ(log.Count(platform::LogLevel::kWarning, {"coins"}), c.warned ? 1u : 0u) << log.Dump();
+  }
 }
 
 TEST(GameManager, AbsentKeyMeansNoCoins) {

@@ -16,6 +16,7 @@ TEST(CommandTest, ReadsEveryCommandWithItsArguments) {
     return c.value_or(Command{});
   };
   EXPECT_EQ(parse("wait 1.5").seconds, 1.5);
+  EXPECT_EQ(parse("wait 3600").seconds, Command::kMaxSeconds);  // one hour is the longest
   EXPECT_EQ(parse("  frames   12 ").frames, 12);
   Command press = parse("press 10 20.5");
   EXPECT_EQ(press.kind, Kind::kPress);
@@ -55,6 +56,8 @@ TEST(CommandTest, RefusesMalformedLinesWithAMessageNamingTheCommand) {
       {"wait -1", "wait:"},
       {"wait nan", "wait:"},
       {"wait 1s", "wait:"},
+      {"wait 3600.001", "wait: expected SECONDS from 0 to 3600"},
+      {"wait 1e300", "wait:"},
       {"frames 1.5", "frames:"},
       {"frames -2", "frames:"},
       {"frames 1 2", "frames:"},
@@ -63,6 +66,7 @@ TEST(CommandTest, RefusesMalformedLinesWithAMessageNamingTheCommand) {
       {"release 1 inf", "release:"},
       {"drag 1 2 3 4", "drag:"},
       {"drag 1 2 3 4 -1", "drag:"},
+      {"drag 1 2 3 4 1e300", "drag:"},
       {"key", "key:"},
       {"key Hyper", "key: unknown key 'Hyper'"},
       {"tap ui", "tap:"},
@@ -70,6 +74,7 @@ TEST(CommandTest, RefusesMalformedLinesWithAMessageNamingTheCommand) {
       {"until", "until:"},
       {"until a b c", "until:"},
       {"until store Level timeout soon", "until: timeout"},
+      {"until store Level timeout 1e300", "until: timeout expects SECONDS from 0 to 3600"},
       {"state now", "state:"},
       {"quit 1", "quit:"},
       {"screenshot", "screenshot:"},

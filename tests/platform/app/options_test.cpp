@@ -37,6 +37,7 @@ TEST(OptionsTest, ReadsEveryOption) {
   EXPECT_TRUE(o.headless);
   EXPECT_EQ(o.seed, 42u);
   EXPECT_FLOAT_EQ(o.dt, 0.02f);
+  EXPECT_EQ(Parse({"--dt", "0.000001"}).result.options->dt, AppOptions::kMinDt);
   EXPECT_EQ(o.dataDir, std::filesystem::path("d"));
   EXPECT_EQ(o.assetsDir, assets.dir());
   EXPECT_EQ(o.script, std::filesystem::path("s.txt"));
@@ -83,6 +84,9 @@ TEST(OptionsTest, ABadCommandLineExitsTwoWithOneLineSayingWhatIsWrong) {
       {{"--dt", "-0.1"}, "--dt"},
       {{"--dt", "abc"}, "--dt"},
       {{"--dt", "5"}, "--dt"},
+      {{"--dt", "1e-300"}, "--dt"},  // positive as a double, 0 as a float
+      {{"--dt", "1e-40"}, "--dt"},   // a subnormal float
+      {{"--dt", "1e-30"}, "--dt"},   // a float, but a second would take 10^30 frames
       {{"--frames", "-1"}, "--frames"},
       {{"--frames", "2.5"}, "--frames"},
       {{"--seconds", "nan"}, "--seconds"},

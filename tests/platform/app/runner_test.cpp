@@ -301,6 +301,77 @@ TEST_F(RunnerTest, BadScriptsExitTwoBeforeRunningAndFailedStepsEndTheRunWithOne)
       << capture.lines.back().text;
 }
 
+std::string Bytes(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Paths that would destroy a file are refused before anything is written or made: exit 2, one
+// line, the files as they were and no data folder.
+TEST_F(RunnerTest, PathsThatWouldDestroyAFileAreRefusedBeforeAnythingIsWritten) {
+  const std::filesystem::path saved = dir / "saved";
+  {
+    KeyValueStore store(saved / "prefs.sqlite");
+    store.SetInt("MoneyNumber", 1234);
+  }
+  const std::filesystem::path notes = dir / "notes.txt", record = dir / "Item.json";
+  std::ofstream(notes) << "a line\nanother\n";
+  std::ofstream(record) << R"({"t": 1, "frame": 2})"
+                        << "\n";  // JSON, but no event-log line
+  const std::filesystem::path script = Script("frames 1\n");
+  const struct {
+    const char* name;
+    std::optional<std::filesystem::path> dataDir, script, events;
+    const char* mentions;
+  } cases[] = {
+      {"events over the store", saved, std::nullopt, saved / "prefs.sqlite", "is the store"},
+      {"events over the store's log", saved, std::nullopt, saved / "." / "prefs.sqlite-wal", "is the store"},
+      {"events where a new store goes", dir / "fresh", std::nullopt, dir / "fresh" / "prefs.sqlite",
+       "is the store"},
+      {"events over the script", dir / "fresh", script, script, "is the script"},
+      {"events over a text file", dir / "fresh", std::nullopt, notes, "other than an event log"},
+      {"events over a JSON file", dir / "fresh", std::nullopt, record, "other than an event log"},
+      {"a folder as the script", dir / "fresh", dir, std::nullopt, "is a folder"},
+  };
+  std::vector<std::pair<std::filesystem::path, std::string>> files;
+  for (const auto& f : {saved / "prefs.sqlite", notes, record, script}) files.emplace_back(f, Bytes(f));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    options.dataDir = c.dataDir;
+    options.script = c.script;
+    options.eventsFile = c.events;
+    options.frames = 1;
+    Result r = RunNow();
+    EXPECT_EQ(r.code, 2);
+    EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
+    EXPECT_NE(r.err.find(c.mentions), std::string::npos) << r.err;
+    EXPECT_TRUE(samples.empty());
+    EXPECT_FALSE(std::filesystem::exists(dir / "fresh"));
+    for (const auto& [file, bytes] : files) EXPECT_EQ(Bytes(file), bytes) << file;
+  }
+}
+
+TEST_F(RunnerTest, AnEarlierEventLogAnEmptyFileOrADeviceTakeTheEventLog) {
+  options.frames = 2;
+  logAt = 1;
+  options.eventsFile = dir / "events.jsonl";
+  ASSERT_EQ(RunNow().code, 0);
+  const std::string first = Bytes(*options.eventsFile);
+  ASSERT_NE(first.find("\"careful\""), std::string::npos) << first;
+  std::ofstream(*options.eventsFile, std::ios::app) << R"({"t": 9, "frame": 9, "type": "lo)";  // cut short
+  EXPECT_EQ(RunNow().code, 0);
+  EXPECT_EQ(Bytes(*options.eventsFile), first) << "an event log is written afresh";
+
+  std::ofstream(dir / "empty.jsonl").flush();
+  for (const std::filesystem::path& file : {dir / "empty.jsonl", std::filesystem::path("/dev/null")}) {
+    SCOPED_TRACE(file);
+    options.eventsFile = file;
+    Result r = RunNow();
+    EXPECT_EQ(r.code, 0) << r.err;
+  }
+  EXPECT_EQ(Bytes(dir / "empty.jsonl"), first);
+}
+
 TEST_F(RunnerTest, StartUpFailuresExitOneWithOneLine) {
   std::ofstream(dir / "plain-file") << "x";
   const struct {

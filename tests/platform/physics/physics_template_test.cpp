@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using namespace platform;
 
 namespace {
@@ -82,6 +84,22 @@ TEST(PhysicsTemplateTest, TemplatesAndCopiesSetEveryPhysicsField) {
     SCOPED_TRACE("copy of the live instance");
     ExpectParticleFields(Instantiate(particle));
   }
+}
+
+// A size beyond the range of a float used to reach Box2D as infinity, which aborts there.
+TEST(PhysicsTemplateTest, ASizeBeyondTheRangeOfAFloatKeepsTheDefaultAndTheWorldSteps) {
+  RegisterPhysicsComponents();
+  sltest::LogCapture log;
+  Engine engine;
+  auto tpl = Template::Parse(R"({"name": "Wall", "components": [
+      {"type": "Rigidbody2D"}, {"type": "BoxCollider2D", "size": [1e39, 1]}]})",
+                             "Level/Wall.json");
+  ASSERT_TRUE(tpl);
+  SceneObject& wall = Instantiate(*tpl);
+  EXPECT_EQ(log.Count(LogLevel::kError, {"Level/Wall.json", "Wall", "\"size\""}), 1u) << log.Dump();
+  EXPECT_EQ(wall.GetComponent<BoxCollider2D>()->size(), BoxCollider2D().size());
+  for (int i = 0; i < 3; ++i) engine.Frame(0.02f);
+  EXPECT_TRUE(std::isfinite(wall.transform().position().y));
 }
 
 }  // namespace

@@ -87,6 +87,57 @@ TEST_F(ArtFileTest, UnreadableFilesGiveNoSpriteAndALoggedReason) {
   }
 }
 
+// Text that mentions <svg> but is no SVG document with a size is refused before SDL_image reads
+// it (its reader leaks such documents, which the sanitizer build would report).
+TEST_F(ArtFileTest, TextThatIsNoSvgDocumentWithASizeIsRefusedWithItsReason) {
+  const struct {
+    const char* name;
+    const char* text;
+    const char* reason;
+  } cases[] = {
+      {"text around it", "hello <svg world", "first element is not <svg>"},
+      {"a bare tag", "<svg", "malformed <svg> tag"},
+      {"no size", "<svg></svg>", "has no size"},
+      {"nothing drawn, no size", R"(<svg><linearGradient id="a"/></svg>)", "has no size"},
+      {"width only", R"(<svg width="10"></svg>)", "has no size"},
+      {"zero width", R"(<svg width="0" height="10"></svg>)", "width '0'"},
+      {"negative height", R"(<svg width="10" height="-5"></svg>)", "height '-5'"},
+      {"percent", R"(<svg width="10%" height="10%"></svg>)", "width '10%'"},
+      {"beyond a float", R"(<svg width="1e39" height="10"></svg>)", "width '1e39'"},
+      {"empty view box", R"(<svg viewBox="0 0 0 0"></svg>)", "viewBox '0 0 0 0'"},
+      {"short view box", R"(<svg viewBox="0 0 10"></svg>)", "viewBox"},
+      {"nested svg without size", R"(<svg width="10" height="10">< svg width="0" height="0"/></svg>)",
+       "width '0'"},
+      {"unquoted value", "<svg width=10 height=10></svg>", "malformed <svg> tag"},
+      {"unclosed comment", "<!-- <svg width=\"1\" height=\"1\">", "first element is not <svg>"},
+      {"another first element", R"(<html><svg width="1" height="1"/></html>)", "first element is not <svg>"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    log.lines.clear();
+    EXPECT_FALSE(Sprite::LoadFile(assets.Write("broken.svg", c.text)));
+    EXPECT_EQ(log.Count(LogLevel::kError, {"broken.svg", c.reason}), 1u) << log.Dump();
+  }
+}
+
+TEST_F(ArtFileTest, SvgDocumentsWithAPrologAndEveryShippedSpriteLoad) {
+  auto sprite =
+      Sprite::LoadFile(assets.Write("prolog.svg",
+                                    "\xEF\xBB\xBF<?xml version=\"1.0\"?>\n<!-- art -->\n"
+                                    "<!DOCTYPE svg [<!ENTITY a \"b\">]>\n"
+                                    R"(<svg viewBox="0,0, 20 10"><rect width="20" height="10"/></svg>)"));
+  ASSERT_TRUE(sprite) << log.Dump();
+  EXPECT_EQ(sprite->texture().width(), 2 * sprite->texture().height());
+  int shipped = 0;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(SODALINE_ASSETS_DIR)) {
+    if (entry.path().extension() != ".svg") continue;
+    ++shipped;
+    EXPECT_TRUE(Sprite::LoadFile(entry.path())) << entry.path();
+  }
+  EXPECT_GT(shipped, 0);
+  EXPECT_EQ(log.Count(LogLevel::kError), 0u) << log.Dump();
+}
+
 TEST_F(ArtFileTest, MaterialFileSetsWhatItNamesAndReportsBadValues) {
   auto path = assets.Write("line.json", R"({"color": [1, 0.5, 0], "emissionColor": "#0000FF",
       "keywords": ["_EMISSION"], "cutoff": 0.3, "mainTexture": 7, "glow": 2})");

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -210,6 +211,46 @@ TEST_F(TemplateTest, BadDataIsLoggedWithFileAndKeyAndSkipped) {
     ASSERT_NE(o.GetComponent<Cup>(), nullptr);
     EXPECT_EQ(o.GetComponent<Cup>()->capacity, 7);
   }
+}
+
+// 1e39 is a finite double but no float: such a value is an error naming the node and the key, and
+// the field keeps its default.
+TEST_F(TemplateTest, NumbersBeyondTheRangeOfAFloatAreErrorsAndLeaveTheDefault) {
+  const struct {
+    const char* name;
+    const char* fields;
+    const char* key;
+  } kCases[] = {
+      {"vector part", R"("offset": [1, -1e39])", "\"offset\""},
+      {"list element", R"("delays": [0.5, 1e39])", "\"delays[1]\""},
+      {"Euler angle", R"("turn": [0, 1e39, 0])", "\"turn\""},
+      {"quaternion too long to normalise", R"("turn": [3e38, 3e38, 0, 1])", "\"turn\""},
+  };
+  int n = 0;
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    logs.lines.clear();
+    const std::string path = "Huge/Case" + std::to_string(n++);
+    const Template& t =
+        Write(path, std::string(R"({"name": "Root", "children": [{"name": "Tap", "components": [)") +
+                        R"({"type": "Outlet", "label": "kept", )" + c.fields + "}]}]}");
+    SceneObject& o = Instantiate(t);
+    EXPECT_EQ(logs.Count(LogLevel::kError, {"Resources/" + path + ".json", "Root/Tap", c.key}), 1u)
+        << logs.Dump();
+    const Outlet* outlet = o.transform().Find("Tap")->sceneObject().GetComponent<Outlet>();
+    ASSERT_NE(outlet, nullptr);
+    EXPECT_EQ(outlet->label, "kept");
+    EXPECT_EQ(outlet->offset, Vector3());
+    EXPECT_EQ(outlet->turn, Quaternion());
+    for (float d : outlet->delays) EXPECT_TRUE(std::isfinite(d));
+  }
+  logs.lines.clear();
+  SceneObject& o = Instantiate(Write("Huge/Colour", R"({"name": "G", "transform": {"scale": [1, 1e39, 1]},
+      "components": [{"type": "Cup", "color": [1e39, 0, 0, 1]}]})"));
+  EXPECT_EQ(logs.Count(LogLevel::kError, {"\"scale\""}), 1u) << logs.Dump();
+  EXPECT_EQ(logs.Count(LogLevel::kError, {"\"color\""}), 1u) << logs.Dump();
+  EXPECT_EQ(o.transform().localScale(), Vector3(1, 1, 1));
+  EXPECT_EQ(o.GetComponent<Cup>()->color, Color());
 }
 
 TEST_F(TemplateTest, MalformedTemplateFileIsNoAsset) {

@@ -5,10 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <iterator>
 #include <signal.h>
+#include <string>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 using namespace platform;
 
@@ -205,6 +209,96 @@ TEST(StoreTest, DeleteAllCommitsAndTheWritesAfterItPersist) {
   EXPECT_EQ(store.GetInt("MoneyNumber"), 1200);
   EXPECT_EQ(store.GetString("Name"), "new");
   EXPECT_EQ(capture.Count(LogLevel::kError), 0u);
+}
+
+// Makes this process's effective user an unprivileged one while it lives, so that file modes
+// hold for a test run as root too (the real user stays root and takes the effective one back).
+class Unprivileged {
+ public:
+  static constexpr uid_t kNobody = 65534;
+  Unprivileged() {
+    if (geteuid() != 0) {
+      _ok = true;
+      return;
+    }
+    _dropped = setegid(kNobody) == 0 && seteuid(kNobody) == 0;
+    _ok = _dropped;
+  }
+  ~Unprivileged() {
+    if (_dropped && (seteuid(0) != 0 || setegid(0) != 0)) ADD_FAILURE() << "cannot take root back";
+  }
+  Unprivileged(const Unprivileged&) = delete;
+  Unprivileged& operator=(const Unprivileged&) = delete;
+  bool ok() const { return _ok; }
+
+ private:
+  bool _ok = false, _dropped = false;
+};
+
+std::vector<std::string> Listing(const std::filesystem::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// A store whose file and folder are read-only shows the saved progress (also what only a log
+// left by a killed process holds) and keeps changes in memory; nothing there is written.
+TEST(StoreTest, AReadOnlyStoreShowsTheSavedProgressAndKeepsChangesInMemory) {
+  sltest::TempAssets temp;
+  std::filesystem::permissions(temp.dir(), std::filesystem::perms::owner_all |
+                                               std::filesystem::perms::others_exec |
+                                               std::filesystem::perms::group_exec);
+  const std::filesystem::path clean = temp.dir() / "clean", killed = temp.dir() / "killed";
+  std::filesystem::create_directories(clean);
+  std::filesystem::create_directories(killed);
+  {
+    KeyValueStore store(clean / "prefs.sqlite");
+    store.SetInt("MoneyNumber", 4321);
+    store.SetInt("Level", 7);
+  }
+  {
+    KeyValueStore store(temp.dir() / "live.sqlite");
+    store.SetInt("MoneyNumber", 4321);
+    store.SetInt("Level", 7);  // in the log only, until the store closes
+    for (const char* suffix : {"", "-wal", "-shm"})
+      std::filesystem::copy_file(temp.dir() / ("live.sqlite" + std::string(suffix)),
+                                 killed / ("prefs.sqlite" + std::string(suffix)));
+  }
+  for (const std::filesystem::path& folder : {clean, killed}) {
+    SCOPED_TRACE(folder.filename().string());
+    const std::filesystem::path file = folder / "prefs.sqlite";
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+      std::filesystem::permissions(entry.path(), std::filesystem::perms::owner_read |
+                                                     std::filesystem::perms::group_read |
+                                                     std::filesystem::perms::others_read);
+    std::filesystem::permissions(
+        folder, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec |
+                    std::filesystem::perms::group_read | std::filesystem::perms::group_exec |
+                    std::filesystem::perms::others_read | std::filesystem::perms::others_exec);
+    const std::vector<std::string> before = Listing(folder);
+    std::ifstream in(file, std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    sltest::LogCapture capture;
+    {
+      Unprivileged user;
+      if (!user.ok()) GTEST_SKIP() << "cannot become an unprivileged user to make the modes hold";
+      KeyValueStore store(file);
+      EXPECT_FALSE(store.persistent());
+      EXPECT_EQ(store.GetInt("MoneyNumber"), 4321);
+      EXPECT_EQ(store.GetInt("Level", 1), 7);
+      store.SetInt("Level", 8);
+      EXPECT_EQ(store.GetInt("Level"), 8);
+      EXPECT_EQ(Listing(folder), before);
+    }
+    EXPECT_EQ(capture.Count(LogLevel::kError, {file.string(), "read-only", "will not be saved"}), 1u)
+        << capture.Dump();
+    EXPECT_EQ(capture.Count(LogLevel::kError), 1u) << capture.Dump();
+    std::ifstream after(file, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(after), std::istreambuf_iterator<char>()), bytes);
+    std::filesystem::permissions(folder, std::filesystem::perms::owner_all);  // for the clean-up
+  }
 }
 
 }  // namespace
