@@ -5,6 +5,7 @@
 #include "framework/core/unregister_trigger.h"
 #include "framework/ui/ui_manager.h"
 #include "game/dispenser/haptic_pulse.h"
+#include "game/dispenser/percent.h"
 #include "game/level/game_panel.h"
 #include "platform/render/liquid_container.h"
 #include "platform/render/text_mesh.h"
@@ -12,7 +13,6 @@
 #include "platform/time/time.h"
 
 #include <algorithm>
-#include <string>
 
 namespace {
 
@@ -49,7 +49,7 @@ float Cup::Fill() const { return maxNumber > 0 ? number / static_cast<float>(max
 
 void Cup::ShowAmount(float triggerMin) {
   if (liquidVolume) liquidVolume->level = Fill();
-  if (text) text->text = std::to_string(static_cast<int>(number)) + "%";
+  if (text) text->text = PercentText(number);
   if (triggerArea) triggerArea->SetLocalScale({1, std::clamp(Fill(), triggerMin, 1.0f), 1});
 }
 
