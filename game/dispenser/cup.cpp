@@ -58,6 +58,7 @@ void Cup::Init() {
   number = 0;
   _absorbedNumber = 0;
   ShowAmount(kTriggerAtReset);
+  if (liquidVolume) liquidVolume->ClearBands();
   currentHaveDrinkNumber.clear();
   for (DrinkName kind : kAllDrinkNames) currentHaveDrinkNumber.emplace(kind, 0.0f);
 }
@@ -65,13 +66,13 @@ void Cup::Init() {
 bool Cup::AddWater(float addNumber, DrinkName drinkName, platform::Color _color) {
   if (IsFull()) return false;
   const platform::Color c = CupLiquidColor(drinkName).value_or(_color);
-  if (liquidVolume) {
-    platform::LiquidContainer& liquid = *liquidVolume;
+  platform::LiquidContainer* liquid = liquidVolume.Get();
+  if (liquid) {
     if (number <= 0) {
-      liquid.surfaceColor = liquid.bodyColor = c;
+      liquid->surfaceColor = liquid->bodyColor = c;
     } else {
-      liquid.surfaceColor = platform::Color::Lerp(liquid.surfaceColor, c, kColorMix);
-      liquid.bodyColor = platform::Color::Lerp(liquid.bodyColor, c, kColorMix);
+      liquid->surfaceColor = platform::Color::Lerp(liquid->surfaceColor, c, kColorMix);
+      liquid->bodyColor = platform::Color::Lerp(liquid->bodyColor, c, kColorMix);
     }
   }
   if (number > 0 && vibraInter > kVibraInterval) {
@@ -79,11 +80,14 @@ bool Cup::AddWater(float addNumber, DrinkName drinkName, platform::Color _color)
     PlayPourPulse();
   }
   number += addNumber;
-  currentHaveDrinkNumber[drinkName] += addNumber;
+  const float kindAmount = currentHaveDrinkNumber[drinkName] += addNumber;
   ++_absorbedNumber;
+  // The glass shows each kind as a band of the colour it was poured in, stacked in the order the
+  // kinds first arrived, each as thick as the kind's amount.
+  if (liquid) liquid->SetBand(static_cast<int>(drinkName), {_color.r, _color.g, _color.b, 1}, kindAmount);
   ShowAmount(kTriggerWhileFilling);
   if (_gamePanel) {
-    _gamePanel->UpdateNeedDrinkNumber(drinkName, currentHaveDrinkNumber[drinkName]);
+    _gamePanel->UpdateNeedDrinkNumber(drinkName, kindAmount);
     if (IsFull()) _gamePanel->ShowDoneBtn(true);
   }
   return true;
