@@ -30,7 +30,7 @@ GLASS_WALL = 0.08       # side wall thickness
 GLASS_BASE = 0.12       # bottom thickness
 GLASS_HEIGHT = 2.1      # bottom to rim
 ABSORB_DEPTH = 0.12     # how far the absorbing bottom reaches below the glass's bottom
-LABEL_BADGE = [1.3, 0.56]  # the dark pill behind the percentage
+LABEL_BADGE = [1.6, 0.56]  # the dark pill behind the percentage ("100%" fits)
 
 # layout number -> cup bottom centre, walls as (x1, y1, x2, y2)
 LAYOUTS = {

@@ -57,13 +57,12 @@ void LiquidContainer::Draw(detail::Canvas& canvas, const CameraProjection& view)
   float total = 0;
   for (const Band& band : bands()) total += std::max(0.0f, band.amount);
   if (total > 0) {
-    // Each band from where the one below it ends; the last ends exactly at the surface.
-    float y = bottom, below = 0;
+    // Each band from where the one below it ends up to the surface, over the bands below: the
+    // next band covers the rest, so that neighbours meet without a seam of whole-pixel rounding.
+    float below = 0;
     for (const Band& band : bands()) {
+      quad(bottom + (surface - bottom) * (below / total), surface, band.color);
       below += std::max(0.0f, band.amount);
-      const float next = bottom + (surface - bottom) * (below / total);
-      quad(y, next, band.color);
-      y = next;
     }
   } else {
     quad(bottom, surface, bodyColor);

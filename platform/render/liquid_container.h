@@ -4,7 +4,8 @@
 //
 // The liquid is drawn as bands stacked from the bottom in the order their keys were first given,
 // each as thick as its share of all the bands' amounts, so that together they always reach
-// `level`; without bands it is drawn in `bodyColor`. A band of `surfaceColor` lies over its top
+// `level` (each is drawn up to the surface under the ones above it, so give them opaque colours);
+// without bands it is drawn in `bodyColor`. A band of `surfaceColor` lies over its top
 // (blended, so a translucent surface colour tints the liquid under it). The cup mixes the two
 // liquid colours as drinks arrive and keeps one band per kind.
 
