@@ -13,11 +13,13 @@
 #include "game/reward/game_manager.h"
 #include "platform/app/state_probe.h"
 #include "platform/render/camera.h"
+#include "platform/render/liquid_container.h"
 #include "platform/scene/engine.h"
 #include "platform/store/store.h"
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -30,12 +32,6 @@ namespace {
 
 platform::Engine* CurrentEngine() {
   return platform::Engine::HasCurrent() ? &platform::Engine::Current() : nullptr;
-}
-
-json CupState() {
-  platform::Engine* engine = CurrentEngine();
-  Cup* cup = engine ? engine->FindObjectOfType<Cup>() : nullptr;
-  return cup ? CupProbe(*cup) : json();
 }
 
 // The customer at the desk, once it stands there (not while it walks up).
@@ -52,6 +48,27 @@ platform::Camera* DispenserCamera(platform::Engine& engine) {
   return platform::Camera::main();
 }
 
+// A screen position written to a tenth of a pixel.
+double ScreenCoordinate(float value) { return std::round(value * 10) / 10; }
+
+// The cup, with "screen": the glass's inside in window pixels, [x0, y0, x1, y1] from the top
+// left; the liquid rises from y1 (empty) to y0 (full).
+json CupState() {
+  platform::Engine* engine = CurrentEngine();
+  Cup* cup = engine ? engine->FindObjectOfType<Cup>() : nullptr;
+  if (!cup) return json();
+  json entry = CupProbe(*cup);
+  platform::Camera* camera = DispenserCamera(*engine);
+  if (camera && cup->liquidVolume) {
+    const auto corners = cup->liquidVolume->InsideCorners();
+    const platform::Vector3 a = camera->WorldToScreenPoint(corners[0]);
+    const platform::Vector3 b = camera->WorldToScreenPoint(corners[1]);
+    entry["screen"] = {ScreenCoordinate(std::min(a.x, b.x)), ScreenCoordinate(std::min(a.y, b.y)),
+                       ScreenCoordinate(std::max(a.x, b.x)), ScreenCoordinate(std::max(a.y, b.y))};
+  }
+  return entry;
+}
+
 json OutletsState() {
   json outlets = json::array();
   platform::Engine* engine = CurrentEngine();
@@ -65,7 +82,7 @@ json OutletsState() {
                   {"particles", o->currentShowWaterNumber}};
     if (camera) {
       const platform::Vector3 s = camera->WorldToScreenPoint(o->transform().position());
-      entry["screen"] = {std::round(s.x * 10) / 10, std::round(s.y * 10) / 10};
+      entry["screen"] = {ScreenCoordinate(s.x), ScreenCoordinate(s.y)};
     }
     outlets.push_back(std::move(entry));
   }

@@ -30,6 +30,7 @@ GLASS_WALL = 0.08       # side wall thickness
 GLASS_BASE = 0.12       # bottom thickness
 GLASS_HEIGHT = 2.1      # bottom to rim
 ABSORB_DEPTH = 0.12     # how far the absorbing bottom reaches below the glass's bottom
+LABEL_BADGE = [1.6, 0.56]  # the dark pill behind the percentage ("100%" fits)
 
 # layout number -> cup bottom centre, walls as (x1, y1, x2, y2)
 LAYOUTS = {
@@ -199,13 +200,20 @@ def cup_node(x, y, prefix):
              "children": [{"name": "Bubbles", "transform": {"position": [0, r(liquid_h / 2), 0]},
                            "components": [{"type": "SpriteRenderer", "sprite": "Cup/Bubbles",
                                            "size": [r(GLASS_INNER - 0.2), r(liquid_h)], "sortingOrder": 21}]}]},
+            # The pale inside, behind the falling stream (the liquid displays draw at 10) and the liquid.
+            {"name": "GlassBack", "transform": {"position": [0, r(GLASS_HEIGHT / 2), 0]},
+             "components": [{"type": "SpriteRenderer", "sprite": "Cup/GlassBack",
+                             "size": [r(outer + 0.08), r(GLASS_HEIGHT + 0.1)], "sortingOrder": 5}]},
             {"name": "Glass", "transform": {"position": [0, r(GLASS_HEIGHT / 2), 0]},
              "components": [{"type": "SpriteRenderer", "sprite": "Cup/Glass",
                              "size": [r(outer + 0.08), r(GLASS_HEIGHT + 0.1)], "sortingOrder": 25}]},
             {"name": "Percent", "transform": {"position": [0, r(GLASS_HEIGHT * 0.45), 0]},
              "components": [{"type": "TextMesh", "text": "0%", "fontSize": 50, "characterSize": 0.1,
                              "anchor": 4, "alignment": 1, "bold": True, "color": [1, 1, 1, 0.95],
-                             "sortingOrder": 30}]},
+                             "sortingOrder": 30}],
+             "children": [{"name": "Badge",
+                           "components": [{"type": "SpriteRenderer", "sprite": "Cup/LabelBadge",
+                                           "size": LABEL_BADGE, "sortingOrder": 29}]}]},
         ],
     }
 

@@ -5,6 +5,7 @@
 #include "framework/core/unregister_trigger.h"
 #include "framework/ui/ui_manager.h"
 #include "game/dispenser/haptic_pulse.h"
+#include "game/dispenser/percent.h"
 #include "game/level/game_panel.h"
 #include "platform/render/liquid_container.h"
 #include "platform/render/text_mesh.h"
@@ -12,7 +13,6 @@
 #include "platform/time/time.h"
 
 #include <algorithm>
-#include <string>
 
 namespace {
 
@@ -49,7 +49,7 @@ float Cup::Fill() const { return maxNumber > 0 ? number / static_cast<float>(max
 
 void Cup::ShowAmount(float triggerMin) {
   if (liquidVolume) liquidVolume->level = Fill();
-  if (text) text->text = std::to_string(static_cast<int>(number)) + "%";
+  if (text) text->text = PercentText(number);
   if (triggerArea) triggerArea->SetLocalScale({1, std::clamp(Fill(), triggerMin, 1.0f), 1});
 }
 
@@ -58,6 +58,7 @@ void Cup::Init() {
   number = 0;
   _absorbedNumber = 0;
   ShowAmount(kTriggerAtReset);
+  if (liquidVolume) liquidVolume->ClearBands();
   currentHaveDrinkNumber.clear();
   for (DrinkName kind : kAllDrinkNames) currentHaveDrinkNumber.emplace(kind, 0.0f);
 }
@@ -65,13 +66,13 @@ void Cup::Init() {
 bool Cup::AddWater(float addNumber, DrinkName drinkName, platform::Color _color) {
   if (IsFull()) return false;
   const platform::Color c = CupLiquidColor(drinkName).value_or(_color);
-  if (liquidVolume) {
-    platform::LiquidContainer& liquid = *liquidVolume;
+  platform::LiquidContainer* liquid = liquidVolume.Get();
+  if (liquid) {
     if (number <= 0) {
-      liquid.surfaceColor = liquid.bodyColor = c;
+      liquid->surfaceColor = liquid->bodyColor = c;
     } else {
-      liquid.surfaceColor = platform::Color::Lerp(liquid.surfaceColor, c, kColorMix);
-      liquid.bodyColor = platform::Color::Lerp(liquid.bodyColor, c, kColorMix);
+      liquid->surfaceColor = platform::Color::Lerp(liquid->surfaceColor, c, kColorMix);
+      liquid->bodyColor = platform::Color::Lerp(liquid->bodyColor, c, kColorMix);
     }
   }
   if (number > 0 && vibraInter > kVibraInterval) {
@@ -79,11 +80,14 @@ bool Cup::AddWater(float addNumber, DrinkName drinkName, platform::Color _color)
     PlayPourPulse();
   }
   number += addNumber;
-  currentHaveDrinkNumber[drinkName] += addNumber;
+  const float kindAmount = currentHaveDrinkNumber[drinkName] += addNumber;
   ++_absorbedNumber;
+  // The glass shows each kind as a band of the colour it was poured in, stacked in the order the
+  // kinds first arrived, each as thick as the kind's amount.
+  if (liquid) liquid->SetBand(static_cast<int>(drinkName), {_color.r, _color.g, _color.b, 1}, kindAmount);
   ShowAmount(kTriggerWhileFilling);
   if (_gamePanel) {
-    _gamePanel->UpdateNeedDrinkNumber(drinkName, currentHaveDrinkNumber[drinkName]);
+    _gamePanel->UpdateNeedDrinkNumber(drinkName, kindAmount);
     if (IsFull()) _gamePanel->ShowDoneBtn(true);
   }
   return true;

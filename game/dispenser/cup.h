@@ -1,9 +1,9 @@
 #pragma once
 // The cup of a level: counts the liquid that reaches it (in percent of a full cup, 0.1 per
 // particle), in total and per drink kind, in 32-bit floats; refuses liquid once full; shows the
-// fill as a rising liquid, a rising trigger area and a percentage text; mixes the liquid colour
-// towards each arriving kind; records whether ice went in; vibrates while it fills. A restart
-// (ReStartEvent) resets it.
+// fill as a rising liquid (one band per kind, in the order the kinds arrived), a rising trigger
+// area and a percentage text; mixes the liquid colour towards each arriving kind; records whether
+// ice went in; vibrates while it fills. A restart (ReStartEvent) resets it.
 
 #include "game/dispenser/drink_name.h"
 #include "platform/math/vector.h"
@@ -43,7 +43,8 @@ class Cup final : public platform::Component {
   // Back to empty: no ice, no liquid, "0%", the trigger area at a tenth, every kind at 0.
   void Init();
   // Adds `addNumber` of `drinkName`; false (and nothing changes) when the cup is already full.
-  // `_color` is the particle's colour; the liquid takes the kind's own cup colour instead.
+  // `_color` is the particle's colour: the kind's band in the glass is drawn in it, while the two
+  // mixed liquid colours move towards the kind's own cup colour.
   bool AddWater(float addNumber, DrinkName drinkName, platform::Color _color);
   bool IsFull() const { return number >= static_cast<float>(maxNumber); }
   // Particles accepted since the last reset (read by the state probe).

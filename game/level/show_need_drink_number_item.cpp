@@ -3,6 +3,7 @@
 #include "framework/core/event_manager.h"
 #include "framework/core/events.h"
 #include "framework/res/res_manager.h"
+#include "game/dispenser/percent.h"
 #include "platform/render/sprite.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
@@ -57,8 +58,7 @@ void ShowNeedDrinkNumberItem::Show() {
 
 std::string ShowNeedDrinkNumberItem::ProgressText(float current, float need, bool showCurrent) {
   if (!showCurrent) return NumberText(need) + "%";
-  // std::round rounds halves away from zero; + 0.0 turns a rounded -0 into 0.
-  return NumberText(static_cast<float>(std::round(current) + 0.0)) + "%/\n" + NumberText(need) + "%";
+  return PercentText(current) + "/\n" + NumberText(need) + "%";
 }
 
 void ShowNeedDrinkNumberItem::UpdateProgress(float number) {

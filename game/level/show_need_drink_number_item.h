@@ -39,8 +39,8 @@ class ShowNeedDrinkNumberItem final : public platform::Component {
   // The amount is within the tolerance of the target.
   bool GetIsComplete() const;
 
-  // The text of a row: the amount rounded to a whole number (halves away from zero) over the
-  // target when `showCurrent`, else the target alone.
+  // The text of a row: the amount as the cup's label reads it (WholePercent) over the target when
+  // `showCurrent`, else the target alone.
   static std::string ProgressText(float currentNumber, float needNumber, bool showCurrent);
 
   void OnStart() override;

@@ -1,7 +1,7 @@
 // The dispenser played through the built program with the game's own assets: pouring into the
 // cup, a full cup, a pour that only reaches the cup over a drawn line, determinism (the same
-// script twice, a golden particle fingerprint, an automation session replayed as a script) and
-// a screenshot taken mid-pour.
+// script twice, a golden particle fingerprint, an automation session replayed as a script), a
+// screenshot taken mid-pour and screenshots of the glass filled with every kind and with ice.
 
 #include "tests/support/asset_fixture.h"
 #include "tests/support/files.h"
@@ -12,7 +12,9 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -96,7 +98,9 @@ TEST_F(DispenserScenarioTest, PouringOneKindAddsATenthPerAbsorbedParticleToItAlo
     SCOPED_TRACE(outlet.dump());
     const bool fanta = outlet.at("kind") == "Fanta";
     EXPECT_EQ(outlet.at("open"), fanta);
-    if (!fanta) EXPECT_EQ(outlet.at("particles"), 0);
+    if (!fanta) {
+      EXPECT_EQ(outlet.at("particles"), 0);
+    }
   }
   EXPECT_GT(pouring.at("particles"), 0);
 
@@ -156,10 +160,12 @@ TEST_F(DispenserScenarioTest, AFixedPourOverALineMatchesItsGoldenFingerprint) {
                  "frames 120\nstate\n");
   ASSERT_EQ(run.states.size(), 1u);
   const json& state = run.states[0];
+  json cup = state.at("cup");
+  cup.erase("screen");  // where the glass is drawn is layout, not the pour
   const json got = {{"frame", state.at("frame")},
                     {"particles", state.at("particles")},
                     {"particleHash", state.at("particleHash")},
-                    {"cup", state.at("cup")}};
+                    {"cup", std::move(cup)}};
   const std::filesystem::path golden =
       std::filesystem::path(SODALINE_TEST_DATA) / "dispenser" / "golden_pour.json";
   if (std::getenv("SODALINE_UPDATE_GOLDEN")) {
@@ -270,6 +276,117 @@ TEST_F(DispenserScenarioTest, AMidPourScreenshotShowsTheStreamTheLineAndTheFilli
   auto red = [](std::array<int, 3> c) { return c[0] > 190 && c[1] < 90 && c[2] < 90; };
   EXPECT_GT(before.Count(30, 232, 130, 246, red), 400) << "the band at the left end";
   EXPECT_GT(before.Count(620, 232, 720, 246, red), 400) << "the band at the right end";
+}
+
+using Rgb = std::array<int, 3>;
+
+// Euclidean distance of two colours, 0..255 per channel.
+double Distance(Rgb a, Rgb b) {
+  double sum = 0;
+  for (int i = 0; i < 3; ++i) sum += double(a[i] - b[i]) * double(a[i] - b[i]);
+  return std::sqrt(sum);
+}
+
+// The median of each channel over the rectangle [x0, x1) x [y0, y1): the colour most of it shows,
+// whatever a label, a bubble or a highlight covers.
+Rgb Median(const Shot& shot, int x0, int y0, int x1, int y1) {
+  std::array<std::vector<int>, 3> channels;
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x)
+      for (int i = 0; i < 3; ++i) channels[size_t(i)].push_back(shot.At(x, y)[size_t(i)]);
+  Rgb median{};
+  for (int i = 0; i < 3; ++i) {
+    auto& c = channels[size_t(i)];
+    if (c.empty()) return median;
+    std::nth_element(c.begin(), c.begin() + std::ptrdiff_t(c.size() / 2), c.end());
+    median[size_t(i)] = c[c.size() / 2];
+  }
+  return median;
+}
+
+// Every drink kind poured alone into the glass: the filled part shows clearly (a colour distance
+// of at least 80 between the median colours of the filled and of the empty part, out of 441)
+// and ends where the cup's amount says; an empty glass reads as one colour from top to bottom;
+// ice cubes show in the drink.
+TEST_F(DispenserScenarioTest, TheGlassFillsVisiblyInEachKindsColourUpToItsAmountWithTheIceInIt) {
+  const std::vector<std::string> kinds = {"CocaCola", "CocaColaLight", "Fanta",   "Sprite",
+                                          "Sinkist",  "Onanpai",       "RedBull", "UalleLight"};
+  constexpr const char* kRestart = "tap ui GamePanel/DeverageDispenserScene/RestartBtn\nframes 2\n";
+  auto pour = [&](const std::string& kind, bool ice) {
+    std::string steps = kRestart;
+    // Level one's funnel takes every kind but the last straight into the cup; a line brings that
+    // one back.
+    if (kind == "UalleLight") steps += kRescueLine;
+    if (ice) steps += "tap world Dispenser/Outlets/Ice\nframes 12\n";  // a few cubes
+    steps += "tap world Dispenser/Outlets/" + kind + "\nwait 7\ntap world Dispenser/Outlets/" + kind +
+             "\nwait 3\nstate\nscreenshot " + (temp.dir() / (kind + (ice ? "-ice" : "") + ".png")).string() +
+             "\n";
+    return steps;
+  };
+  std::string script =
+      std::string(kReady) + "state\nscreenshot " + (temp.dir() / "empty.png").string() + "\n";
+  for (const std::string& kind : kinds) script += pour(kind, false);
+  script += pour("CocaCola", true);
+  Run run = Play(script);
+  ASSERT_EQ(run.states.size(), kinds.size() + 2);
+
+  // The glass's inside from the probe: the same place in every frame.
+  const json& rect = run.states[0].at("cup").at("screen");
+  const int x0 = int(std::ceil(rect[0].get<float>())) + 12, x1 = int(rect[2].get<float>()) - 12;
+  const float top = rect[1].get<float>(), bottom = rect[3].get<float>();
+  ASSERT_GT(x1 - x0, 100);
+  ASSERT_GT(bottom - top, 150);
+  for (const json& state : run.states) EXPECT_EQ(state.at("cup").at("screen"), rect);
+
+  Shot empty(temp.dir() / "empty.png");
+  ASSERT_TRUE(empty);
+  // Empty, the upper and the lower half of the glass look alike, though the wall behind its
+  // upper half is pale and the counter behind its lower half brown.
+  const int middle = int((top + bottom) / 2);
+  EXPECT_LT(Distance(Median(empty, x0, int(top) + 5, x1, middle - 40),
+                     Median(empty, x0, middle + 40, x1, int(bottom) - 3)),
+            20);
+
+  int cocaColaIce = -1;
+  // The cubes' blue rim: bluer than green, greener than red (violet drinks are redder than green).
+  auto iceBlue = [](Rgb c) { return c[2] > 140 && c[2] - c[1] > 20 && c[1] - c[0] > 30; };
+  for (size_t k = 0; k <= kinds.size(); ++k) {
+    const bool ice = k == kinds.size();
+    const std::string kind = ice ? "CocaCola" : kinds[k];
+    SCOPED_TRACE(kind + (ice ? " with ice" : ""));
+    const json& cup = run.states[k + 1].at("cup");
+    const float fill = cup.at("amount").get<float>() / cup.at("capacity").get<float>();
+    ASSERT_GT(fill, 0.1f) << cup;
+    ASSERT_LT(fill, 0.4f) << cup;
+    Shot shot(temp.dir() / (kind + (ice ? "-ice" : "") + ".png"));
+    ASSERT_TRUE(shot);
+    const int surface = int(bottom - fill * (bottom - top));
+    const Rgb filled = Median(shot, x0, surface + 5, x1, int(bottom) - 3);
+    const Rgb above = Median(shot, x0, int(top) + 5, x1, surface - 5);
+    EXPECT_GE(Distance(filled, above), 80) << "filled " << filled[0] << "," << filled[1] << "," << filled[2]
+                                           << " empty " << above[0] << "," << above[1] << "," << above[2];
+    // And against the same pixels of the empty glass: the liquid, not what stands behind it.
+    EXPECT_GE(Distance(filled, Median(empty, x0, surface + 5, x1, int(bottom) - 3)), 80);
+    EXPECT_LT(Distance(above, Median(empty, x0, int(top) + 5, x1, surface - 5)), 12) << "above the liquid";
+    // The surface: going up from the bottom, the first row of which most pixels are nearer the
+    // empty colour than the filled one.
+    int row = int(bottom) - 3;
+    for (; row > int(top); --row) {
+      int liquid = 0;
+      for (int x = x0; x < x1; ++x)
+        liquid += Distance(shot.At(x, row), filled) < Distance(shot.At(x, row), above);
+      if (2 * liquid < x1 - x0) break;
+    }
+    EXPECT_NEAR(row, surface, 3) << "the liquid's top at the cup's amount";
+    const int cubes = shot.Count(x0, surface, x1, int(bottom), iceBlue);
+    if (ice) {
+      EXPECT_EQ(cup.at("ice"), true);
+      cocaColaIce = cubes;
+    } else {
+      EXPECT_LT(cubes, 20) << "no ice";
+    }
+  }
+  EXPECT_GT(cocaColaIce, 300) << "ice cubes show in the drink";
 }
 
 }  // namespace

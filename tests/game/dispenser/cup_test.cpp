@@ -1,5 +1,5 @@
 // The cup: counting in 32-bit floats, refusing when full, the shown amount, colour mixing, the
-// filling vibration and the reset on restart.
+// bands of the glass, the filling vibration and the reset on restart.
 
 #include "framework/core/event_manager.h"
 #include "framework/core/events.h"
@@ -67,6 +67,29 @@ TEST_F(CupTest, TheFirstKindSetsTheColourAndLaterOnesMixATenthOfTheWay) {
   const Color mixed = Color::Lerp(fanta, redBull, 0.1f);
   EXPECT_EQ(cup.liquidVolume->surfaceColor, mixed);
   EXPECT_EQ(cup.liquidVolume->bodyColor, mixed);
+}
+
+TEST_F(CupTest, TheGlassShowsEachKindAsABandInTheOrderTheKindsFirstArrived) {
+  const Color brown{0.3f, 0.15f, 0.1f, 0.5f}, green{0.6f, 0.9f, 0.5f, 1};
+  for (int i = 0; i < 3; ++i) cup.AddWater(0.1f, DrinkName::CocaCola, brown);
+  for (int i = 0; i < 2; ++i) cup.AddWater(0.1f, DrinkName::Sprite, green);
+  cup.AddWater(0.1f, DrinkName::CocaCola, brown);  // thickens the bottom band
+  const auto bands = cup.liquidVolume->bands();
+  ASSERT_EQ(bands.size(), 2u);
+  EXPECT_EQ(bands[0].key, static_cast<int>(DrinkName::CocaCola));
+  EXPECT_EQ(bands[0].color, (Color{0.3f, 0.15f, 0.1f, 1})) << "opaque, in the particle's colour";
+  EXPECT_FLOAT_EQ(bands[0].amount, cup.currentHaveDrinkNumber.at(DrinkName::CocaCola));
+  EXPECT_EQ(bands[1].key, static_cast<int>(DrinkName::Sprite));
+  EXPECT_FLOAT_EQ(bands[1].amount, cup.currentHaveDrinkNumber.at(DrinkName::Sprite));
+  // A full cup refuses, and its bands stay as they were.
+  for (int i = 0; i < 1000; ++i) cup.AddWater(0.1f, DrinkName::Sprite, green);
+  EXPECT_FALSE(cup.AddWater(0.1f, DrinkName::Fanta, green));
+  EXPECT_EQ(cup.liquidVolume->bands().size(), 2u);
+  OrvoFramework::EventManager::OrvoInstance()->Send<OrvoFramework::ReStartEvent>();
+  EXPECT_TRUE(cup.liquidVolume->bands().empty());
+  cup.AddWater(0.1f, DrinkName::Sprite, green);
+  EXPECT_EQ(cup.liquidVolume->bands()[0].key, static_cast<int>(DrinkName::Sprite))
+      << "the first after a reset";
 }
 
 TEST_F(CupTest, FillingVibratesAtMostEveryTenthOfASecondButNotOnTheFirstParticle) {

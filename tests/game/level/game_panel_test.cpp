@@ -5,6 +5,7 @@
 #include "framework/res/res_manager.h"
 #include "game/dispenser/cup.h"
 #include "platform/render/sprite.h"
+#include "platform/render/text_mesh.h"
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
@@ -140,7 +141,11 @@ TEST_F(GamePanelTest, TheCupReportsEachKindToItsRowAndShowsDoneOnceFull) {
   const DrinkName ordered = rows[0]->drinkName;
   const DrinkName other = ordered == DrinkName::Fanta ? DrinkName::Sprite : DrinkName::Fanta;
   const int capacity = cup->maxNumber * 10;  // particles of 0.1
-  for (int i = 0; i < capacity / 2; ++i) cup->AddWater(0.1f, ordered, {});
+  // One kind: the cup's label and the row read the same amount alike at every particle.
+  for (int i = 0; i < capacity / 2; ++i) {
+    cup->AddWater(0.1f, ordered, {});
+    ASSERT_EQ(rows[0]->needNumberText->text, cup->text->text + "/\n100%") << cup->number;
+  }
   EXPECT_NEAR(rows[0]->currentNumber, cup->currentHaveDrinkNumber[ordered], 1e-6f);
   EXPECT_EQ(rows[0]->needNumberText->text, "50%/\n100%");
   EXPECT_FALSE(PanelChildShown("DeverageDispenserScene/DoneBtn"));

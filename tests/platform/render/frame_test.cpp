@@ -228,6 +228,36 @@ TEST_F(RenderFrameTest, LiquidContainerFillsFromTheBottomToItsLevel) {
   ExpectAt({0, 2.2f, 0}, kBackground);
 }
 
+TEST_F(RenderFrameTest, LiquidContainerStacksItsBandsToTheLevel) {
+  MakeCamera("Main");
+  LiquidContainer& liquid = engine.CreateObject("cup liquid").AddComponent<LiquidContainer>();
+  liquid.size = {2, 4};  // from y = -2 to y = 2
+  liquid.surfaceThickness = 0;
+  liquid.bodyColor = kGreen;
+  // Bands 1 : 3 share the liquid up to the surface at y = 0, the first at the bottom.
+  liquid.level = 0.5f;
+  ASSERT_TRUE(liquid.SetBand(7, kRed, 1));
+  ASSERT_TRUE(liquid.SetBand(2, kBlue, 2));
+  ASSERT_TRUE(liquid.SetBand(2, kBlue, 3));  // the same key: updated, not added
+  ASSERT_EQ(liquid.bands().size(), 2u);
+  Render();
+  ExpectAt({0, -1.8f, 0}, kRed);
+  ExpectAt({0, -1.35f, 0}, kBlue);
+  ExpectAt({0, -0.1f, 0}, kBlue);
+  ExpectAt({0, 0.1f, 0}, kBackground);
+  // Without bands the liquid is one body again.
+  liquid.ClearBands();
+  Render();
+  ExpectAt({0, -1.8f, 0}, kGreen);
+  for (int key = 0; key < LiquidContainer::kMaxBands; ++key) ASSERT_TRUE(liquid.SetBand(key, kRed, 1));
+  EXPECT_FALSE(liquid.SetBand(LiquidContainer::kMaxBands, kBlue, 1)) << "no band past the last";
+  EXPECT_TRUE(liquid.SetBand(0, kBlue, 1)) << "a kept band can still change";
+  // The inside's corners: the bottom of an empty glass and the top of a full one.
+  const auto corners = liquid.InsideCorners();
+  EXPECT_EQ(corners[0], (Vector3{-1, -2, 0}));
+  EXPECT_EQ(corners[1], (Vector3{1, 2, 0}));
+}
+
 TEST_F(RenderFrameTest, TextMeshDrawsAroundItsAnchor) {
   MakeCamera("Main");
   SceneObject& o = engine.CreateObject("text");
