@@ -447,13 +447,19 @@ void World3D::Attach(ColliderState& c, BodyState* b) {
   }
 }
 
-// Takes a body out of Bullet before a shape it uses changes or goes; Rebuild puts it back.
+// Takes a body out of Bullet before a shape it uses changes or goes, keeping its velocities;
+// Rebuild puts it back with its shapes. Until then it names none of them, in or out of the
+// world: a collider's shape goes with the collider.
 static void TakeOut(btDiscreteDynamicsWorld& world, BodyState& b) {
-  if (!b.inWorld) return;
-  b.velocity = FromBt(b.body->getLinearVelocity());
-  b.angularVelocity = FromBt(b.body->getAngularVelocity());
-  world.removeRigidBody(b.body.get());
-  b.inWorld = false;
+  if (b.inWorld) {
+    b.velocity = FromBt(b.body->getLinearVelocity());
+    b.angularVelocity = FromBt(b.body->getAngularVelocity());
+    world.removeRigidBody(b.body.get());
+    b.inWorld = false;
+  }
+  b.body->setCollisionShape(&b.empty);
+  while (b.compound.getNumChildShapes() > 0)
+    b.compound.removeChildShapeByIndex(b.compound.getNumChildShapes() - 1);
   b.dirty = true;
 }
 
@@ -779,15 +785,11 @@ void World3D::Rebuild(BodyState& b) {
   btRigidBody& body = *b.body;
   const bool wasIn = b.inWorld;
   const Vector3 oldCom = b.com;
-  Vector3 linear = wasIn ? FromBt(body.getLinearVelocity()) : b.velocity;
-  Vector3 angular = wasIn ? FromBt(body.getAngularVelocity()) : b.angularVelocity;
-  if (wasIn) _world.removeRigidBody(&body);
-  b.inWorld = false;
+  TakeOut(_world, b);
+  const Vector3 linear = b.velocity, angular = b.angularVelocity;
 
   // Shape: the one solid as it is (unless it is turned on the body), else a compound of the
   // solids around the centre of mass, else its one unturned trigger as it is.
-  while (b.compound.getNumChildShapes() > 0)
-    b.compound.removeChildShapeByIndex(b.compound.getNumChildShapes() - 1);
   b.single = nullptr;
   b.usesCompound = false;
   b.isTrigger = false;
@@ -1072,6 +1074,27 @@ void ScanDispatcher::Reserve(size_t pairs) {
   _manifolds.reserve(pairs);
   _held.Reserve(pairs);
   _released.reserve(pairs);
+}
+
+void DynamicsWorld::removeRigidBody(btRigidBody* body) {
+  LetGo(*body);
+  btDiscreteDynamicsWorld::removeRigidBody(body);
+}
+
+void DynamicsWorld::removeCollisionObject(btCollisionObject* object) {
+  // A body's go through removeRigidBody.
+  if (!btRigidBody::upcast(object)) LetGo(*object);
+  btDiscreteDynamicsWorld::removeCollisionObject(object);
+}
+
+void DynamicsWorld::LetGo(const btCollisionObject& object) {
+  for (int i = 0; i < m_predictiveManifolds.size(); ++i) {
+    btPersistentManifold& m = *m_predictiveManifolds[i];
+    if (m.getBody0() != &object && m.getBody1() != &object) continue;
+    m.clearManifold();
+    m.setBodies(m.getBody0() == &object ? &_gone : m.getBody0(),
+                m.getBody1() == &object ? &_gone : m.getBody1());
+  }
 }
 
 void World3D::ScanContacts() {
