@@ -45,6 +45,95 @@ btTransform BodyFrame(Vector3 p, Quaternion q, Vector3 com) {
 // (1 - damping)^dt each step.
 float DampingOf(float drag) { return drag <= 0 ? 0.0f : 1.0f - std::exp(-drag); }
 
+// What a body's colliders make of it: its Bullet shape, and what its tag, its mass and continuous
+// collision need of them.
+struct BodyShape {
+  btCollisionShape* shape = nullptr;
+  ColliderState* first = nullptr;  // its first solid collider
+  int solids = 0;
+  uint32_t layers = 0, collides = 0;
+  float minExtent = 0;  // smallest half extent of the solids
+};
+
+// Gives the body the shape its colliders make (the compound is empty, TakeOut emptied it), with
+// its centre of mass, and notes which of them make it and which ride it.
+BodyShape ShapeBody(BodyState& b) {
+  // Shape: the one solid as it is (unless it is turned on the body), else a compound of the
+  // solids around the centre of mass, else its one unturned trigger as it is.
+  b.single = nullptr;
+  b.usesCompound = false;
+  b.isTrigger = false;
+  b.riders = false;
+  BodyShape s;
+  for (ColliderState* c : b.colliders) {
+    if (c->trigger) continue;
+    s.layers |= 1u << c->layer;
+    s.collides |= Collides(*c);
+    s.minExtent = s.solids == 0 ? c->minExtent : std::min(s.minExtent, c->minExtent);
+    if (!s.first) s.first = c;
+    ++s.solids;
+  }
+  // Centre of mass: the solids' centres weighted by their volumes.
+  Vector3 com{};
+  float volume = 0;
+  for (ColliderState* c : b.colliders) {
+    if (c->trigger) continue;
+    com += c->position * c->volume;
+    volume += c->volume;
+  }
+  b.com = volume > 0 ? com / volume : Vector3{};
+  s.shape = &b.empty;
+  if (s.solids == 1 && s.first->rotation == Quaternion{}) {
+    b.com = s.first->position;  // exactly on it, whatever the rounding above
+    s.shape = s.first->shape.get();
+    b.single = s.first;
+  } else if (s.solids > 0) {
+    for (ColliderState* c : b.colliders)
+      if (!c->trigger)
+        b.compound.addChildShape(btTransform(ToBt(c->rotation), ToBt(c->position - b.com)), c->shape.get());
+    s.shape = &b.compound;
+    b.usesCompound = true;
+  } else if (b.colliders.size() == 1 && b.colliders[0]->rotation == Quaternion{}) {
+    ColliderState* trigger = b.colliders[0];
+    b.com = trigger->position;
+    s.shape = trigger->shape.get();
+    b.single = trigger;
+    b.isTrigger = true;
+    s.layers = 1u << trigger->layer;
+    s.collides = Collides(*trigger);
+  }
+  b.body->setCollisionShape(s.shape);
+  for (const ColliderState* c : b.colliders) b.riders = b.riders || (c->trigger && c != b.single);
+  return s;
+}
+
+// The body's tag, collision flags, mass and material, for `motion`, the component's `mass` and
+// its shape.
+void SetMotion(BodyState& b, const BodyShape& s, Motion motion, float mass) {
+  btRigidBody& body = *b.body;
+  ColliderState* one = b.isTrigger ? b.single : nullptr;
+  b.tag = ObjectTag{&b, one, motion, b.isTrigger, s.solids > 0, s.layers, s.collides};
+  b.minExtent = s.minExtent;
+  int flags = body.getCollisionFlags() &
+              ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT |
+                btCollisionObject::CF_NO_CONTACT_RESPONSE);
+  flags |= btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK;
+  if (motion == Motion::kKinematic) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+  if (b.isTrigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+  body.setCollisionFlags(flags);
+  if (motion == Motion::kKinematic) {
+    body.setMassProps(0, btVector3(0, 0, 0));
+  } else {
+    const float m = std::max(mass, 1e-7f);
+    btVector3 inertia(0, 0, 0);
+    if (s.solids > 0) s.shape->calculateLocalInertia(m, inertia);
+    body.setMassProps(m, inertia);
+  }
+  body.updateInertiaTensor();
+  b.mass = mass;
+  if (s.first) CarryMaterial(body, *s.first->owner);
+}
+
 }  // namespace
 
 void World3D::ApplySettings() {
@@ -302,78 +391,7 @@ void World3D::Rebuild(BodyState& b) {
   const Vector3 oldCom = b.com;
   TakeOut(_world, b);
   const Vector3 linear = b.velocity, angular = b.angularVelocity;
-
-  // Shape: the one solid as it is (unless it is turned on the body), else a compound of the
-  // solids around the centre of mass, else its one unturned trigger as it is.
-  b.single = nullptr;
-  b.usesCompound = false;
-  b.isTrigger = false;
-  b.riders = false;
-  uint32_t layers = 0, collides = 0;
-  int solids = 0;
-  ColliderState* first = nullptr;
-  float minExtent = 0;
-  for (ColliderState* c : b.colliders) {
-    if (c->trigger) continue;
-    layers |= 1u << c->layer;
-    collides |= Collides(*c);
-    minExtent = solids == 0 ? c->minExtent : std::min(minExtent, c->minExtent);
-    if (!first) first = c;
-    ++solids;
-  }
-  // Centre of mass: the solids' centres weighted by their volumes.
-  Vector3 com{};
-  float volume = 0;
-  for (ColliderState* c : b.colliders) {
-    if (c->trigger) continue;
-    com += c->position * c->volume;
-    volume += c->volume;
-  }
-  b.com = volume > 0 ? com / volume : Vector3{};
-  btCollisionShape* shape = &b.empty;
-  if (solids == 1 && first->rotation == Quaternion{}) {
-    b.com = first->position;  // exactly on it, whatever the rounding above
-    shape = first->shape.get();
-    b.single = first;
-  } else if (solids > 0) {
-    for (ColliderState* c : b.colliders)
-      if (!c->trigger)
-        b.compound.addChildShape(btTransform(ToBt(c->rotation), ToBt(c->position - b.com)), c->shape.get());
-    shape = &b.compound;
-    b.usesCompound = true;
-  } else if (b.colliders.size() == 1 && b.colliders[0]->rotation == Quaternion{}) {
-    ColliderState* trigger = b.colliders[0];
-    b.com = trigger->position;
-    shape = trigger->shape.get();
-    b.single = trigger;
-    b.isTrigger = true;
-    layers = 1u << trigger->layer;
-    collides = Collides(*trigger);
-  }
-  body.setCollisionShape(shape);
-  for (const ColliderState* c : b.colliders) b.riders = b.riders || (c->trigger && c != b.single);
-
-  const Motion motion = rb._isKinematic ? Motion::kKinematic : Motion::kDynamic;
-  b.tag = ObjectTag{&b, b.isTrigger ? b.single : nullptr, motion, b.isTrigger, solids > 0, layers, collides};
-  b.minExtent = minExtent;
-  int flags = body.getCollisionFlags() &
-              ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT |
-                btCollisionObject::CF_NO_CONTACT_RESPONSE);
-  flags |= btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK;
-  if (motion == Motion::kKinematic) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
-  if (b.isTrigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
-  body.setCollisionFlags(flags);
-  if (motion == Motion::kKinematic) {
-    body.setMassProps(0, btVector3(0, 0, 0));
-  } else {
-    const float mass = std::max(rb._mass, 1e-7f);
-    btVector3 inertia(0, 0, 0);
-    if (solids > 0) shape->calculateLocalInertia(mass, inertia);
-    body.setMassProps(mass, inertia);
-  }
-  body.updateInertiaTensor();
-  b.mass = rb._mass;
-  if (first) CarryMaterial(body, *first->owner);
+  SetMotion(b, ShapeBody(b), rb._isKinematic ? Motion::kKinematic : Motion::kDynamic, rb._mass);
   if (!wasIn || b.com != oldCom) {
     // Joining starts where the transform is; a new centre of mass moves Bullet's frame, not
     // the object.
@@ -387,20 +405,26 @@ void World3D::Rebuild(BodyState& b) {
     body.setInterpolationWorldTransform(x);
   }
   if (!HasRoom()) return;
+  AddBody(b, linear, angular);
+}
+
+void World3D::AddBody(BodyState& b, Vector3 linear, Vector3 angular) {
+  Rigidbody& rb = *b.owner;
+  btRigidBody& body = *b.body;
   // A body rebuilt while it stays a member keeps its place (a ghost turning solid).
   b.joinNumber = NumberJoin(body, ColliderOf(&body, -1), b.joinNumber);
   _world.addRigidBody(&body);
   b.inWorld = true;
   b.dirty = false;
   b.useGravity = !rb._useGravity;  // forces ApplyProperties to set the gravity again
-  if (motion == Motion::kKinematic || b.isTrigger) {
+  if (b.tag.motion == Motion::kKinematic || b.isTrigger) {
     // A trigger looks for what enters it whether it moves or not, as one riding a body does.
     body.forceActivationState(DISABLE_DEACTIVATION);
   } else {
     body.forceActivationState(ACTIVE_TAG);
     body.setDeactivationTime(0);
   }
-  if (motion == Motion::kKinematic) {
+  if (b.tag.motion == Motion::kKinematic) {
     body.setLinearVelocity(btVector3(0, 0, 0));
     body.setAngularVelocity(btVector3(0, 0, 0));
   } else {

@@ -318,6 +318,8 @@ class World3D final : public EngineModule {
   void RefreshCollider(ColliderState& c);
   void RefreshBody(BodyState& b);
   void Rebuild(BodyState& b);
+  // Puts a rebuilt body into Bullet with these velocities, at its place in the join order.
+  void AddBody(BodyState& b, Vector3 linear, Vector3 angular);
   void ApplyProperties(BodyState& b);
   void PlaceBody(BodyState& b);
   void PlaceTriggers(BodyState& b);
