@@ -66,17 +66,14 @@ void DynamicsWorld::LetGo(const btCollisionObject& object) {
   }
 }
 
-void World3D::ScanContacts() {
-  // The pairs that touched at the last scan: those a manifold holds, those whose last manifold
-  // went since (one built again for the pair keeps it touching), and compound ones.
-  std::vector<uint64_t>& released = _dispatcher.released();
-  std::sort(released.begin(), released.end());
-  auto unheldBefore = [&](uint64_t key) {
-    return std::binary_search(released.begin(), released.end(), key) ||
-           std::binary_search(_touching.begin(), _touching.end(), key);
-  };
-  const bool anyUnheld = !released.empty() || !_touching.empty();
+bool World3D::UnheldBefore(uint64_t key) {
+  const std::vector<uint64_t>& released = _dispatcher.released();
+  return std::binary_search(released.begin(), released.end(), key) ||
+         std::binary_search(_touching.begin(), _touching.end(), key);
+}
 
+void World3D::GatherCandidates() {
+  const bool anyUnheld = !_dispatcher.released().empty() || !_touching.empty();
   _candidates.clear();
   std::vector<ScanDispatcher::Manifold>& manifolds = _dispatcher.manifolds();
   for (int i = 0; i < int(manifolds.size()); ++i) {
@@ -97,7 +94,7 @@ void World3D::ScanContacts() {
           closest = j;
           distance = d;
         }
-      if (distance <= kTouchSlop || (anyUnheld && unheldBefore(info.key)))
+      if (distance <= kTouchSlop || (anyUnheld && UnheldBefore(info.key)))
         _candidates.push_back({info.key, distance, i, closest});
       continue;
     }
@@ -109,35 +106,47 @@ void World3D::ScanContacts() {
       _candidates.push_back({PairKey(a->serial, b->serial), p.getDistance(), i, j});
     }
   }
+}
+
+void World3D::Enter(const Candidate& c) {
+  const std::vector<ScanDispatcher::Manifold>& manifolds = _dispatcher.manifolds();
+  const btPersistentManifold* m = manifolds[size_t(c.manifold)].manifold;
+  const btManifoldPoint& p = m->getContactPoint(c.point);
+  ColliderState* a = ColliderOf(m->getBody0(), p.m_index0);
+  ColliderState* b = ColliderOf(m->getBody1(), p.m_index1);
+  Vector3 normal = FromBt(p.m_normalWorldOnB);  // from b towards a
+  const Vector3 point = FromBt((p.getPositionWorldOnA() + p.getPositionWorldOnB()) * btScalar(0.5));
+  if (a->serial > b->serial) {
+    std::swap(a, b);
+    normal = -normal;
+  }
+  _events.push_back({Ref<Collider>(a->owner), Ref<Collider>(b->owner), point, normal,
+                     a->trigger || b->trigger, a->trigger});
+}
+
+void World3D::ScanContacts() {
+  // The pairs that touched at the last scan: those a manifold holds, those whose last manifold
+  // went since (one built again for the pair keeps it touching), and compound ones.
+  std::vector<uint64_t>& released = _dispatcher.released();
+  std::sort(released.begin(), released.end());
+  GatherCandidates();
   std::sort(_candidates.begin(), _candidates.end(), [](const Candidate& x, const Candidate& y) {
     return x.key != y.key ? x.key < y.key : x.distance < y.distance;
   });
+  std::vector<ScanDispatcher::Manifold>& manifolds = _dispatcher.manifolds();
   _nextTouching.clear();
   for (size_t i = 0; i < _candidates.size();) {
     const Candidate& c = _candidates[i];  // the closest point of its pair
     size_t next = i + 1;
     while (next < _candidates.size() && _candidates[next].key == c.key) ++next;
-    const bool was = _dispatcher.held().Contains(c.key) || unheldBefore(c.key);
+    const bool was = _dispatcher.held().Contains(c.key) || UnheldBefore(c.key);
     if (was || c.distance <= kTouchSlop) {
       for (size_t j = i; j < next; ++j)
         if (ScanDispatcher::Manifold& info = manifolds[size_t(_candidates[j].manifold)];
             info.key == c.key && !info.touching)
           _dispatcher.Hold(info);
       if (!_dispatcher.held().Contains(c.key)) _nextTouching.push_back(c.key);  // in key order
-      if (!was) {
-        const btPersistentManifold* m = manifolds[size_t(c.manifold)].manifold;
-        const btManifoldPoint& p = m->getContactPoint(c.point);
-        ColliderState* a = ColliderOf(m->getBody0(), p.m_index0);
-        ColliderState* b = ColliderOf(m->getBody1(), p.m_index1);
-        Vector3 normal = FromBt(p.m_normalWorldOnB);  // from b towards a
-        const Vector3 point = FromBt((p.getPositionWorldOnA() + p.getPositionWorldOnB()) * btScalar(0.5));
-        if (a->serial > b->serial) {
-          std::swap(a, b);
-          normal = -normal;
-        }
-        _events.push_back({Ref<Collider>(a->owner), Ref<Collider>(b->owner), point, normal,
-                           a->trigger || b->trigger, a->trigger});
-      }
+      if (!was) Enter(c);
     }
     i = next;
   }

@@ -335,21 +335,29 @@ void World3D::RefreshCollider(ColliderState& c) {
   c.placedStamp = stamp;
   c.placedCenter = center;
 
-  if (BodyState* b = c.body) {
-    if (placed && !shapeChanged && !kindChanged) return;
-    // Placement in the body's frame, from the local placements between the two objects (these
-    // do not drift while the body moves).
-    const auto [p, q] = PlaceInAncestor(t, b->owner->sceneObject().transform(), center);
-    if (shapeChanged || kindChanged || p != c.position || q != c.rotation) {
-      c.position = p;
-      c.rotation = q;
-      b->dirty = true;
-      RemoveObject(c);  // a trigger's object is placed again with its body
-    }
-    return;
-  }
+  const bool changed = shapeChanged || kindChanged;
+  if (c.body)
+    PlaceAttached(c, t, center, placed, changed);
+  else
+    PlaceStatic(c, t, center, placed, changed);
+}
 
-  if (!c.objectInWorld || shapeChanged || kindChanged) {
+void World3D::PlaceAttached(ColliderState& c, const Transform& t, Vector3 center, bool placed, bool changed) {
+  BodyState* b = c.body;
+  if (placed && !changed) return;
+  // Placement in the body's frame, from the local placements between the two objects (these
+  // do not drift while the body moves).
+  const auto [p, q] = PlaceInAncestor(t, b->owner->sceneObject().transform(), center);
+  if (changed || p != c.position || q != c.rotation) {
+    c.position = p;
+    c.rotation = q;
+    b->dirty = true;
+    RemoveObject(c);  // a trigger's object is placed again with its body
+  }
+}
+
+void World3D::PlaceStatic(ColliderState& c, const Transform& t, Vector3 center, bool placed, bool changed) {
+  if (!c.objectInWorld || changed) {
     RemoveObject(c);
     c.position = t.TransformPoint(center);
     c.rotation = t.rotation();

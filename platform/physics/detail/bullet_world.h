@@ -316,6 +316,11 @@ class World3D final : public EngineModule {
   void Detach(ColliderState& c);
   void ApplySettings();
   void RefreshCollider(ColliderState& c);
+  // Places a refreshed collider from its transform `t` and centre, on its body or in the world:
+  // `placed`, neither moved since they were read; `changed`, its shape or its kind (layer,
+  // trigger, excluded layers) did.
+  void PlaceAttached(ColliderState& c, const Transform& t, Vector3 center, bool placed, bool changed);
+  void PlaceStatic(ColliderState& c, const Transform& t, Vector3 center, bool placed, bool changed);
   void RefreshBody(BodyState& b);
   void Rebuild(BodyState& b);
   // Puts a rebuilt body into Bullet with these velocities, at its place in the join order.
@@ -331,6 +336,14 @@ class World3D final : public EngineModule {
   void PlaceMovedStatics();
   void WritePoses();
   void ScanContacts();
+  // Whether a pair that no manifold holds touched at the last scan: its last manifold went since
+  // (the dispatcher's released keys, sorted by the scan), or it is a compound pair that did.
+  bool UnheldBefore(uint64_t key);
+  // This step's candidates: the closest point of each manifold of two single colliders that
+  // does not hold its pair and may touch, and every point of the others.
+  void GatherCandidates();
+  // The entry of a pair that starts to touch, at its closest point `c`, to be delivered.
+  void Enter(const Candidate& c);
   // Puts Bullet's lists of objects and of bodies back in the order the members joined, every
   // kReorderEvery steps (see the definition).
   void Reorder();
