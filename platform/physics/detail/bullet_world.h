@@ -8,6 +8,7 @@
 //   BodyState      per Rigidbody: the btRigidBody, its compound shape, its colliders
 //   ReservedSolver Bullet's solver with its pools sized ahead (World3D::Reserve)
 //   ScanDispatcher Bullet's dispatcher, keeping what the contact scan knows of each manifold
+//   DynamicsWorld  Bullet's world, after which no manifold names an object it removed
 //   World3D        the engine module: membership, refresh before a step or a query, the step,
 //                  poses back to transforms, the contact scan and the entry callbacks
 //
@@ -27,7 +28,9 @@
 // Every component owns its Bullet objects for its whole life; joining and leaving the world
 // adds and removes them without building them again. The world keeps raw pointers to the
 // states of the components that are in it: a component leaves in its deactivation hook, before
-// it can be freed.
+// it can be freed. Nothing of Bullet names an object that left, whichever way it left and
+// whatever goes first: no pair, no manifold (DynamicsWorld), no list of the world; a body taken
+// out names none of its colliders' shapes until it is rebuilt.
 //
 // Pairs (PairWanted): layers must collide in the project's matrix, both ways (a collider may
 // exclude layers); nothing within one body;
@@ -216,6 +219,26 @@ class ScanDispatcher final : public btCollisionDispatcher {
   std::vector<uint64_t> _released;
 };
 
+// Bullet's dynamics world, after which no manifold names an object it removed. Bullet drops the
+// manifolds of the object's broad-phase pairs itself, but not continuous collision's predictive
+// ones: it makes those at the start of a step, for that step, and releases them at the start of
+// the next, so in between they would name an object that left, and that may be freed with its
+// component by then (a level torn down between two steps); the world walks them before a step.
+// Such a manifold is emptied and names a stand-in in no world instead. It stays where it is in
+// Bullet's lists until the next step releases it, as Bullet would: releasing it at once would
+// reorder the dispatcher's list, which orders the solver's work, and so change the poses.
+class DynamicsWorld final : public btDiscreteDynamicsWorld {
+ public:
+  using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+
+  void removeRigidBody(btRigidBody* body) override;
+  void removeCollisionObject(btCollisionObject* object) override;
+
+ private:
+  void LetGo(const btCollisionObject& object);
+  btCollisionObject _gone;  // the stand-in: no shape, no tag, never in a world
+};
+
 class World3D final : public EngineModule {
  public:
   explicit World3D(Engine& engine);
@@ -246,7 +269,7 @@ class World3D final : public EngineModule {
   // Refreshes this body when it has changes waiting, so that its velocity can be read or set.
   void Refresh(BodyState& b);
 
-  btDiscreteDynamicsWorld& bullet() { return _world; }
+  DynamicsWorld& bullet() { return _world; }
   // The box around every object in the world (a point at the origin when it is empty).
   void Bounds(Vector3& lo, Vector3& hi) const;
   Engine& engine() { return _engine; }
@@ -293,8 +316,15 @@ class World3D final : public EngineModule {
   void Detach(ColliderState& c);
   void ApplySettings();
   void RefreshCollider(ColliderState& c);
+  // Places a refreshed collider from its transform `t` and centre, on its body or in the world:
+  // `placed`, neither moved since they were read; `changed`, its shape or its kind (layer,
+  // trigger, excluded layers) did.
+  void PlaceAttached(ColliderState& c, const Transform& t, Vector3 center, bool placed, bool changed);
+  void PlaceStatic(ColliderState& c, const Transform& t, Vector3 center, bool placed, bool changed);
   void RefreshBody(BodyState& b);
   void Rebuild(BodyState& b);
+  // Puts a rebuilt body into Bullet with these velocities, at its place in the join order.
+  void AddBody(BodyState& b, Vector3 linear, Vector3 angular);
   void ApplyProperties(BodyState& b);
   void PlaceBody(BodyState& b);
   void PlaceTriggers(BodyState& b);
@@ -306,6 +336,14 @@ class World3D final : public EngineModule {
   void PlaceMovedStatics();
   void WritePoses();
   void ScanContacts();
+  // Whether a pair that no manifold holds touched at the last scan: its last manifold went since
+  // (the dispatcher's released keys, sorted by the scan), or it is a compound pair that did.
+  bool UnheldBefore(uint64_t key);
+  // This step's candidates: the closest point of each manifold of two single colliders that
+  // does not hold its pair and may touch, and every point of the others.
+  void GatherCandidates();
+  // The entry of a pair that starts to touch, at its closest point `c`, to be delivered.
+  void Enter(const Candidate& c);
   // Puts Bullet's lists of objects and of bodies back in the order the members joined, every
   // kReorderEvery steps (see the definition).
   void Reorder();
@@ -335,7 +373,7 @@ class World3D final : public EngineModule {
   bt32BitAxisSweep3 _broadphase{btVector3(-kExtent, -kExtent, -kExtent), btVector3(kExtent, kExtent, kExtent),
                                 kMaxObjects, nullptr, false};
   ReservedSolver _solver;
-  btDiscreteDynamicsWorld _world{&_dispatcher, &_broadphase, &_solver, &_configuration};
+  DynamicsWorld _world{&_dispatcher, &_broadphase, &_solver, &_configuration};
   std::unique_ptr<btOverlapFilterCallback> _filter;
 
   std::vector<BodyState*> _bodies;
