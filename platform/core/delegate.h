@@ -11,7 +11,7 @@
 // removed while the list is being invoked takes effect from the next invocation. Invoking does
 // not allocate.
 
-#include "platform/scene/object.h"
+#include "platform/core/object.h"
 
 #include <array>
 #include <cstdint>

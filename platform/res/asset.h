@@ -9,7 +9,7 @@
 // empty segments are refused, and so is a file that resolves (through symlinks) outside the
 // resource folder (logged as a warning, no asset).
 
-#include "platform/scene/object.h"
+#include "platform/core/object.h"
 
 #include <filesystem>
 #include <functional>
