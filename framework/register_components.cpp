@@ -26,8 +26,10 @@
 #include "framework/ui/ui_panel_ignore_component.h"
 #include "framework/util/collision_extend.h"
 #include "framework/util/slide_gesture.h"
+#include "framework/util/vector3_extend.h"
 #include "platform/audio/audio.h"
 #include "platform/scene/component_registry.h"
+#include "platform/ui/rect_transform.h"
 
 namespace OrvoFramework {
 
@@ -60,6 +62,11 @@ void RegisterFrameworkComponents() {
   ComponentRegistry::Register<RedDotItem>();
   ComponentRegistry::Register<MailManager>();
   ComponentRegistry::Register<UIEmail>();
+  // The canvas conversions of the utilities measure against the panels' canvas when given none.
+  Vector3Extend::SetDefaultCanvas([]() -> const platform::RectTransform* {
+    UIManager* ui = UIManager::OrvoInstance();
+    return ui ? platform::RectTransform::Of(ui->transform()) : nullptr;
+  });
   // The managers play clips loaded by path and read their settings record from the resources.
   platform::RegisterAudio();
   AudioManagerSetting::RegisterLoader();

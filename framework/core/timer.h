@@ -5,8 +5,8 @@
 // done. Times are in seconds.
 
 #include "platform/core/delegate.h"
+#include "platform/core/object.h"
 #include "platform/scene/component.h"
-#include "platform/scene/object.h"
 
 #include <cstdint>
 #include <optional>

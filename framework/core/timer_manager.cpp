@@ -1,6 +1,6 @@
 #include "framework/core/timer_manager.h"
 
-#include "framework/pool/class_object_pool.h"
+#include "framework/core/class_object_pool.h"
 
 #include <algorithm>
 

@@ -5,9 +5,9 @@
 // `audioOnSprite` or `audioOffSprite`. When the button is created it shows, and applies, the
 // stored choice.
 
+#include "platform/core/object.h"
 #include "platform/render/sprite.h"
 #include "platform/scene/component.h"
-#include "platform/scene/object.h"
 
 #include <string_view>
 

@@ -11,9 +11,9 @@
 //   HoleMaskPanel::Instance()->DoScaleFromTo(anchor, 1, 0.8f, 0.5f).OnComplete([] { ... });
 
 #include "platform/core/delegate.h"
+#include "platform/core/object.h"
 #include "platform/math/vector.h"
 #include "platform/scene/component.h"
-#include "platform/scene/object.h"
 
 namespace platform {
 class CircleImage;

@@ -3,8 +3,8 @@
 // seconds of game time, whatever the real loading does, and then the game scene (entry 1 of
 // the scene list) is requested, once.
 
+#include "platform/core/object.h"
 #include "platform/scene/component.h"
-#include "platform/scene/object.h"
 
 namespace platform {
 class Image;

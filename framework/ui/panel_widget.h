@@ -19,7 +19,7 @@
 
 #include "framework/core/type_name.h"
 #include "framework/ui/orvo_base_panel.h"
-#include "platform/scene/object.h"
+#include "platform/core/object.h"
 #include "platform/scene/scene_object.h"
 #include "platform/scene/transform.h"
 

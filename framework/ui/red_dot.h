@@ -11,8 +11,8 @@
 //   RedDotManager::OrvoInstance()->NotifyAll(RedDotType::Email_UnReadSystem);
 
 #include "framework/core/mono_singleton.h"
+#include "platform/core/object.h"
 #include "platform/scene/component.h"
-#include "platform/scene/object.h"
 
 #include <any>
 #include <cstdint>

@@ -6,8 +6,8 @@
 // (2.0 s with the defaults), about the axis into the screen. With `isEnableAutoShake` it starts
 // each time the button becomes active. Keys S (stop) and R (restart) work in every build.
 
+#include "platform/core/object.h"
 #include "platform/scene/component.h"
-#include "platform/scene/object.h"
 #include "platform/tween/sequence.h"
 
 namespace OrvoFramework {

@@ -2,8 +2,8 @@
 // Two mail buttons: pressing one marks that kind of mail read and updates the badges of its
 // type.
 
+#include "platform/core/object.h"
 #include "platform/scene/component.h"
-#include "platform/scene/object.h"
 
 namespace platform {
 class Button;

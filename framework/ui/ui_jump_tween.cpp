@@ -3,6 +3,7 @@
 #include "platform/time/time.h"
 #include "platform/tween/tweens.h"
 #include "platform/ui/rect_transform.h"
+#include "platform/ui/ui_tweens.h"
 
 namespace OrvoFramework {
 namespace {

@@ -10,8 +10,8 @@
 //   second landing scale to 1 0.3 s out-back                     down 0.2 s linear
 // The element is back in place 1.0 s after the jump began; its scale settles 0.1 s later.
 
+#include "platform/core/object.h"
 #include "platform/scene/component.h"
-#include "platform/scene/object.h"
 
 namespace platform {
 class RectTransform;

@@ -19,7 +19,7 @@
 #include "framework/core/type_name.h"
 #include "framework/ui/orvo_base_panel.h"
 #include "framework/util/scene_object_extend.h"
-#include "platform/scene/object.h"
+#include "platform/core/object.h"
 
 #include <map>
 #include <string>

@@ -1,6 +1,5 @@
 #include "framework/util/vector3_extend.h"
 
-#include "framework/ui/ui_manager.h"
 #include "platform/log/log.h"
 #include "platform/render/camera.h"
 #include "platform/scene/engine.h"
@@ -8,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace OrvoFramework {
 
@@ -16,7 +16,16 @@ using platform::Vector3;
 namespace {
 // Radians to degrees as the helpers have always written it.
 constexpr float kRadToDeg = 57.29578f;
+
+platform::Callback<const platform::RectTransform*()>& DefaultCanvas() {
+  static platform::Callback<const platform::RectTransform*()> canvas;
+  return canvas;
+}
 }  // namespace
+
+void Vector3Extend::SetDefaultCanvas(platform::Callback<const platform::RectTransform*()> canvas) {
+  DefaultCanvas() = std::move(canvas);
+}
 
 platform::Vector2 Vector3Extend::WorldToGUIPosition(Vector3 position, const platform::Camera* mainCamera,
                                                     const platform::RectTransform* canvasRectTransform) {
@@ -32,10 +41,7 @@ platform::Vector2 Vector3Extend::WorldToGUIPosition(Vector3 position, const plat
 platform::Vector2 Vector3Extend::ScreenToGUIPosition(platform::Vector2 screenPoint,
                                                      const platform::RectTransform* canvasRectTransform) {
   const platform::RectTransform* canvas = canvasRectTransform;
-  if (!canvas) {
-    UIManager* ui = UIManager::OrvoInstance();
-    canvas = ui ? platform::RectTransform::Of(ui->transform()) : nullptr;
-  }
+  if (!canvas && DefaultCanvas()) canvas = DefaultCanvas()();
   const platform::Vector2 screen =
       platform::Engine::HasCurrent() ? platform::Engine::Current().screenSize() : platform::Vector2{};
   if (!canvas || screen.x <= 0 || screen.y <= 0) {

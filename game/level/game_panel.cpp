@@ -16,6 +16,7 @@
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
+#include "platform/ui/ui_tweens.h"
 
 using OrvoFramework::EventManager;
 using OrvoFramework::ObjectPoolManager;

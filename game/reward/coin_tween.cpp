@@ -5,6 +5,7 @@
 #include "platform/time/time.h"
 #include "platform/tween/tweens.h"
 #include "platform/ui/image.h"
+#include "platform/ui/ui_tweens.h"
 
 #include <algorithm>
 

@@ -8,6 +8,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
+#include "platform/ui/ui_tweens.h"
 
 namespace ResultPanelSteps {
 

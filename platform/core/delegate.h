@@ -12,7 +12,7 @@
 // to an engine object that has been destroyed is skipped: it neither runs nor answers, and it
 // leaves the list. Invoking does not allocate.
 
-#include "platform/scene/object.h"
+#include "platform/core/object.h"
 
 #include <array>
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "platform/input/input.h"
 
-#include "platform/scene/engine.h"
+#include "platform/core/assert.h"
 
 #include <array>
 #include <cctype>
@@ -68,8 +68,15 @@ void InputState::BeginFrame() {
 }
 
 namespace {
-const InputState& State() { return Engine::Current().input(); }
+const InputState* g_state = nullptr;
+
+const InputState& State() {
+  SL_ASSERT(g_state, "no engine is running");
+  return *g_state;
+}
 }  // namespace
+
+void Input::Bind(const InputState* state) { g_state = state; }
 
 bool Input::GetPointerDown() { return State().pointerDown(); }
 bool Input::GetPointer() { return State().pointerHeld(); }

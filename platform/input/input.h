@@ -100,8 +100,13 @@ class InputState {
   std::bitset<static_cast<size_t>(Key::kCount)> _keysDown, _keysHeld;
 };
 
-// Read access to the current engine's input, in the words the game uses (button 0 = finger).
+// Read access to the bound input state, in the words the game uses (button 0 = finger). The
+// engine binds its own state while it is the current engine; reading while none is bound is a
+// programming error.
 struct Input {
+  // Makes `state` the one read below (nullptr: none).
+  static void Bind(const InputState* state);
+
   static bool GetPointerDown();
   static bool GetPointer();
   static bool GetPointerUp();

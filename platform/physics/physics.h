@@ -1,10 +1,10 @@
 #pragma once
 // Queries on the current engine's 3D world.
 
+#include "platform/core/object.h"
 #include "platform/math/ray.h"
 #include "platform/math/vector.h"
 #include "platform/physics/fwd.h"
-#include "platform/scene/object.h"
 
 #include <cstdint>
 #include <limits>

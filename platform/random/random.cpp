@@ -1,8 +1,16 @@
 #include "platform/random/random.h"
 
-#include "platform/scene/engine.h"
+#include "platform/core/assert.h"
 
 namespace platform {
+namespace {
+RandomSource* g_source = nullptr;
+
+RandomSource& Source() {
+  SL_ASSERT(g_source, "no engine is running");
+  return *g_source;
+}
+}  // namespace
 
 void RandomSource::Seed(uint64_t seed) {
   _state = 0;
@@ -35,9 +43,10 @@ float RandomSource::Range(float min, float max) {
   return min + (max - min) * t;
 }
 
-int Random::Range(int min, int maxExclusive) { return Engine::Current().random().Range(min, maxExclusive); }
-float Random::Range(float min, float max) { return Engine::Current().random().Range(min, max); }
-float Random::value() { return Engine::Current().random().Range(0.0f, 1.0f); }
-void Random::InitState(uint64_t seed) { Engine::Current().random().Seed(seed); }
+void Random::Bind(RandomSource* source) { g_source = source; }
+int Random::Range(int min, int maxExclusive) { return Source().Range(min, maxExclusive); }
+float Random::Range(float min, float max) { return Source().Range(min, max); }
+float Random::value() { return Source().Range(0.0f, 1.0f); }
+void Random::InitState(uint64_t seed) { Source().Seed(seed); }
 
 }  // namespace platform

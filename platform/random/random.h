@@ -24,8 +24,12 @@ class RandomSource {
   uint64_t _inc = 0;
 };
 
-// The current engine's random source, in the words the game uses.
+// The bound random source, in the words the game uses. The engine binds its own source while it
+// is the current engine; drawing while none is bound is a programming error.
 struct Random {
+  // Makes `source` the one drawn from below (nullptr: none).
+  static void Bind(RandomSource* source);
+
   static int Range(int min, int maxExclusive);
   static float Range(float min, float max);
   static float value();  // [0, 1]

@@ -2,14 +2,15 @@
 // Packaged resources: files under <assets>/Resources, addressed by their path below it without
 // extension ("Liquid/WaterBall" -> Resources/Liquid/WaterBall.json). Each asset type registers a
 // loader for the file extensions it reads; `Resources::Load<T>` finds the file, builds the asset
-// and hands out a non-owning pointer. The engine's asset store owns every loaded asset until it
-// is unloaded or the engine ends; handles (`Ref<T>`) to an unloaded asset test false.
+// and hands out a non-owning pointer. The bound asset store (the current engine's) owns every
+// loaded asset until it is unloaded or the engine ends; handles (`Ref<T>`) to an unloaded asset
+// test false.
 //
 // Resource paths are treated as untrusted: absolute paths, "." and "..", backslashes, NUL and
 // empty segments are refused, and so is a file that resolves (through symlinks) outside the
 // resource folder (logged as a warning, no asset).
 
-#include "platform/scene/object.h"
+#include "platform/core/object.h"
 
 #include <filesystem>
 #include <functional>
@@ -17,6 +18,7 @@
 #include <string>
 #include <string_view>
 #include <typeindex>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -36,8 +38,15 @@ class Asset : public Object {
 using AssetLoader =
     std::function<std::unique_ptr<Asset>(const std::filesystem::path& file, std::string_view resourcePath)>;
 
+class AssetStore;
+
 class Resources {
  public:
+  // Makes `store` the one that loads read from and hand their assets to (nullptr: none). The
+  // engine binds its own store while it is the current engine; loading or unloading while none
+  // is bound is a programming error.
+  static void Bind(AssetStore* store);
+
   // The asset of type T at `path`, or nullptr when there is none of that type. Every call asks
   // the file system again and builds a new asset: caching is the caller's matter.
   template <class T>
@@ -63,14 +72,17 @@ class Resources {
   static void RegisterLoader(std::type_index type, std::vector<std::string> extensions, AssetLoader loader);
 };
 
-// Owns the loaded assets of one engine.
+// Owns the loaded assets of one engine, read from its resource folder (<assets>/Resources).
 class AssetStore {
  public:
+  explicit AssetStore(std::filesystem::path resourceFolder) : _resourceFolder(std::move(resourceFolder)) {}
+  const std::filesystem::path& resourceFolder() const { return _resourceFolder; }
   Asset* Adopt(std::unique_ptr<Asset> asset, std::string_view resourcePath);
   void Release(Asset& asset);
   size_t size() const { return _assets.size(); }
 
  private:
+  std::filesystem::path _resourceFolder;
   std::vector<std::unique_ptr<Asset>> _assets;
 };
 

@@ -1,9 +1,9 @@
 // Packaged resources: the loader table, path checks and the per-engine asset store.
 
+#include "platform/core/assert.h"
 #include "platform/log/log.h"
 #include "platform/res/asset.h"
 #include "platform/res/text_asset.h"
-#include "platform/scene/engine.h"
 
 #include <algorithm>
 #include <fstream>
@@ -27,6 +27,12 @@ std::vector<LoaderEntry>& Loaders() {
 }
 
 uint64_t g_loadCount = 0;
+AssetStore* g_store = nullptr;
+
+AssetStore& Store() {
+  SL_ASSERT(g_store, "no engine is running");
+  return *g_store;
+}
 
 // The path as it can be shown in a log line: control characters (NUL included) escaped.
 std::string Printable(std::string_view path) {
@@ -52,6 +58,8 @@ bool IsInside(const fs::path& file, const fs::path& root) {
 }
 
 }  // namespace
+
+void Resources::Bind(AssetStore* store) { g_store = store; }
 
 bool Resources::IsSafePath(std::string_view path) {
   if (path.empty() || path.front() == '/') return false;
@@ -87,9 +95,9 @@ Asset* Resources::Load(std::string_view path, std::type_index type) {
                  "empty segments or backslashes are allowed");
     return nullptr;
   }
-  Engine& engine = Engine::Current();
+  AssetStore& store = Store();
   std::error_code ec;
-  const fs::path root = fs::canonical(engine.assetsDir() / "Resources", ec);
+  const fs::path root = fs::canonical(store.resourceFolder(), ec);
   if (ec) return nullptr;  // no resource folder: nothing can be found
   // A request for the base type is served by whichever loader finds a file first.
   const bool anyType = type == std::type_index(typeid(Asset));
@@ -108,13 +116,13 @@ Asset* Resources::Load(std::string_view path, std::type_index type) {
       std::unique_ptr<Asset> asset = entry.loader(real, path);
       if (!asset) return nullptr;  // the loader has said why
       ++g_loadCount;
-      return engine.assets().Adopt(std::move(asset), path);
+      return store.Adopt(std::move(asset), path);
     }
   }
   return nullptr;
 }
 
-void Resources::UnloadAsset(Asset& asset) { Engine::Current().assets().Release(asset); }
+void Resources::UnloadAsset(Asset& asset) { Store().Release(asset); }
 
 uint64_t Resources::loadCount() { return g_loadCount; }
 

@@ -11,8 +11,8 @@
 //   OnDestroy     once, when the destruction requested with Destroy is carried out
 //   OnTriggerEnter, OnContactEnter        physics callbacks (delivered after the step)
 
+#include "platform/core/object.h"
 #include "platform/scene/fields.h"
-#include "platform/scene/object.h"
 
 #include <cstdint>
 #include <string_view>

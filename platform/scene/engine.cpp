@@ -10,15 +10,25 @@
 namespace platform {
 namespace {
 Engine* g_current = nullptr;
+
+// Makes `engine` the current one (nullptr: none), and the clock, input, random source and asset
+// store that the static accessors read its own.
+void MakeCurrent(Engine* engine) {
+  g_current = engine;
+  Time::Bind(engine ? &engine->clock() : nullptr);
+  Input::Bind(engine ? &engine->input() : nullptr);
+  Random::Bind(engine ? &engine->random() : nullptr);
+  Resources::Bind(engine ? &engine->assets() : nullptr);
+}
 }  // namespace
 
 Engine::Engine(EngineConfig config)
     : _config(std::move(config)),
-      _assets(std::make_unique<AssetStore>()),
+      _assets(std::make_unique<AssetStore>(_config.assetsDir / "Resources")),
       _random(_config.seed),
       _screenSize(_config.screenSize) {
   _previous = g_current;
-  g_current = this;
+  MakeCurrent(this);
   // The platform's own asset types; other modules register theirs from their start-up functions.
   static const bool registered = (TextAsset::RegisterLoader(), Template::RegisterLoader(), true);
   (void)registered;
@@ -53,7 +63,7 @@ Engine::~Engine() {
   }
   while (!_modules.empty()) _modules.pop_back();  // newest first, after the objects' hooks
   _assets.reset();  // after the objects, whose destruction hooks may still use assets
-  g_current = _previous;
+  MakeCurrent(_previous);
 }
 
 void Engine::ClearWatchedChanges() {

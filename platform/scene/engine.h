@@ -2,7 +2,9 @@
 // The engine: owns the scene (its root objects), the clocks, input, the random source, the
 // project settings (read from <assetsDir>/ProjectSettings.json when it exists), the loaded
 // assets and the frame loop. One engine is current at a time (`Engine::Current()`);
-// the app makes one per run and tests make one per case.
+// the app makes one per run and tests make one per case. The current engine binds its clock,
+// input, random source and asset store to the static accessors of their modules (`Time`,
+// `Input`, `Random`, `Resources`), which know nothing of the engine.
 //
 // Modules that live outside the scene core (physics, tweens, rendering, the resource store) hook
 // into the frame through the delegates below instead of being known here.

@@ -12,8 +12,8 @@
 // probe. Handles are reached through `RefSlot`, a type-erased view that can read the target and
 // assign a new one after checking its type.
 
+#include "platform/core/object.h"
 #include "platform/math/vector.h"
-#include "platform/scene/object.h"
 
 #include <functional>
 #include <string>

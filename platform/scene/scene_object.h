@@ -3,8 +3,8 @@
 // its children. Objects are created in the current engine (see engine.h) and destroyed through
 // Destroy, which is carried out at the end of the frame.
 
+#include "platform/core/object.h"
 #include "platform/scene/component.h"
-#include "platform/scene/object.h"
 #include "platform/scene/transform.h"
 
 #include <memory>

@@ -3,8 +3,8 @@
 // world placement derived from the chain of parents. The hierarchy itself (parent, children,
 // sibling order) is kept by the scene objects; the transform is the view the game uses for it.
 
+#include "platform/core/object.h"
 #include "platform/math/vector.h"
-#include "platform/scene/object.h"
 
 #include <cstdint>
 #include <string_view>

@@ -1,11 +1,18 @@
 #include "platform/time/time.h"
 
-#include "platform/scene/engine.h"
+#include "platform/core/assert.h"
 
 namespace platform {
 namespace {
-FrameClock& Clock() { return Engine::Current().clock(); }
+FrameClock* g_clock = nullptr;
+
+FrameClock& Clock() {
+  SL_ASSERT(g_clock, "no engine is running");
+  return *g_clock;
+}
 }  // namespace
+
+void Time::Bind(FrameClock* clock) { g_clock = clock; }
 
 float Time::time() { return static_cast<float>(Clock().time); }
 float Time::deltaTime() {

@@ -21,8 +21,12 @@ struct FrameClock {
   bool inPhysicsStep = false;
 };
 
-// Read access to the current engine's clock, in the words the game uses.
+// Read access to the bound clock, in the words the game uses. The engine binds its own clock
+// while it is the current engine; reading while none is bound is a programming error.
 struct Time {
+  // Makes `clock` the one read below (nullptr: none).
+  static void Bind(FrameClock* clock);
+
   static float time();
   static float deltaTime();  // inside a physics step: the fixed step
   static float unscaledTime();

@@ -20,7 +20,7 @@
 //   incremental  every loop adds the change of one loop to where the previous loop ended
 
 #include "platform/core/delegate.h"
-#include "platform/scene/object.h"
+#include "platform/core/object.h"
 #include "platform/tween/ease.h"
 
 #include <cstdint>

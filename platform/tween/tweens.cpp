@@ -3,8 +3,6 @@
 #include "platform/scene/transform.h"
 #include "platform/tween/detail/path.h"
 #include "platform/tween/detail/tween_manager.h"
-#include "platform/ui/graphic.h"
-#include "platform/ui/rect_transform.h"
 
 #include <cmath>
 #include <functional>
@@ -236,24 +234,12 @@ Tween& PunchScale(Transform& target, Vector3 punch, float seconds, int vibrato, 
   return detail::MakeTween<PunchTween>(target, punch, seconds, vibrato, elasticity);
 }
 
-Tween& Fade(Graphic& target, float alpha, float seconds) {
-  Ref<Graphic> g(target);
-  return MakeValueTween<float>(
-      &target, seconds, [g] { return g->color.a; }, [g](float a) { g->color.a = a; }, alpha);
-}
-
-Tween& AnchorPos(RectTransform& target, Vector2 to, float seconds, bool snapping) {
-  Ref<RectTransform> r(target);
-  return MakeValueTween<Vector2>(
-      &target, seconds, [r] { return r->anchoredPosition(); },
-      [r, snapping](Vector2 v) {
-        r->SetAnchoredPosition(snapping ? Vector2{std::round(v.x), std::round(v.y)} : v);
-      },
-      to);
-}
-
 Tween& To(Callback<float()> getter, Callback<void(float)> setter, float to, float seconds) {
   return MakeValueTween<float>(nullptr, seconds, std::move(getter), std::move(setter), to);
+}
+
+Tween& To(Callback<Vector2()> getter, Callback<void(Vector2)> setter, Vector2 to, float seconds) {
+  return MakeValueTween<Vector2>(nullptr, seconds, std::move(getter), std::move(setter), to);
 }
 
 Tween& To(Callback<Vector3()> getter, Callback<void(Vector3)> setter, Vector3 to, float seconds) {

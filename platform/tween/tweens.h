@@ -1,7 +1,8 @@
 #pragma once
 // The tweens the game makes, each in the current engine and tied to its target: the tween dies
 // with the target. All take seconds; angles are in degrees; every tween starts with the default
-// ease (out-quad) unless told otherwise.
+// ease (out-quad) unless told otherwise. The tweens of user-interface values (image alpha,
+// anchored position) are in ui/ui_tweens.h.
 //
 //   tween::Move(transform, {0, 1, 0}, 0.5f).SetEase(Ease::kLinear).OnComplete(done);
 
@@ -14,8 +15,6 @@
 namespace platform {
 
 class Transform;
-class RectTransform;
-class Graphic;
 
 enum class RotateMode {
   kFast,           // to the Euler angles, each angle the short way round (at most 180 degrees)
@@ -67,15 +66,10 @@ Tween& Scale(Transform& target, float to, float seconds);
 // `elasticity`, 0..1, of the swing) and out again, the swings shrinking evenly to rest.
 Tween& PunchScale(Transform& target, Vector3 punch, float seconds, int vibrato = 10, float elasticity = 1);
 
-// Alpha of a graphic's colour to `alpha`.
-Tween& Fade(Graphic& target, float alpha, float seconds);
-
-// Anchored position of a rect transform to `to`; `snapping` rounds it to whole units.
-Tween& AnchorPos(RectTransform& target, Vector2 to, float seconds, bool snapping = false);
-
 // Any value, read through `getter` when the tween starts and written through `setter`. Give the
 // tween a target with SetTarget when the value belongs to an object.
 Tween& To(Callback<float()> getter, Callback<void(float)> setter, float to, float seconds);
+Tween& To(Callback<Vector2()> getter, Callback<void(Vector2)> setter, Vector2 to, float seconds);
 Tween& To(Callback<Vector3()> getter, Callback<void(Vector3)> setter, Vector3 to, float seconds);
 
 }  // namespace tween

@@ -1,8 +1,8 @@
 #pragma once
 // Pointer ray casts against the user interface.
 
+#include "platform/core/object.h"
 #include "platform/math/vector.h"
-#include "platform/scene/object.h"
 
 #include <vector>
 

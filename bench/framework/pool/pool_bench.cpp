@@ -12,7 +12,7 @@
 
 #include "bench/framework/bench_assets.h"
 #include "bench/support/counted.h"
-#include "framework/pool/class_object_pool.h"
+#include "framework/core/class_object_pool.h"
 #include "framework/pool/object_label.h"
 #include "framework/pool/object_pool_manager.h"
 #include "framework/register_components.h"

@@ -1,5 +1,6 @@
 #include "framework/util/vector3_extend.h"
 
+#include "framework/register_components.h"
 #include "framework/ui/ui_manager.h"
 #include "platform/render/camera.h"
 #include "platform/scene/engine.h"
@@ -72,9 +73,11 @@ TEST(Vector3ExtendTest, TryGetIntersectPoint) {
 
 // A phone of 1080 x 2340 pixels: the "[UI]" canvas, which carries UIManager, is 750 x 1625
 // units; an orthographic camera sees 10 world units from bottom to top, centred on the origin.
+// The framework's start-up makes UIManager's canvas the default one.
 class GUIPositionTest : public ::testing::Test {
  protected:
   GUIPositionTest() : engine({.screenSize = {1080, 2340}}) {
+    RegisterFrameworkComponents();
     platform::SceneObject& ui = engine.CreateObject("[UI]");
     ui.AddComponent<platform::Canvas>().UpdateLayout();
     ui.AddComponent<UIManager>();

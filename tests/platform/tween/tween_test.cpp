@@ -1,6 +1,7 @@
 #include "platform/scene/engine.h"
 #include "platform/tween/tweens.h"
 #include "platform/ui/image.h"
+#include "platform/ui/ui_tweens.h"
 #include "tests/support/frames.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "framework/pool/class_object_pool.h"
+#include "framework/core/class_object_pool.h"
 
 #include <gtest/gtest.h>
 
