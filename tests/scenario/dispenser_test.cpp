@@ -96,7 +96,9 @@ TEST_F(DispenserScenarioTest, PouringOneKindAddsATenthPerAbsorbedParticleToItAlo
     SCOPED_TRACE(outlet.dump());
     const bool fanta = outlet.at("kind") == "Fanta";
     EXPECT_EQ(outlet.at("open"), fanta);
-    if (!fanta) EXPECT_EQ(outlet.at("particles"), 0);
+    if (!fanta) {
+      EXPECT_EQ(outlet.at("particles"), 0);
+    }
   }
   EXPECT_GT(pouring.at("particles"), 0);
 

@@ -64,7 +64,9 @@ class FrontDeskScenarioTest : public ::testing::Test {
     EXPECT_TRUE(Send("wait 1.2").at("ok"));
     // Level one's layout takes every kind but the last straight into the cup; a line from the
     // right edge to the right-hand wall brings that one back.
-    if (kind == "UalleLight") EXPECT_TRUE(Send("drag 748 520 650 625 0.3").at("ok"));
+    if (kind == "UalleLight") {
+      EXPECT_TRUE(Send("drag 748 520 650 625 0.3").at("ok"));
+    }
     if (ice) {
       EXPECT_TRUE(Tap("world Dispenser/Outlets/Ice"));
       EXPECT_TRUE(WaitFor([](const json& s) { return s.at("cup").at("ice") == true; }, 6, 0.25f));
