@@ -1,6 +1,5 @@
 #include "game/register_components.h"
 
-#include "game/demo/demo_director.h"
 #include "game/dispenser/cup.h"
 #include "game/dispenser/draw_line.h"
 #include "game/dispenser/ice.h"
@@ -30,9 +29,6 @@
 
 void RegisterGameComponents() {
   using platform::ComponentRegistry;
-  ComponentRegistry::Register<DemoDirector>();
-  ComponentRegistry::Register<DemoBubble>();
-  ComponentRegistry::Register<DemoSceneAdvance>();
   ComponentRegistry::Register<GameScenesManager>();
   ComponentRegistry::Register<Customer>();
   ComponentRegistry::Register<CustomerManager>();
