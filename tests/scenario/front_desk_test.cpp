@@ -47,7 +47,10 @@ class FrontDeskScenarioTest : public ::testing::Test {
     EXPECT_TRUE(child->ReadLine(&line)) << command;
     return line.empty() ? json() : json::parse(line);
   }
-  json State() { return Send("state"); }
+  json State() {
+    const json answer = Send("state");
+    return answer.is_object() ? answer.value("state", json::object()) : json::object();
+  }
   // Advances in steps of `step` seconds until `done(state)` holds; false after `seconds`.
   bool WaitFor(const std::function<bool(const json&)>& done, float seconds, float step = 1) {
     for (float t = 0; t <= seconds; t += step) {
