@@ -1,5 +1,6 @@
 #include "game/register_components.h"
 
+#include "game/app/game_app.h"
 #include "game/dispenser/cup.h"
 #include "game/dispenser/draw_line.h"
 #include "game/dispenser/ice.h"
@@ -19,7 +20,6 @@
 #include "game/reward/coin_panel.h"
 #include "game/reward/coin_tween_panel.h"
 #include "game/reward/fail_panel.h"
-#include "game/reward/game_app.h"
 #include "game/reward/game_manager.h"
 #include "game/reward/victory_panel.h"
 #include "platform/scene/component_registry.h"

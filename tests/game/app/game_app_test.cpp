@@ -1,4 +1,4 @@
-#include "game/reward/game_app.h"
+#include "game/app/game_app.h"
 
 #include "framework/core/mono_manager.h"
 #include "framework/pool/object_pool_manager.h"
