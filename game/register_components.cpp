@@ -1,6 +1,9 @@
 #include "game/register_components.h"
 
+#include "game/app/data_manager.h"
 #include "game/app/game_app.h"
+#include "game/app/god_manager.h"
+#include "game/app/managers.h"
 #include "game/dispenser/cup.h"
 #include "game/dispenser/draw_line.h"
 #include "game/dispenser/ice.h"

@@ -4,6 +4,7 @@
 #include "framework/pool/object_pool_manager.h"
 #include "framework/register_components.h"
 #include "framework/ui/ui_manager.h"
+#include "game/app/god_manager.h"
 #include "game/level/level_behaviour.h"
 #include "game/level/level_manager.h"
 #include "game/register_components.h"
