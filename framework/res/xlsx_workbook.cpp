@@ -7,6 +7,7 @@
 //   Sheets             <sheetData> rows and cells -> sorted cell texts
 
 #include "framework/res/detail/utf8.h"
+#include "platform/core/strings.h"
 
 #include <pugixml.hpp>
 #include <zip.h>
@@ -153,9 +154,7 @@ std::string StringItemText(pugi::xml_node item) {
 
 // Number text as written in the part -> its shortest faithful form.
 std::string NumberText(std::string_view raw) {
-  auto isSpace = [](char ch) { return ch == ' ' || ch == '\t' || ch == '\r' || ch == '\n'; };
-  while (!raw.empty() && isSpace(raw.front())) raw.remove_prefix(1);
-  while (!raw.empty() && isSpace(raw.back())) raw.remove_suffix(1);
+  raw = platform::Trim(raw);
   if (raw.empty()) return {};
   // A plain integer keeps every digit (doubles would round ids past 2^53).
   size_t digits = raw.front() == '-' ? 1 : 0;
