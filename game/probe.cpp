@@ -1,6 +1,5 @@
 #include "game/probe.h"
 
-#include "game/demo/demo_director.h"
 #include "game/dispenser/cup.h"
 #include "game/dispenser/ice.h"
 #include "game/dispenser/player_control.h"
@@ -161,11 +160,6 @@ void InstallGameProbe(platform::Engine&) {
     platform::Engine* engine = CurrentEngine();
     GameManager* gm = engine ? engine->FindObjectOfType<GameManager>() : nullptr;
     return gm ? json(gm->coinNumber.Value()) : json(nullptr);
-  });
-  platform::StateProbe::Set("demo", [] {
-    const DemoDirector::Counts& c = DemoDirector::counts();
-    return json{
-        {"spawned", c.spawned}, {"returned", c.returned}, {"events", c.events}, {"timerTicks", c.timerTicks}};
   });
   platform::StateProbe::Set("level", [] { return json(LevelNumber()); });
   platform::StateProbe::Set("cup", [] { return CupState(); });

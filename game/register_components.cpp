@@ -1,6 +1,9 @@
 #include "game/register_components.h"
 
-#include "game/demo/demo_director.h"
+#include "game/app/data_manager.h"
+#include "game/app/game_app.h"
+#include "game/app/god_manager.h"
+#include "game/app/managers.h"
 #include "game/dispenser/cup.h"
 #include "game/dispenser/draw_line.h"
 #include "game/dispenser/ice.h"
@@ -20,7 +23,6 @@
 #include "game/reward/coin_panel.h"
 #include "game/reward/coin_tween_panel.h"
 #include "game/reward/fail_panel.h"
-#include "game/reward/game_app.h"
 #include "game/reward/game_manager.h"
 #include "game/reward/victory_panel.h"
 #include "platform/scene/component_registry.h"
@@ -30,9 +32,6 @@
 
 void RegisterGameComponents() {
   using platform::ComponentRegistry;
-  ComponentRegistry::Register<DemoDirector>();
-  ComponentRegistry::Register<DemoBubble>();
-  ComponentRegistry::Register<DemoSceneAdvance>();
   ComponentRegistry::Register<GameScenesManager>();
   ComponentRegistry::Register<Customer>();
   ComponentRegistry::Register<CustomerManager>();

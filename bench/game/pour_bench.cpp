@@ -99,7 +99,7 @@ class GamePour final : public PourWorld {
     _engine.Frame(kFrame);  // everything starts
     // The particles made at level load, as a pool reserves its capacity: the pour takes idle
     // objects instead of building each from its template.
-    OrvoFramework::ObjectPoolManager::OrvoInstance()->AddPoolObjectNumberTo(WaterOutlet::kWaterBallPath,
+    OrvoFramework::ObjectPoolManager::OrvoInstance()->AddPoolObjectNumberTo(WaterBall::kTemplatePath,
                                                                             l.total);
     _cup->number = float(_cup->maxNumber);  // full: nothing is absorbed
     _outlet->Open();

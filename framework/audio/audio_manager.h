@@ -13,6 +13,7 @@
 #include "framework/audio/audio_player.h"
 #include "framework/core/mono_singleton.h"
 #include "framework/res/res_manager.h"
+#include "platform/core/strings.h"
 #include "platform/log/log.h"
 #include "platform/scene/engine.h"
 
@@ -150,7 +151,9 @@ class AudioManager : public MonoSingleton<T> {
   }
 
   // "BGM/Battle/battle27" -> "battle27".
-  static std::string PathToName(std::string_view audioPath) { return platform::ClipNameFromPath(audioPath); }
+  static std::string PathToName(std::string_view audioPath) {
+    return platform::FileNameWithoutExtension(audioPath);
+  }
 
   // How many players to create.
   virtual int _audioPlayerNum() const = 0;

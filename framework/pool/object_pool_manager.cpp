@@ -1,6 +1,7 @@
 #include "framework/pool/object_pool_manager.h"
 
 #include "framework/pool/object_label.h"
+#include "platform/core/strings.h"
 #include "platform/log/log.h"
 #include "platform/scene/engine.h"
 
@@ -13,14 +14,6 @@ namespace OrvoFramework {
 namespace {
 
 constexpr const char* kNotPooled = "The targetObject does have ObjectLabel,it does not belong to objectPool";
-
-// "Liquid/WaterBall" -> "WaterBall": the last segment without its extension.
-std::string FileNameWithoutExtension(std::string_view path) {
-  if (size_t slash = path.find_last_of('/'); slash != std::string_view::npos) path.remove_prefix(slash + 1);
-  if (size_t dot = path.find_last_of('.'); dot != std::string_view::npos && dot > 0)
-    path = path.substr(0, dot);
-  return std::string(path);
-}
 
 std::string TemplateName(const platform::Template& t) {
   if (!t.name().empty()) return t.name();
@@ -64,8 +57,8 @@ ObjectPool& ObjectPoolManager::NewAObjectPool(std::string_view path, std::string
 
 ObjectPool& ObjectPoolManager::GetObjectPoolFromPath(std::string_view path) {
   if (Entry* e = GetLabelFromPath(path)) return *e->second;
-  return NewAObjectPool(path, FileNameWithoutExtension(path), static_cast<int>(objectPoolDic.size()),
-                        nullptr);
+  return NewAObjectPool(path, platform::FileNameWithoutExtension(path),
+                        static_cast<int>(objectPoolDic.size()), nullptr);
 }
 
 ObjectPool& ObjectPoolManager::GetObjectPoolFromSceneObject(platform::Template& objectTemplate) {

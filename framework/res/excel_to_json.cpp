@@ -3,6 +3,7 @@
 #include "framework/res/io_extend.h"
 #include "framework/res/xlsx_workbook.h"
 #include "framework/util/dic_extend.h"
+#include "platform/core/strings.h"
 #include "platform/log/log.h"
 
 #include <nlohmann/json.hpp>
@@ -24,19 +25,10 @@ namespace {
 
 // ---- cell values ---------------------------------------------------------------------------
 
-std::string_view Trim(std::string_view s) {
-  auto space = [](char ch) {
-    return ch == ' ' || ch == '\t' || ch == '\n' || ch == '\r' || ch == '\v' || ch == '\f';
-  };
-  while (!s.empty() && space(s.front())) s.remove_prefix(1);
-  while (!s.empty() && space(s.back())) s.remove_suffix(1);
-  return s;
-}
-
 // A number's text without surrounding white space and without a leading "+", which the
 // standard parsers do not take.
 std::string_view NumberBody(std::string_view text) {
-  text = Trim(text);
+  text = platform::Trim(text);
   if (text.size() > 1 && text.front() == '+' && text[1] != '-') text.remove_prefix(1);
   return text;
 }
@@ -72,7 +64,7 @@ std::optional<double> ParseReal(std::string_view text) {
 }
 
 std::optional<bool> ParseBool(std::string_view text) {
-  text = Trim(text);
+  text = platform::Trim(text);
   auto equals = [&](std::string_view word) {
     return text.size() == word.size() &&
            std::equal(text.begin(), text.end(), word.begin(), [](char a, char b) { return (a | 0x20) == b; });
@@ -350,7 +342,7 @@ std::string ExcelToJson::ParseToJson(std::string_view str) {
         out += ch;
     }
   }
-  return std::string(Trim(out));
+  return std::string(platform::Trim(out));
 }
 
 std::string ExcelToJson::RecordDefinition(const std::vector<ExcelColumnNode>& columns,

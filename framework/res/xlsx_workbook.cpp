@@ -7,6 +7,7 @@
 //   Sheets             <sheetData> rows and cells -> sorted cell texts
 
 #include "framework/res/detail/utf8.h"
+#include "platform/core/strings.h"
 
 #include <pugixml.hpp>
 #include <zip.h>
@@ -153,9 +154,7 @@ std::string StringItemText(pugi::xml_node item) {
 
 // Number text as written in the part -> its shortest faithful form.
 std::string NumberText(std::string_view raw) {
-  auto isSpace = [](char ch) { return ch == ' ' || ch == '\t' || ch == '\r' || ch == '\n'; };
-  while (!raw.empty() && isSpace(raw.front())) raw.remove_prefix(1);
-  while (!raw.empty() && isSpace(raw.back())) raw.remove_suffix(1);
+  raw = platform::Trim(raw);
   if (raw.empty()) return {};
   // A plain integer keeps every digit (doubles would round ids past 2^53).
   size_t digits = raw.front() == '-' ? 1 : 0;
@@ -367,7 +366,41 @@ bool XlsxWorkbook::ReadPart(const std::string& part, std::string& out, std::stri
   return ok;
 }
 
+// A part read and parsed; the document points into the text.
+struct XlsxWorkbook::XmlPart {
+  std::string text;
+  pugi::xml_document doc;
+};
+
+bool XlsxWorkbook::HasPart(const std::string& part) const {
+  return zip_name_locate(_archive->zip(), part.c_str(), ZIP_FL_NOCASE) >= 0;
+}
+
+bool XlsxWorkbook::ReadXml(const std::string& part, XmlPart& xml, std::string& error) {
+  if (!ReadPart(part, xml.text, error)) return false;
+  std::string what;
+  if (ParseXml(xml.doc, xml.text, what)) return true;
+  error = Where(part) + what;
+  return false;
+}
+
+// The sheet list comes from the workbook part that the package relationships name; sheets find
+// their parts, and the workbook its shared strings, through the workbook's relationships.
 bool XlsxWorkbook::ReadStructure(std::string& error) {
+  if (!CheckEntries(error)) return false;
+  std::string workbookPart;
+  if (!FindWorkbookPart(workbookPart, error)) return false;
+  std::vector<Relationship> relations;
+  const std::string relsPart = RelationshipsPart(workbookPart);
+  if (HasPart(relsPart)) {
+    if (!ReadRelationships(relsPart, relations, error)) return false;
+    std::erase_if(relations, [](const Relationship& r) { return r.external; });
+  }
+  return ReadSheetList(workbookPart, relsPart, relations, error) &&
+         ReadSharedStrings(PartDirectory(workbookPart), relations, error);
+}
+
+bool XlsxWorkbook::CheckEntries(std::string& error) const {
   zip_t* zip = _archive->zip();
   const zip_int64_t entries = zip_get_num_entries(zip, 0);
   if (entries < 0 || static_cast<uint64_t>(entries) > _limits.maxEntries) {
@@ -383,97 +416,81 @@ bool XlsxWorkbook::ReadStructure(std::string& error) {
       return false;
     }
   }
+  return true;
+}
 
-  std::string text, what;
-  // The package relationships name the workbook part; without them, the usual place.
-  std::string workbookPart = "xl/workbook.xml";
-  if (zip_name_locate(zip, "_rels/.rels", ZIP_FL_NOCASE) >= 0) {
-    if (!ReadPart("_rels/.rels", text, error)) return false;
-    pugi::xml_document rels;
-    if (!ParseXml(rels, text, what)) {
-      error = Where("_rels/.rels") + what;
+bool XlsxWorkbook::FindWorkbookPart(std::string& part, std::string& error) {
+  // Without package relationships, the usual place.
+  part = "xl/workbook.xml";
+  const std::string packageRels = "_rels/.rels";
+  if (!HasPart(packageRels)) return true;
+  std::vector<Relationship> relations;
+  if (!ReadRelationships(packageRels, relations, error)) return false;
+  for (const Relationship& r : relations) {
+    if (!EndsWith(r.type, "/officeDocument")) continue;
+    part = ResolveTarget("", r.target);
+    if (part.empty()) {
+      error = Where(packageRels) + "the workbook target '" + r.target + "' lies outside the archive";
       return false;
     }
-    for (pugi::xml_node r = Child(Child(rels, "Relationships"), "Relationship"); r; r = r.next_sibling()) {
-      if (r.type() != pugi::node_element || LocalName(r.name()) != "Relationship") continue;
-      if (!EndsWith(r.attribute("Type").value(), "/officeDocument")) continue;
-      workbookPart = ResolveTarget("", r.attribute("Target").value());
-      if (workbookPart.empty()) {
-        error = Where("_rels/.rels") + "the workbook target '" + r.attribute("Target").value() +
+    break;
+  }
+  return true;
+}
+
+bool XlsxWorkbook::ReadRelationships(const std::string& part, std::vector<Relationship>& out,
+                                     std::string& error) {
+  XmlPart xml;
+  if (!ReadXml(part, xml, error)) return false;
+  for (pugi::xml_node r = Child(xml.doc, "Relationships").first_child(); r; r = r.next_sibling()) {
+    if (r.type() != pugi::node_element || LocalName(r.name()) != "Relationship") continue;
+    out.push_back({r.attribute("Id").value(), r.attribute("Type").value(), r.attribute("Target").value(),
+                   std::string_view(r.attribute("TargetMode").value()) == "External"});
+  }
+  return true;
+}
+
+bool XlsxWorkbook::ReadSheetList(const std::string& workbookPart, const std::string& relsPart,
+                                 const std::vector<Relationship>& relations, std::string& error) {
+  XmlPart xml;
+  if (!ReadXml(workbookPart, xml, error)) return false;
+  const std::string base = PartDirectory(workbookPart);
+  pugi::xml_node sheets = Child(Child(xml.doc, "workbook"), "sheets");
+  for (pugi::xml_node s = sheets.first_child(); s; s = s.next_sibling()) {
+    if (s.type() != pugi::node_element || LocalName(s.name()) != "sheet") continue;
+    SheetEntry entry{s.attribute("name").value(), {}};
+    const std::string_view id = Attribute(s, "id", true).value();
+    auto rel =
+        std::find_if(relations.begin(), relations.end(), [&](const Relationship& r) { return r.id == id; });
+    if (rel == relations.end()) {
+      error = Where(workbookPart) + "sheet '" + entry.name + "' has no part";
+      return false;
+    }
+    if (EndsWith(rel->type, "/worksheet")) {
+      entry.part = ResolveTarget(base, rel->target);
+      if (entry.part.empty()) {
+        error = Where(relsPart) + "the target '" + rel->target + "' of sheet '" + entry.name +
                 "' lies outside the archive";
         return false;
       }
-      break;
     }
+    _sheets.push_back(std::move(entry));
   }
+  return true;
+}
 
-  // Relationships of the workbook: sheet parts and the shared strings by id.
-  struct Rel {
-    std::string id, type, target;
-  };
-  std::vector<Rel> relations;
-  const std::string relsPart = RelationshipsPart(workbookPart);
-  if (zip_name_locate(zip, relsPart.c_str(), ZIP_FL_NOCASE) >= 0) {
-    if (!ReadPart(relsPart, text, error)) return false;
-    pugi::xml_document rels;
-    if (!ParseXml(rels, text, what)) {
-      error = Where(relsPart) + what;
-      return false;
-    }
-    for (pugi::xml_node r = Child(rels, "Relationships").first_child(); r; r = r.next_sibling()) {
-      if (r.type() != pugi::node_element || LocalName(r.name()) != "Relationship") continue;
-      if (std::string_view(r.attribute("TargetMode").value()) == "External") continue;
-      relations.push_back(
-          {r.attribute("Id").value(), r.attribute("Type").value(), r.attribute("Target").value()});
-    }
-  }
-  const std::string base = PartDirectory(workbookPart);
-
-  if (!ReadPart(workbookPart, text, error)) return false;
-  {
-    pugi::xml_document doc;
-    if (!ParseXml(doc, text, what)) {
-      error = Where(workbookPart) + what;
-      return false;
-    }
-    pugi::xml_node sheets = Child(Child(doc, "workbook"), "sheets");
-    for (pugi::xml_node s = sheets.first_child(); s; s = s.next_sibling()) {
-      if (s.type() != pugi::node_element || LocalName(s.name()) != "sheet") continue;
-      SheetEntry entry{s.attribute("name").value(), {}};
-      const std::string_view id = Attribute(s, "id", true).value();
-      auto rel = std::find_if(relations.begin(), relations.end(), [&](const Rel& r) { return r.id == id; });
-      if (rel == relations.end()) {
-        error = Where(workbookPart) + "sheet '" + entry.name + "' has no part";
-        return false;
-      }
-      if (EndsWith(rel->type, "/worksheet")) {
-        entry.part = ResolveTarget(base, rel->target);
-        if (entry.part.empty()) {
-          error = Where(relsPart) + "the target '" + rel->target + "' of sheet '" + entry.name +
-                  "' lies outside the archive";
-          return false;
-        }
-      }
-      _sheets.push_back(std::move(entry));
-    }
-  }
-
-  // Shared strings, when the workbook has any.
-  std::string stringsPart = base + "sharedStrings.xml";
-  for (const Rel& r : relations)
-    if (EndsWith(r.type, "/sharedStrings")) stringsPart = ResolveTarget(base, r.target);
+bool XlsxWorkbook::ReadSharedStrings(const std::string& base, const std::vector<Relationship>& relations,
+                                     std::string& error) {
+  std::string part = base + "sharedStrings.xml";
+  for (const Relationship& r : relations)
+    if (EndsWith(r.type, "/sharedStrings")) part = ResolveTarget(base, r.target);
   // A table that is named but absent is no table: cells that use it fail on their own.
-  if (!stringsPart.empty() && zip_name_locate(zip, stringsPart.c_str(), ZIP_FL_NOCASE) >= 0) {
-    if (!ReadPart(stringsPart, text, error)) return false;
-    pugi::xml_document doc;
-    if (!ParseXml(doc, text, what)) {
-      error = Where(stringsPart) + what;
-      return false;
-    }
-    for (pugi::xml_node si = Child(doc, "sst").first_child(); si; si = si.next_sibling()) {
-      if (si.type() == pugi::node_element && LocalName(si.name()) == "si")
-        _sharedStrings.push_back(StringItemText(si));
-    }
+  if (part.empty() || !HasPart(part)) return true;
+  XmlPart xml;
+  if (!ReadXml(part, xml, error)) return false;
+  for (pugi::xml_node si = Child(xml.doc, "sst").first_child(); si; si = si.next_sibling()) {
+    if (si.type() == pugi::node_element && LocalName(si.name()) == "si")
+      _sharedStrings.push_back(StringItemText(si));
   }
   return true;
 }
@@ -488,13 +505,9 @@ std::optional<XlsxSheet> XlsxWorkbook::LoadSheet(size_t index, std::string& erro
   sheet._name = entry.name;
   if (entry.part.empty()) return sheet;
 
-  std::string text, what;
-  if (!ReadPart(entry.part, text, error)) return std::nullopt;
-  pugi::xml_document doc;
-  if (!ParseXml(doc, text, what)) {
-    error = Where(entry.part) + what;
-    return std::nullopt;
-  }
+  XmlPart xml;
+  if (!ReadXml(entry.part, xml, error)) return std::nullopt;
+  const pugi::xml_document& doc = xml.doc;
   auto fail = [&](const std::string& message) {
     error = Where(entry.part) + message;
     return std::nullopt;

@@ -90,11 +90,32 @@ class XlsxWorkbook {
     std::string name;
     std::string part;  // "" for a sheet without cells (a chart sheet)
   };
+  struct Relationship {
+    std::string id, type, target;
+    bool external = false;  // TargetMode="External": outside the package
+  };
   class Archive;
+  struct XmlPart;
 
   XlsxWorkbook() = default;
+  // The sheet list and the shared strings; false with `error` set on the first fault.
   bool ReadStructure(std::string& error);
+  // The archive's entry count and names within the limits.
+  bool CheckEntries(std::string& error) const;
+  // The workbook part that the package relationships name ("xl/workbook.xml" without them).
+  bool FindWorkbookPart(std::string& part, std::string& error);
+  // The relationships of a relationships part, in document order.
+  bool ReadRelationships(const std::string& part, std::vector<Relationship>& out, std::string& error);
+  // The sheets of the workbook part, each with its worksheet part found through `relations`.
+  bool ReadSheetList(const std::string& workbookPart, const std::string& relsPart,
+                     const std::vector<Relationship>& relations, std::string& error);
+  // The shared-string table, when the workbook has one (`base`: the workbook part's directory).
+  bool ReadSharedStrings(const std::string& base, const std::vector<Relationship>& relations,
+                         std::string& error);
+  bool HasPart(const std::string& part) const;
   bool ReadPart(const std::string& part, std::string& out, std::string& error);
+  // ReadPart, then the XML parsed.
+  bool ReadXml(const std::string& part, XmlPart& xml, std::string& error);
   std::string Where(std::string_view part) const;
 
   std::string _label;

@@ -2,6 +2,7 @@
 
 #include "framework/util/vector3_extend.h"
 #include "platform/input/input.h"
+#include "platform/math/vector.h"
 #include "platform/scene/engine.h"
 
 #include <algorithm>
@@ -18,10 +19,8 @@ bool SwipeScreen::activeInput = false;
 
 namespace {
 
-constexpr float kRadToDeg = 57.29578f;
-
 float AngleTo(Vector3 unit, Vector3 axis) {
-  return std::acos(std::clamp(Vector3::Dot(unit, axis), -1.0f, 1.0f)) * kRadToDeg;
+  return std::acos(std::clamp(Vector3::Dot(unit, axis), -1.0f, 1.0f)) * platform::kRad2Deg;
 }
 
 }  // namespace

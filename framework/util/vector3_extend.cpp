@@ -1,6 +1,7 @@
 #include "framework/util/vector3_extend.h"
 
 #include "platform/log/log.h"
+#include "platform/math/vector.h"
 #include "platform/render/camera.h"
 #include "platform/scene/engine.h"
 #include "platform/ui/rect_transform.h"
@@ -14,8 +15,6 @@ namespace OrvoFramework {
 using platform::Vector3;
 
 namespace {
-// Radians to degrees as the helpers have always written it.
-constexpr float kRadToDeg = 57.29578f;
 
 platform::Callback<const platform::RectTransform*()>& DefaultCanvas() {
   static platform::Callback<const platform::RectTransform*()> canvas;
@@ -61,7 +60,7 @@ float Vector3Extend::GetAngleSigned(Vector3 from, Vector3 to, Vector3 axis) {
   // Only the sign of the turn counts: its size grows with the vectors' lengths and the sine of
   // the angle, which would make the result no angle at all.
   float sign = turn > 0 ? 1.0f : (turn < 0 ? -1.0f : 0.0f);
-  return angle * sign * kRadToDeg;
+  return angle * sign * platform::kRad2Deg;
 }
 
 Vector3 Vector3Extend::GetBetweenPointPre(Vector3 start, Vector3 end, float percentFromStart) {

@@ -2,6 +2,7 @@
 
 #include "game/frontdesk/game_scenes_manager.h"
 #include "platform/input/input.h"
+#include "platform/math/vector.h"
 #include "platform/physics/collider.h"
 #include "platform/render/camera.h"
 #include "platform/render/line_renderer.h"
@@ -14,7 +15,6 @@
 namespace {
 
 constexpr const char* kLineTag = "Line";
-constexpr float kRadToDeg = 57.29577951308232f;
 
 }  // namespace
 
@@ -117,7 +117,7 @@ void DrawLine::AcceptSegment(platform::Vector3 q, platform::Vector3 p) {
   platform::Transform& t = segment.transform();
   t.SetPosition({(q.x + p.x) / 2, (q.y + p.y) / 2, 0});
   // Local x along the segment: a turn about z only, whichever way it points.
-  t.SetRotation(platform::Quaternion::Euler(0, 0, std::atan2(direction.y, direction.x) * kRadToDeg));
+  t.SetRotation(platform::Quaternion::Euler(0, 0, std::atan2(direction.y, direction.x) * platform::kRad2Deg));
   t.SetParent(&currentLine->transform(), true);
   auto& box2D = segment.AddComponent<platform::BoxCollider2D>();
   box2D.SetSize({length, kLineWidth});

@@ -19,6 +19,8 @@ class Ice final : public platform::Component, public OrvoFramework::IPoolObjectB
   SL_COMPONENT(Ice)
 
  public:
+  // The pooled template the ice outlet pours.
+  static constexpr const char* kTemplatePath = "Liquid/Ice";
   bool hadEnterCup = false;  // has marked a cup since it was last taken from the pool
   platform::Ref<platform::FloatingObject> floatingObjectSimple;  // set in the template
   platform::Ref<platform::Rigidbody> rigidbody;                  // set in the template

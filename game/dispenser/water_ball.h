@@ -24,6 +24,8 @@ class WaterBall final : public platform::Component, public OrvoFramework::IPoolO
   SL_COMPONENT(WaterBall)
 
  public:
+  // The pooled template the outlets pour.
+  static constexpr const char* kTemplatePath = "Liquid/WaterBall";
   // Amount one particle adds to a cup (percent of a full cup).
   static constexpr float kAmount = 0.1f;
 

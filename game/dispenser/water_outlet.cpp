@@ -2,6 +2,7 @@
 
 #include "framework/pool/object_pool.h"
 #include "framework/pool/object_pool_manager.h"
+#include "game/dispenser/ice.h"
 #include "game/dispenser/water_ball.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/random/random.h"
@@ -106,14 +107,14 @@ void WaterOutlet::Emit() {
     const platform::Vector3 offset{platform::Random::Range(-0.1f, 0.1f), platform::Random::Range(-0.1f, 0.1f),
                                    0};
     const auto angle = static_cast<float>(platform::Random::Range(0, 360));
-    pools->Spawn(kIcePath, at + offset, platform::Quaternion::Euler(0, 0, angle));
+    pools->Spawn(Ice::kTemplatePath, at + offset, platform::Quaternion::Euler(0, 0, angle));
     return;
   }
   for (int k = 0; k < kParticlesPerEmission; ++k) {
     currentShowWaterNumber += 1;
     const platform::Vector3 offset{platform::Random::Range(-0.01f, 0.01f), 0.1f * static_cast<float>(k), 0};
-    platform::Transform* spawned =
-        pools->Spawn(kWaterBallPath, at + offset, platform::Quaternion::Identity(), kParticleLifetime);
+    platform::Transform* spawned = pools->Spawn(WaterBall::kTemplatePath, at + offset,
+                                                platform::Quaternion::Identity(), kParticleLifetime);
     WaterBall* ball = spawned ? spawned->sceneObject().GetComponent<WaterBall>() : nullptr;
     if (!ball) {
       // Nothing was poured (the pool has logged why); a stray object goes straight back.

@@ -18,8 +18,6 @@ class WaterOutlet final : public platform::Component {
   SL_COMPONENT(WaterOutlet)
 
  public:
-  static constexpr const char* kWaterBallPath = "Liquid/WaterBall";
-  static constexpr const char* kIcePath = "Liquid/Ice";
   static constexpr int kParticlesPerEmission = 3;
   static constexpr float kParticleSpeed = 4;                // units per second, straight down
   static constexpr float kParticleLifetime = 30;            // seconds before the pool takes one back

@@ -6,6 +6,8 @@
 #include "framework/pool/object_pool_manager.h"
 #include "framework/res/res_manager.h"
 #include "game/dispenser/draw_line.h"
+#include "game/dispenser/ice.h"
+#include "game/dispenser/water_ball.h"
 #include "game/dispenser/water_outlet_manager.h"
 #include "game/frontdesk/customer_manager.h"
 #include "game/frontdesk/game_scenes_manager.h"
@@ -24,11 +26,6 @@ using platform::Ref;
 using platform::Transform;
 using platform::Vector2;
 using platform::Vector3;
-
-namespace {
-constexpr const char* kWaterBallPath = "Liquid/WaterBall";
-constexpr const char* kIcePath = "Liquid/Ice";
-}  // namespace
 
 void GamePanel::VisitFields(platform::FieldVisitor& v) { v("isNeedIce", isNeedIce); }
 
@@ -176,8 +173,8 @@ bool GamePanel::GetIsComplete() const {
 void GamePanel::OnStartBtnBtnClick() {
   ObjectPoolManager* pools = ObjectPoolManager::OrvoInstance();
   if (pools) {
-    pools->DeSpawnAll(kWaterBallPath);
-    pools->DeSpawnAll(kIcePath);
+    pools->DeSpawnAll(WaterBall::kTemplatePath);
+    pools->DeSpawnAll(Ice::kTemplatePath);
   }
   GameScenesManager* scenes = GameScenesManager::OrvoInstance();
   if (scenes) scenes->EnterDeverageDispenserScene();
@@ -199,7 +196,8 @@ void GamePanel::OnDoneBtnBtnClick() {
   ShowDoneBtn(false);
   if (GameScenesManager* scenes = GameScenesManager::OrvoInstance()) scenes->EnterFrontDeskScene();
   if (DrawLine* lines = DrawLine::OrvoInstance()) lines->ClearAll();
-  if (ObjectPoolManager* pools = ObjectPoolManager::OrvoInstance()) pools->DeSpawnAll(kWaterBallPath);
+  if (ObjectPoolManager* pools = ObjectPoolManager::OrvoInstance())
+    pools->DeSpawnAll(WaterBall::kTemplatePath);
   if (WaterOutletManager* outlets = WaterOutletManager::OrvoInstance()) outlets->CloseAllOutlet();
   EventManager::OrvoInstance()->Send<OrvoFramework::EnterFrontDeskEvent>();
 }
@@ -208,8 +206,8 @@ void GamePanel::OnRestartBtnBtnClick() {
   ShowDoneBtn(false);
   if (DrawLine* lines = DrawLine::OrvoInstance()) lines->ClearAll();
   if (ObjectPoolManager* pools = ObjectPoolManager::OrvoInstance()) {
-    pools->DeSpawnAll(kWaterBallPath);
-    pools->DeSpawnAll(kIcePath);
+    pools->DeSpawnAll(WaterBall::kTemplatePath);
+    pools->DeSpawnAll(Ice::kTemplatePath);
   }
   if (WaterOutletManager* outlets = WaterOutletManager::OrvoInstance()) outlets->CloseAllOutlet();
   EventManager::OrvoInstance()->Send<OrvoFramework::ReStartEvent>();

@@ -1,6 +1,7 @@
 #include "platform/app/command.h"
 
 #include "platform/app/words.h"
+#include "platform/core/strings.h"
 
 #include <vector>
 

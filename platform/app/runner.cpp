@@ -407,15 +407,9 @@ json Session::Execute(const Command& c) {
     }
     case Kind::kUntil:
       return Until(c);
-    case Kind::kState: {
-      // The probe's fields stand beside "ok", and the whole probe also under "state", so that a
-      // reader may take either form.
-      json probe = StateProbe::Snapshot();
-      json answer = probe;
-      answer["ok"] = true;
-      answer["state"] = std::move(probe);
-      return answer;
-    }
+    case Kind::kState:
+      // The probe carries its own "time" and "frame", so they are not repeated beside "ok".
+      return {{"ok", true}, {"state", StateProbe::Snapshot()}};
     case Kind::kScreenshot: {
       std::string error;
       if (!WriteScreenshot(*_engine, c.target, &error)) return Fail(error);
@@ -473,10 +467,8 @@ void Session::RunScript() {
       _end = End::kFailed;
       return;
     }
-    if (line.command.kind == Command::Kind::kState) {
-      answer.erase("ok");
-      _out << JsonLine(answer) << "\n" << std::flush;
-    }
+    if (line.command.kind == Command::Kind::kState)
+      _out << JsonLine(answer.at("state")) << "\n" << std::flush;
   }
 }
 

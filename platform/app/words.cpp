@@ -1,12 +1,12 @@
 #include "platform/app/words.h"
 
+#include "platform/core/strings.h"
+
 #include <charconv>
 #include <cmath>
 
 namespace platform::app {
 namespace {
-
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 template <class T>
 std::optional<T> ParseAll(std::string_view text) {
@@ -23,25 +23,19 @@ std::vector<std::string_view> SplitWords(std::string_view line) {
   std::vector<std::string_view> words;
   size_t i = 0;
   while (i < line.size()) {
-    while (i < line.size() && IsBlank(line[i])) ++i;
+    while (i < line.size() && IsSpace(line[i])) ++i;
     size_t start = i;
-    while (i < line.size() && !IsBlank(line[i])) ++i;
+    while (i < line.size() && !IsSpace(line[i])) ++i;
     if (i > start) words.push_back(line.substr(start, i - start));
   }
   return words;
-}
-
-std::string_view Trim(std::string_view line) {
-  while (!line.empty() && IsBlank(line.front())) line.remove_prefix(1);
-  while (!line.empty() && IsBlank(line.back())) line.remove_suffix(1);
-  return line;
 }
 
 std::string_view RestAfterWords(std::string_view line, size_t count) {
   line = Trim(line);
   for (size_t n = 0; n < count && !line.empty(); ++n) {
     size_t i = 0;
-    while (i < line.size() && !IsBlank(line[i])) ++i;
+    while (i < line.size() && !IsSpace(line[i])) ++i;
     line = Trim(line.substr(i));
   }
   return line;

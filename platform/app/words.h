@@ -11,8 +11,6 @@ namespace platform::app {
 
 // The blank-separated words of `line`.
 std::vector<std::string_view> SplitWords(std::string_view line);
-// `line` without leading and trailing blanks.
-std::string_view Trim(std::string_view line);
 // The text after the first `count` words, trimmed ("" when there is none).
 std::string_view RestAfterWords(std::string_view line, size_t count);
 

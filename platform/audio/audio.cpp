@@ -2,6 +2,7 @@
 
 #include "platform/audio/audio_clip.h"
 #include "platform/audio/audio_source.h"
+#include "platform/core/strings.h"
 #include "platform/scene/component_registry.h"
 
 namespace platform {
@@ -10,7 +11,7 @@ void RegisterAudio() {
   Resources::RegisterLoader<AudioClip>(
       {".wav"},
       [](const std::filesystem::path& file, std::string_view resourcePath) -> std::unique_ptr<Asset> {
-        return AudioClip::LoadWav(file, ClipNameFromPath(resourcePath));
+        return AudioClip::LoadWav(file, FileNameWithoutExtension(resourcePath));
       });
   ComponentRegistry::Register<AudioSource>();
 }

@@ -117,12 +117,4 @@ std::unique_ptr<AudioClip> AudioClip::LoadWav(const std::filesystem::path& file,
   return std::make_unique<AudioClip>(std::move(name), std::move(converted));
 }
 
-std::string ClipNameFromPath(std::string_view path) {
-  const size_t slash = path.find_last_of('/');
-  std::string_view file = slash == std::string_view::npos ? path : path.substr(slash + 1);
-  const size_t dot = file.find_last_of('.');
-  if (dot != std::string_view::npos && dot > 0) file = file.substr(0, dot);
-  return std::string(file);
-}
-
 }  // namespace platform

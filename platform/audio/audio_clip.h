@@ -36,7 +36,4 @@ class AudioClip : public Asset {
   std::shared_ptr<const AudioSamples> _samples;
 };
 
-// The last segment of a path without its extension: "SE/Jingle/jingle10.wav" -> "jingle10".
-std::string ClipNameFromPath(std::string_view path);
-
 }  // namespace platform

@@ -8,7 +8,8 @@ namespace platform {
 
 inline constexpr float kPi = 3.14159265358979323846f;
 inline constexpr float kDeg2Rad = kPi / 180.0f;
-inline constexpr float kRad2Deg = 180.0f / kPi;
+// From the exact ratio: 180.0f / kPi would carry kPi's rounding (one part in 10^7 too small).
+inline constexpr float kRad2Deg = static_cast<float>(180.0 / 3.14159265358979323846);
 
 struct Vector2 {
   float x = 0, y = 0;

@@ -32,16 +32,18 @@ void AddRadial(UiMesh& mesh, const Rect& r, Color color, int origin, float amoun
   const float sweep = amount * 360;
   const float dir = clockwise ? -1.0f : 1.0f;  // y is up: clockwise turns the angle down
   const Vector2 c = r.center();
-  // Corners passed on the way, by how far along the sweep they lie.
+  // Corners passed on the way, kept in order of how far along the sweep they lie (an insertion
+  // as each is found: at most four).
   std::array<std::pair<float, Vector2>, 4> corners;
   size_t n = 0;
   for (Vector2 corner : {r.min(), Vector2{r.x + r.width, r.y}, r.max(), Vector2{r.x, r.y + r.height}}) {
     float deg = std::atan2(corner.y - c.y, corner.x - c.x) * kRad2Deg;
     float along = std::fmod((deg - start) * dir + 720.0f, 360.0f);
-    if (along > 0 && along < sweep) corners[n++] = {along, corner};
+    if (!(along > 0 && along < sweep)) continue;
+    size_t at = n++;
+    for (; at > 0 && corners[at - 1].first > along; --at) corners[at] = corners[at - 1];
+    corners[at] = {along, corner};
   }
-  std::sort(corners.begin(), corners.begin() + static_cast<std::ptrdiff_t>(n),
-            [](const auto& a, const auto& b) { return a.first < b.first; });
   int centre = mesh.Add(c, color, UvOf(r, c));
   int previous = mesh.Add(EdgePoint(r, start), color, UvOf(r, EdgePoint(r, start)));
   auto addPoint = [&](Vector2 p) {

@@ -205,11 +205,9 @@ TEST_F(DispenserScenarioTest, AnAutomationSessionReplayedAsAScriptGivesTheSameLo
   for (const std::string& command : session) record += command + "\n";
   Run replay = Play(record, "replay");
   ASSERT_EQ(replay.states.size(), 1u);
-  json live = json::parse(liveState);
-  live.erase("ok");
-  live.erase("state");  // automation answers carry the probe twice; the script prints it once
-  json replayed = replay.states[0];
-  replayed.erase("state");
+  // Automation answers carry the probe under "state"; the script prints the probe alone.
+  const json live = json::parse(liveState).at("state");
+  const json& replayed = replay.states[0];
   EXPECT_EQ(replayed, live);
   EXPECT_EQ(replayed.at("lines"), 1);
   EXPECT_EQ(replay.events, sltest::FileBytes(liveLog));

@@ -47,7 +47,10 @@ class FrontDeskScenarioTest : public ::testing::Test {
     EXPECT_TRUE(child->ReadLine(&line)) << command;
     return line.empty() ? json() : json::parse(line);
   }
-  json State() { return Send("state"); }
+  json State() {
+    const json answer = Send("state");
+    return answer.is_object() ? answer.value("state", json::object()) : json::object();
+  }
   // Advances in steps of `step` seconds until `done(state)` holds; false after `seconds`.
   bool WaitFor(const std::function<bool(const json&)>& done, float seconds, float step = 1) {
     for (float t = 0; t <= seconds; t += step) {
@@ -64,7 +67,9 @@ class FrontDeskScenarioTest : public ::testing::Test {
     EXPECT_TRUE(Send("wait 1.2").at("ok"));
     // Level one's layout takes every kind but the last straight into the cup; a line from the
     // right edge to the right-hand wall brings that one back.
-    if (kind == "UalleLight") EXPECT_TRUE(Send("drag 748 520 650 625 0.3").at("ok"));
+    if (kind == "UalleLight") {
+      EXPECT_TRUE(Send("drag 748 520 650 625 0.3").at("ok"));
+    }
     if (ice) {
       EXPECT_TRUE(Tap("world Dispenser/Outlets/Ice"));
       EXPECT_TRUE(WaitFor([](const json& s) { return s.at("cup").at("ice") == true; }, 6, 0.25f));

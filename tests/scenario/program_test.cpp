@@ -100,10 +100,10 @@ TEST_F(ProgramTest, AutomationAnswersEachCommandAsItArrivesAndEndsAtEndOfInput) 
   EXPECT_EQ(json::parse(line).at("frame"), 2);
   child.WriteLine("state");
   ASSERT_TRUE(child.ReadLine(&line));
-  json state = json::parse(line);
-  EXPECT_TRUE(state.at("ok"));
-  EXPECT_EQ(state.at("frame"), 2);
-  EXPECT_TRUE(state.contains("time"));
+  json answer = json::parse(line);
+  EXPECT_TRUE(answer.at("ok"));
+  EXPECT_EQ(answer.at("state").at("frame"), 2);
+  EXPECT_TRUE(answer.at("state").contains("time"));
   child.WriteLine("press 1");
   ASSERT_TRUE(child.ReadLine(&line));
   EXPECT_EQ(json::parse(line).at("error"), "press: expected X Y in pixels");

@@ -46,7 +46,7 @@ class Game {
     EXPECT_TRUE(answer.value("ok", false)) << command << ": " << line;
     return answer;
   }
-  json State() { return Do("state"); }
+  json State() { return Do("state").value("state", json::object()); }
 
   // Advances in steps of 0.25 s until `done(state)` holds; false after `seconds`.
   template <class Done>

@@ -34,6 +34,10 @@ class StartUpTest : public ::testing::Test {
     for (std::string line; std::getline(in, line);) events.push_back(json::parse(line));
     return answers;
   }
+  // The probe in the answer to the last command before "quit", a "state".
+  static json LastProbe(const std::vector<json>& answers) {
+    return answers.at(answers.size() - 2).at("state");
+  }
   std::vector<json> EventsOf(const std::string& type) const {
     std::vector<json> out;
     for (const json& e : events)
@@ -76,14 +80,14 @@ TEST_F(StartUpTest, TheGameSceneFollowsTheLoadingBarAndOpensItsStandingPanelsFir
 
 TEST_F(StartUpTest, KeyCAddsExactlyAThousandCoinsAndTheCountSurvivesARestart) {
   std::vector<json> answers = Launch("wait 2\nkey C\nframes 1\nkey C\nframes 1\nstate\n");
-  EXPECT_EQ(answers.at(answers.size() - 2).at("coins"), 2000);
+  EXPECT_EQ(LastProbe(answers).at("coins"), 2000);
   std::vector<int> saved;
   for (const json& e : EventsOf("store"))
     if (e.at("key") == "MoneyNumber") saved.push_back(e.at("value").get<int>());
   EXPECT_EQ(saved, (std::vector<int>{0, 1000, 2000}));  // the counter's first showing, then each press
 
   answers = Launch("wait 2\nstate\n");
-  EXPECT_EQ(answers.at(answers.size() - 2).at("coins"), 2000);
+  EXPECT_EQ(LastProbe(answers).at("coins"), 2000);
 }
 
 TEST_F(StartUpTest, KeysNLRAndCInOneFrameRunInThatOrder) {
@@ -91,12 +95,12 @@ TEST_F(StartUpTest, KeysNLRAndCInOneFrameRunInThatOrder) {
   std::vector<json> answers = Launch("wait 2\nkey C\nkey R\nkey L\nkey N\nframes 1\nstate\n");
   std::vector<std::string> writes;
   for (const json& e : EventsOf("store"))
-    if (e.at("frame").get<int>() == answers.at(answers.size() - 2).at("frame").get<int>())
+    if (e.at("frame").get<int>() == LastProbe(answers).at("frame").get<int>())
       writes.push_back(e.at("key").get<std::string>() + "=" + e.at("value").dump());
   // N: level 1 completed, 2 built; L: back to 1; R: 1 rebuilt; C: a thousand coins.
   EXPECT_EQ(writes, (std::vector<std::string>{"Level=2", "Level=1", "MoneyNumber=1000"}));
-  EXPECT_EQ(answers.at(answers.size() - 2).at("level"), 1);
-  EXPECT_EQ(answers.at(answers.size() - 2).at("coins"), 1000);
+  EXPECT_EQ(LastProbe(answers).at("level"), 1);
+  EXPECT_EQ(LastProbe(answers).at("coins"), 1000);
 }
 
 TEST_F(StartUpTest, AKilledRunKeepsTheCoinsItShowedAndItsFirstLaunchRecord) {
@@ -108,12 +112,12 @@ TEST_F(StartUpTest, AKilledRunKeepsTheCoinsItShowedAndItsFirstLaunchRecord) {
       child.WriteLine(command);
       ASSERT_TRUE(child.ReadLine(&line)) << command;
     }
-    EXPECT_EQ(json::parse(line).at("coins"), 1000);
+    EXPECT_EQ(json::parse(line).at("state").at("coins"), 1000);
     child.Kill(SIGKILL);
     EXPECT_EQ(child.Wait().second, SIGKILL);
   }
   std::vector<json> answers = Launch("wait 2\nstate\n");
-  EXPECT_EQ(answers.at(answers.size() - 2).at("coins"), 1000);
+  EXPECT_EQ(LastProbe(answers).at("coins"), 1000);
   std::vector<json> analytics = EventsOf("analytics");
   ASSERT_EQ(analytics.size(), 1u);  // the first launch was recorded by the killed run
   EXPECT_EQ(analytics[0].at("call"), "Initialize");

@@ -4,6 +4,7 @@
 #include "platform/render/texture.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -348,114 +349,164 @@ const CoverageCanvas::Stamp& CoverageCanvas::StampFor(const Texture& texture, co
   return st;
 }
 
-// Scan conversion with pixel centres: a pixel belongs to a triangle when its centre lies inside,
-// on a left edge or on a lower horizontal edge, so that triangles sharing an edge never both
-// cover a pixel (which would show as a bright seam once coverage is accumulated). Edge equations
-// are built from the endpoints in a fixed order, so both sides of a shared edge compute the same
-// boundary bit for bit. Texture, u, v and alpha are affine over the triangle.
-void CoverageCanvas::Triangle(const Vertex& va, const Vertex& vb, const Vertex& vc, const uint8_t* plane,
-                              int texW, int texH, Blend blend) {
-  const float s = _target->scale;
-  const float px[3] = {va.x * s, vb.x * s, vc.x * s};
-  const float py[3] = {va.y * s, vb.y * s, vc.y * s};
-  const float area = (px[1] - px[0]) * (py[2] - py[0]) - (px[2] - px[0]) * (py[1] - py[0]);
-  if (!(std::fabs(area) > 1e-9f)) return;
-  const float sign = area > 0 ? 1.0f : -1.0f;
+// ---- triangles ----------------------------------------------------------------------------
 
-  auto gradient = [&](float f0, float f1, float f2, float& dx, float& dy) {
-    dx = ((f1 - f0) * (py[2] - py[0]) - (f2 - f0) * (py[1] - py[0])) / area;
-    dy = ((f2 - f0) * (px[1] - px[0]) - (f1 - f0) * (px[2] - px[0])) / area;
-  };
+namespace {
+
+// A triangle in coverage pixels: its corners, twice its signed area, and the gradients of u, v and
+// alpha, which are affine over it.
+struct TriangleSetup {
+  float px[3], py[3];
+  float area;
   float dudx, dudy, dvdx, dvdy, dadx, dady;
-  gradient(va.u, vb.u, vc.u, dudx, dudy);
-  gradient(va.v, vb.v, vc.v, dvdx, dvdy);
-  gradient(va.color.a, vb.color.a, vc.color.a, dadx, dady);
+};
 
-  // Edge e(x, y) = A x + B y + C, positive inside.
-  struct Edge {
-    float a, b, c;
-  } edges[3];
+// Edge e(x, y) = A x + B y + C, positive inside.
+struct Edge {
+  float a, b, c;
+};
+
+// The fixed-point state of one row: texel coordinates and alpha (0..256) in 16.16 at the row's
+// first pixel, and their steps from one pixel to the next.
+struct RowSamples {
+  int32_t u, v, a;
+  int32_t du, dv, da;
+};
+
+// Fills `setup` for the triangle at `scale` coverage pixels per target pixel; false when it has no
+// area.
+bool SetUpTriangle(const Vertex& va, const Vertex& vb, const Vertex& vc, float scale, TriangleSetup& t) {
+  const float* px = t.px;
+  const float* py = t.py;
+  t.px[0] = va.x * scale, t.px[1] = vb.x * scale, t.px[2] = vc.x * scale;
+  t.py[0] = va.y * scale, t.py[1] = vb.y * scale, t.py[2] = vc.y * scale;
+  t.area = (px[1] - px[0]) * (py[2] - py[0]) - (px[2] - px[0]) * (py[1] - py[0]);
+  if (!(std::fabs(t.area) > 1e-9f)) return false;
+  auto gradient = [&](float f0, float f1, float f2, float& dx, float& dy) {
+    dx = ((f1 - f0) * (py[2] - py[0]) - (f2 - f0) * (py[1] - py[0])) / t.area;
+    dy = ((f2 - f0) * (px[1] - px[0]) - (f1 - f0) * (px[2] - px[0])) / t.area;
+  };
+  gradient(va.u, vb.u, vc.u, t.dudx, t.dudy);
+  gradient(va.v, vb.v, vc.v, t.dvdx, t.dvdy);
+  gradient(va.color.a, vb.color.a, vc.color.a, t.dadx, t.dady);
+  return true;
+}
+
+// The three edges, each built from its endpoints in a fixed order (left to right, then bottom to
+// top) so that two triangles sharing an edge compute the same boundary bit for bit.
+std::array<Edge, 3> EdgesOf(const TriangleSetup& t) {
+  const float sign = t.area > 0 ? 1.0f : -1.0f;
+  std::array<Edge, 3> edges;
   for (int k = 0; k < 3; ++k) {
     int i = k, j = (k + 1) % 3;
     float flip = sign;
-    if (px[j] < px[i] || (px[j] == px[i] && py[j] < py[i])) {
+    if (t.px[j] < t.px[i] || (t.px[j] == t.px[i] && t.py[j] < t.py[i])) {
       std::swap(i, j);
       flip = -flip;
     }
     // cross(q - p, r - p) = (qx - px)(ry - py) - (qy - py)(rx - px)
-    float A = -(py[j] - py[i]), B = (px[j] - px[i]);
-    float C = (py[j] - py[i]) * px[i] - (px[j] - px[i]) * py[i];
-    edges[k] = {A * flip, B * flip, C * flip};
+    float A = -(t.py[j] - t.py[i]), B = (t.px[j] - t.px[i]);
+    float C = (t.py[j] - t.py[i]) * t.px[i] - (t.px[j] - t.px[i]) * t.py[i];
+    edges[size_t(k)] = {A * flip, B * flip, C * flip};
   }
+  return edges;
+}
 
-  const float minY = std::min({py[0], py[1], py[2]}), maxY = std::max({py[0], py[1], py[2]});
-  const float minX = std::min({px[0], px[1], px[2]}), maxX = std::max({px[0], px[1], px[2]});
-  int rowStart = std::max(_clip.y, int(std::ceil(minY - 0.5f)));
-  int rowEnd = std::min(_clip.y + _clip.h, int(std::ceil(maxY - 0.5f)));
+// Where the row through `yc` is inside all three edges: x in (lo, hi). False when the row runs
+// along an edge that leaves it outside (a horizontal edge that is not a lower one).
+bool RowBounds(const std::array<Edge, 3>& edges, float yc, float& lo, float& hi) {
+  lo = -std::numeric_limits<float>::infinity();
+  hi = std::numeric_limits<float>::infinity();
+  for (const Edge& e : edges) {
+    const float k = e.b * yc + e.c;
+    if (e.a > 0)
+      lo = std::max(lo, -k / e.a);
+    else if (e.a < 0)
+      hi = std::min(hi, -k / e.a);
+    else if (k < 0 || (k == 0 && e.b <= 0))
+      return false;
+  }
+  return true;
+}
+
+// Adds the coverage of pixels [x0, x1) of one row. `plane`: the texture's alpha (texW x texH), or
+// nullptr for none.
+void FillRow(uint8_t* out, int x0, int x1, RowSamples s, const uint8_t* plane, int texW, int texH,
+             Blend blend) {
+  // U and V are linear along the row: when both ends sample inside the texture and the alpha is
+  // the same everywhere (sprites), the row needs no clamping at all.
+  const int last = x1 - 1 - x0;
+  const int32_t uEnd = s.u + s.du * last, vEnd = s.v + s.dv * last;
+  const bool inside = plane && std::min(s.u, uEnd) >= 0 && std::max(s.u, uEnd) < (texW << 16) &&
+                      std::min(s.v, vEnd) >= 0 && std::max(s.v, vEnd) < (texH << 16);
+  int32_t U = s.u, V = s.v, A = s.a;
+  if (inside && s.da == 0 && blend == Blend::kAlpha) {
+    const int scale = std::clamp(A >> 16, 0, 256);
+    for (int x = x0; x < x1; ++x, U += s.du, V += s.dv) {
+      const int src = (int(plane[(V >> 16) * texW + (U >> 16)]) * scale) >> 8;
+      out[x] = Over(out[x], src);
+    }
+    return;
+  }
+  for (int x = x0; x < x1; ++x, U += s.du, V += s.dv, A += s.da) {
+    int src = std::clamp(A >> 16, 0, 256);
+    if (plane) {
+      const int tx = std::clamp(U >> 16, 0, texW - 1), ty = std::clamp(V >> 16, 0, texH - 1);
+      src = (int(plane[ty * texW + tx]) * src) >> 8;
+    } else {
+      src -= src >> 8;  // 256 -> 255
+    }
+    const int dst = out[x];
+    if (blend == Blend::kAdd) {
+      out[x] = uint8_t(std::min(255, dst + src));
+    } else {
+      out[x] = Over(dst, src);
+    }
+  }
+}
+
+}  // namespace
+
+// Scan conversion with pixel centres: a pixel belongs to a triangle when its centre lies inside,
+// on a left edge or on a lower horizontal edge, so that triangles sharing an edge never both
+// cover a pixel (which would show as a bright seam once coverage is accumulated). Texture, u, v
+// and alpha are affine over the triangle.
+void CoverageCanvas::Triangle(const Vertex& va, const Vertex& vb, const Vertex& vc, const uint8_t* plane,
+                              int texW, int texH, Blend blend) {
+  TriangleSetup t;
+  if (!SetUpTriangle(va, vb, vc, _target->scale, t)) return;
+  const std::array<Edge, 3> edges = EdgesOf(t);
+
+  const float minY = std::min({t.py[0], t.py[1], t.py[2]}), maxY = std::max({t.py[0], t.py[1], t.py[2]});
+  const float minX = std::min({t.px[0], t.px[1], t.px[2]}), maxX = std::max({t.px[0], t.px[1], t.px[2]});
+  const int rowStart = std::max(_clip.y, int(std::ceil(minY - 0.5f)));
+  const int rowEnd = std::min(_clip.y + _clip.h, int(std::ceil(maxY - 0.5f)));
   const int clipX0 = std::max(_clip.x, int(std::floor(minX))),
             clipX1 = std::min(_clip.x + _clip.w, int(std::ceil(maxX)) + 1);
   if (rowStart >= rowEnd || clipX0 >= clipX1) return;
 
+  // Fixed point along a row: texel coordinates and alpha (0..256) in 16.16.
+  constexpr float kOne = 65536.0f;
+  RowSamples samples{};
+  samples.du = int32_t(t.dudx * float(texW) * kOne);
+  samples.dv = int32_t(t.dvdx * float(texH) * kOne);
+  samples.da = int32_t(t.dadx * 256.0f * kOne);
   const int W = _target->coverageWidth;
   uint8_t* buffer = _target->coverage.data();
   int drawnX0 = std::numeric_limits<int>::max(), drawnX1 = std::numeric_limits<int>::min();
   int drawnY0 = drawnX0, drawnY1 = drawnX1;
-  // Fixed point along a row: texel coordinates and alpha (0..256) in 16.16.
-  constexpr float kOne = 65536.0f;
-  const int32_t dU = int32_t(dudx * float(texW) * kOne), dV = int32_t(dvdx * float(texH) * kOne);
-  const int32_t dA = int32_t(dadx * 256.0f * kOne);
-
   for (int row = rowStart; row < rowEnd; ++row) {
     const float yc = row + 0.5f;
-    float lo = -std::numeric_limits<float>::infinity(), hi = std::numeric_limits<float>::infinity();
-    bool empty = false;
-    for (const Edge& e : edges) {
-      const float k = e.b * yc + e.c;
-      if (e.a > 0)
-        lo = std::max(lo, -k / e.a);
-      else if (e.a < 0)
-        hi = std::min(hi, -k / e.a);
-      else if (k < 0 || (k == 0 && e.b <= 0))
-        empty = true;
-    }
-    if (empty) continue;
-    int x0 = std::max(clipX0, int(std::ceil(lo - 0.5f)));
-    int x1 = std::min(clipX1, int(std::ceil(hi - 0.5f)));
+    float lo, hi;
+    if (!RowBounds(edges, yc, lo, hi)) continue;
+    const int x0 = std::max(clipX0, int(std::ceil(lo - 0.5f)));
+    const int x1 = std::min(clipX1, int(std::ceil(hi - 0.5f)));
     if (x0 >= x1) continue;
-    const float xc = x0 + 0.5f;
-    int32_t U = int32_t((va.u + dudx * (xc - px[0]) + dudy * (yc - py[0])) * float(texW) * kOne);
-    int32_t V = int32_t((va.v + dvdx * (xc - px[0]) + dvdy * (yc - py[0])) * float(texH) * kOne);
-    int32_t A = int32_t((va.color.a + dadx * (xc - px[0]) + dady * (yc - py[0])) * 256.0f * kOne);
-    uint8_t* out = buffer + size_t(row) * size_t(W);
-    // U and V are linear along the row: when both ends sample inside the texture and the alpha is
-    // the same everywhere (sprites), the row needs no clamping at all.
-    const int last = x1 - 1 - x0;
-    const int32_t uEnd = U + dU * last, vEnd = V + dV * last;
-    const bool inside = plane && std::min(U, uEnd) >= 0 && std::max(U, uEnd) < (texW << 16) &&
-                        std::min(V, vEnd) >= 0 && std::max(V, vEnd) < (texH << 16);
-    if (inside && dA == 0 && blend == Blend::kAlpha) {
-      const int scale = std::clamp(A >> 16, 0, 256);
-      for (int x = x0; x < x1; ++x, U += dU, V += dV) {
-        const int src = (int(plane[(V >> 16) * texW + (U >> 16)]) * scale) >> 8;
-        out[x] = Over(out[x], src);
-      }
-    } else {
-      for (int x = x0; x < x1; ++x, U += dU, V += dV, A += dA) {
-        int src = std::clamp(A >> 16, 0, 256);
-        if (plane) {
-          const int tx = std::clamp(U >> 16, 0, texW - 1), ty = std::clamp(V >> 16, 0, texH - 1);
-          src = (int(plane[ty * texW + tx]) * src) >> 8;
-        } else {
-          src -= src >> 8;  // 256 -> 255
-        }
-        const int dst = out[x];
-        if (blend == Blend::kAdd) {
-          out[x] = uint8_t(std::min(255, dst + src));
-        } else {
-          out[x] = Over(dst, src);
-        }
-      }
-    }
+    const float dx = x0 + 0.5f - t.px[0], dy = yc - t.py[0];
+    samples.u = int32_t((va.u + t.dudx * dx + t.dudy * dy) * float(texW) * kOne);
+    samples.v = int32_t((va.v + t.dvdx * dx + t.dvdy * dy) * float(texH) * kOne);
+    samples.a = int32_t((va.color.a + t.dadx * dx + t.dady * dy) * 256.0f * kOne);
+    FillRow(buffer + size_t(row) * size_t(W), x0, x1, samples, plane, texW, texH, blend);
     drawnX0 = std::min(drawnX0, x0);
     drawnX1 = std::max(drawnX1, x1);
     drawnY0 = std::min(drawnY0, row);

@@ -3,6 +3,7 @@
 #include "framework/audio/audio_path.h"
 #include "framework/audio/audio_start_up.h"
 #include "framework/res/res_manager.h"
+#include "platform/core/strings.h"
 #include "tests/framework/audio/audio_fixture.h"
 
 #include <gtest/gtest.h>
@@ -125,7 +126,7 @@ TEST(ShippedAudioTest, SettingsRecordAndEveryNamedClipLoad) {
     SCOPED_TRACE(path);
     auto* clip = ResManager::OrvoInstance()->Load<platform::AudioClip>(path);
     ASSERT_NE(clip, nullptr);
-    EXPECT_EQ(clip->name(), platform::ClipNameFromPath(path));
+    EXPECT_EQ(clip->name(), platform::FileNameWithoutExtension(path));
     EXPECT_GT(clip->length(), 0.05f);
   }
   EXPECT_TRUE(logs.lines.empty()) << logs.Dump();

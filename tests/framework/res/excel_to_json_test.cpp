@@ -197,9 +197,8 @@ TEST_F(ExcelToJsonTest, TheRecordDefinitionCompilesAndReadsTheConvertedFileBack)
   ASSERT_TRUE(ExcelToJson::ExcelToJsonConvertor(workbook().string(), out().string(), defs().string(), true,
                                                 true, "ItemRecord"));
 
-  // From the source tree's test data folder: __FILE__ may be relative to the build folder.
-  const fs::path committed =
-      fs::path(SODALINE_TEST_DATA).parent_path() / "framework" / "res" / "generated" / "ItemRecord.h";
+  // Not __FILE__: a compiler cache with a base directory makes it relative to the build folder.
+  const fs::path committed = fs::path(SODALINE_TESTS_DIR) / "framework/res/generated/ItemRecord.h";
   EXPECT_EQ(sltest::FileBytes(defs() / "ItemRecord.h"), "\xEF\xBB\xBF" + sltest::FileBytes(committed));
 
   auto items =

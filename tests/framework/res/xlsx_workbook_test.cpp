@@ -53,6 +53,29 @@ TEST(XlsxWorkbookTest, ReadsSheetsAndCellTextsOfAWrittenWorkbookWithSharedAndInl
   }
 }
 
+TEST(XlsxWorkbookTest, TheWorkbookPartIsWhereThePackageSaysAndItsPartsAreFoundFromThere) {
+  // The minimal workbook moved under "book/" with another name; only the package says where.
+  std::vector<std::pair<std::string, std::string>> parts;
+  for (auto [name, content] :
+       sltest::MinimalParts("<row><c t=\"s\"><v>0</v></c></row>", "<si><t>moved</t></si>")) {
+    if (name == "_rels/.rels") {
+      content.replace(content.find("xl/workbook.xml"), 15, "book/main.xml");
+    } else {
+      name.replace(0, 3, "book/");
+      if (name == "book/workbook.xml") name = "book/main.xml";
+      if (name == "book/_rels/workbook.xml.rels") name = "book/_rels/main.xml.rels";
+    }
+    parts.emplace_back(name, content);
+  }
+  std::string error;
+  auto book = OpenParts(parts, error);
+  ASSERT_TRUE(book) << error;
+  ASSERT_EQ(book->sheetCount(), 1u);
+  auto sheet = book->LoadSheet(0, error);
+  ASSERT_TRUE(sheet) << error;
+  EXPECT_EQ(sheet->Text(1, 1), "moved");
+}
+
 TEST(XlsxWorkbookTest, CellTextForms) {
   struct Case {
     const char* name;
@@ -152,6 +175,21 @@ TEST(XlsxWorkbookTest, HostileOrBrokenWorkbooksGiveAnErrorNamingWorkbookAndPart)
        {},
        false,
        "lies outside the archive"},
+      {"workbook target outside",
+       sltest::MakeZip(withPart(sltest::MinimalParts(""), "_rels/.rels",
+                                "<Relationships><Relationship Id=\"rId1\" Type=\"x/officeDocument\" "
+                                "Target=\"../book.xml\"/></Relationships>")),
+       {},
+       false,
+       "part '_rels/.rels': the workbook target '../book.xml' lies outside the archive"},
+      {"sheet behind an external relationship",
+       sltest::MakeZip(
+           withPart(sltest::MinimalParts(""), "xl/_rels/workbook.xml.rels",
+                    "<Relationships><Relationship Id=\"rId1\" Type=\"x/worksheet\" "
+                    "Target=\"http://example.com/s.xml\" TargetMode=\"External\"/></Relationships>")),
+       {},
+       false,
+       "sheet 'Data' has no part"},
       {"unpacks past the part limit",
        sltest::MakeZip(sltest::MinimalParts(std::string(17u << 20, ' '))),
        {},

@@ -147,9 +147,13 @@ TEST_F(HoleMaskPanelTest, TheHoleShowsAndPassesTouchesToWhatLiesBeneathAndTheRin
   auto expectColour = [&](int x, int y, bool red, bool dark) {
     SCOPED_TRACE(testing::Message() << "pixel " << x << ", " << y);
     const std::array<int, 3> p = shot.At(x, y);
-    if (red) EXPECT_TRUE(p[0] > 200 && p[1] < 60) << p[0] << " " << p[1] << " " << p[2];
-    if (dark) EXPECT_TRUE(p[0] < 50 && p[1] < 50) << p[0] << " " << p[1] << " " << p[2];
-    if (!red && !dark) EXPECT_TRUE(p[0] > 200 && p[1] > 200) << p[0] << " " << p[1] << " " << p[2];
+    if (red) {
+      EXPECT_TRUE(p[0] > 200 && p[1] < 60) << p[0] << " " << p[1] << " " << p[2];
+    } else if (dark) {
+      EXPECT_TRUE(p[0] < 50 && p[1] < 50) << p[0] << " " << p[1] << " " << p[2];
+    } else {
+      EXPECT_TRUE(p[0] > 200 && p[1] > 200) << p[0] << " " << p[1] << " " << p[2];
+    }
   };
   expectColour(225, 367, true, false);        // the target, in the middle of the hole
   expectColour(225 + 80, 367, false, false);  // the backdrop, inside the hole beside the target

@@ -90,7 +90,7 @@ TEST_F(ParticleTest, AFullCupRefusesDropletsWhichStayInTheScene) {
     EXPECT_FALSE(ball->isGhost());
   }
   // Any way back keeps the count in step: here the pools' return of everything.
-  OrvoFramework::ObjectPoolManager::OrvoInstance()->DeSpawnAll(WaterOutlet::kWaterBallPath);
+  OrvoFramework::ObjectPoolManager::OrvoInstance()->DeSpawnAll(WaterBall::kTemplatePath);
   EXPECT_EQ(outlet.currentShowWaterNumber, 0);
   EXPECT_TRUE(outlet.currentShowWaterList.empty());
 }
@@ -112,7 +112,7 @@ TEST_F(ParticleTest, AnIceCubeMarksTheCupOnceAndVibratesOnce) {
   EXPECT_EQ(cup.currentHaveDrinkNumber.at(DrinkName::Ice), 0);
   EXPECT_EQ(HapticCalls(), (std::vector<std::string>{"SoftImpact", "Continuous"}));
   // Returned and poured again, a cube can mark a cup again.
-  OrvoFramework::ObjectPoolManager::OrvoInstance()->DeSpawnAll(WaterOutlet::kIcePath);
+  OrvoFramework::ObjectPoolManager::OrvoInstance()->DeSpawnAll(Ice::kTemplatePath);
   EXPECT_FALSE(cubes[0]->hadEnterCup);
 }
 

@@ -117,9 +117,11 @@ TEST_F(RunnerTest, AutomationAnswersOneJsonLinePerCommandUntilQuit) {
   std::vector<bool> ok;
   for (const json& a : answers) ok.push_back(a.at("ok").get<bool>());
   EXPECT_EQ(ok, (std::vector<bool>{true, true, false, false, true, true}));
-  EXPECT_EQ(answers[1].at("frame"), 2);
-  EXPECT_TRUE(answers[1].contains("time"));
-  EXPECT_TRUE(answers[1].contains("rolls")) << "the state answer carries the probe";
+  // The state answer carries the probe once, under "state", and none of its fields beside "ok".
+  EXPECT_EQ(answers[1].size(), 2u) << r.lines[1];
+  EXPECT_EQ(answers[1].at("state").at("frame"), 2);
+  EXPECT_TRUE(answers[1].at("state").contains("time"));
+  EXPECT_TRUE(answers[1].at("state").contains("rolls"));
   EXPECT_EQ(answers[2].at("error"), "unknown command 'hop'");
   EXPECT_TRUE(answers[3].at("error").get<std::string>().starts_with("frames:"));
   EXPECT_EQ(answers[4].at("frame"), 5) << "wait 0.05 at 1/60 s is three frames";

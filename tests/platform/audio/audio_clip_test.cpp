@@ -87,15 +87,4 @@ TEST(AudioClipTest, CreateConvertsToTheMixerFormat) {
   EXPECT_EQ(logs.Count(LogLevel::kError, {"Cannot make audio clip"}), 3u);
 }
 
-TEST(AudioClipTest, NameIsTheFileNameWithoutDirectoryOrExtension) {
-  const std::pair<const char*, const char*> kCases[] = {
-      {"BGM/Battle/battle27", "battle27"},
-      {"battle27", "battle27"},
-      {"SE/system20.wav", "system20"},
-      {"a.b.c", "a.b"},
-      {"", ""},
-  };
-  for (auto [path, name] : kCases) EXPECT_EQ(ClipNameFromPath(path), name) << path;
-}
-
 }  // namespace

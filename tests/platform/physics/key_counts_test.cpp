@@ -28,10 +28,11 @@ TEST(KeyCounts, AnswersAsAMapOfCountsThroughAddsRemovesAndGrowth) {
         EXPECT_EQ(table.Remove(key), last) << step;
         if (it != model.end() && --it->second == 0) model.erase(it);
       }
-      if (step % 97 == 0)
+      if (step % 97 == 0) {
         for (uint64_t a = 1; a <= 40; ++a)
           for (uint64_t b = 1; b <= 40; b += 13)
             ASSERT_EQ(table.Contains((a << 32) | b), model.count((a << 32) | b) > 0);
+      }
     }
     for (const auto& [key, count] : model) EXPECT_TRUE(table.Contains(key));
   }

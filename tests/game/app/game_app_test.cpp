@@ -1,9 +1,10 @@
-#include "game/reward/game_app.h"
+#include "game/app/game_app.h"
 
 #include "framework/core/mono_manager.h"
 #include "framework/pool/object_pool_manager.h"
 #include "framework/register_components.h"
 #include "framework/ui/ui_manager.h"
+#include "game/app/god_manager.h"
 #include "game/level/level_behaviour.h"
 #include "game/level/level_manager.h"
 #include "game/register_components.h"

@@ -1,14 +1,12 @@
-#include "game/reward/game_app.h"
+#include "game/app/game_app.h"
 
 #include "framework/core/mono_manager.h"
 #include "framework/pool/object_pool_manager.h"
 #include "framework/ui/ui_manager.h"
+#include "game/app/god_manager.h"
 #include "game/level/game_panel.h"
-#include "game/level/level_manager.h"
 #include "game/reward/coin_panel.h"
 #include "game/reward/coin_tween_panel.h"
-#include "game/reward/game_manager.h"
-#include "platform/input/input.h"
 #include "platform/log/log.h"
 #include "platform/scene/engine.h"
 
@@ -42,26 +40,4 @@ void GameApp::StartGame() {
   ui->ShowPanel<GamePanel>(false, false);
   ui->ShowPanel<CoinPanel>(false, false);
   ui->ShowPanel<CoinTweenPanel>(false, false);
-}
-
-void GodManager::OnFrame() {
-  using platform::Input;
-  using platform::Key;
-  // Each key on its own, in this order, so that all four can act in one frame.
-  if (Input::GetKeyDown(Key::kN)) {
-    if (LevelManager* levels = LevelManager::OrvoInstance())
-      if (LevelManager* next = levels->LevelCompleted()) next->ShowLevel();
-  }
-  if (Input::GetKeyDown(Key::kL)) {
-    if (LevelManager* levels = LevelManager::OrvoInstance()) {
-      levels->SetLevelNumber(levels->levelNumber() - 1);
-      levels->ShowLevel();
-    }
-  }
-  if (Input::GetKeyDown(Key::kR)) {
-    if (LevelManager* levels = LevelManager::OrvoInstance()) levels->ShowLevel();
-  }
-  if (Input::GetKeyDown(Key::kC)) {
-    if (GameManager* gm = GameManager::OrvoInstance()) gm->AddCoins(kCoinGift);
-  }
 }
