@@ -52,6 +52,8 @@ constexpr float kNozzleY = 312;
 // A kind whose outlet has poured this long (after the first burst since it opened, which covers
 // the fall) without the cup gaining any of it does not reach the cup.
 constexpr double kStuckSeconds = 2, kIceStuckSeconds = 5;  // ice falls in few, slow cubes
+// An attempt whose cup gains nothing for this long is given up (the keys move to another level).
+constexpr double kGiveUpSeconds = 30;
 // Per burst: the chance of a chaotic stretch, and of a mild random burst otherwise.
 constexpr double kChaosChance = 0.03, kNoiseChance = 0.2;
 // The sum of separately accumulated 32-bit tenths drifts from the total by far less than this
@@ -351,7 +353,12 @@ class Monkey {
     }
     const int level = Int(s, "level", 1);
     const int layout = Layout(level);
-    if (_stuckLayouts.count(layout)) return LeaveLevel(level);
+    // A layout where a lucky line once let some in may still defeat the monkey: after a while
+    // without the cup gaining anything it moves on all the same.
+    if (_stuckLayouts.count(layout) || _game.time() - _lastGain > kGiveUpSeconds) {
+      _lastGain = _game.time();
+      return LeaveLevel(level);
+    }
 
     // An ordered kind that misses the cup gets one guide line under its nozzle per attempt.
     for (const json& k : order.at("kinds")) {
@@ -397,6 +404,8 @@ class Monkey {
     std::string open;
     for (const json& o : Field(s, "outlets"))
       if (o.value("open", false)) open = o.value("kind", "");
+    if (Text(s, "station") != "Dispenser" || level != _level || absorbed > _absorbed)
+      _lastGain = _game.time();
     if (Text(s, "station") != "Dispenser" || !cup.is_object() || level != _level || absorbed < _absorbed) {
       _dry.clear();
       _guided.clear();
@@ -598,6 +607,7 @@ class Monkey {
   // The last state seen (see Observe): its time, level, absorbed particles, the open kind and
   // how much of it the cup held; per kind, the seconds it poured without reaching the cup.
   double _seen = 0;
+  double _lastGain = 0;  // when the cup last gained, or the attempt began
   int _level = 0, _absorbed = 0;
   std::string _open;
   double _openAmount = 0;
