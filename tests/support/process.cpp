@@ -90,12 +90,14 @@ ProcessResult RunProcess(const std::vector<std::string>& args, const std::string
   return r;
 }
 
-Child::Child(const std::vector<std::string>& args) {
+Child::Child(const std::vector<std::string>& args, const std::string& errorFile) {
   int in[2], out[2];
   if (pipe(in) || pipe(out)) return;
-  _pid = Spawn(args, {}, in[0], out[1], -1);
+  const int err = errorFile.empty() ? -1 : open(errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  _pid = Spawn(args, {}, in[0], out[1], err);
   close(in[0]);
   close(out[1]);
+  if (err >= 0) close(err);
   _in = in[1];
   _out = out[0];
   signal(SIGPIPE, SIG_IGN);

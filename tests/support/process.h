@@ -24,7 +24,8 @@ ProcessResult RunProcess(const std::vector<std::string>& args, const std::string
 // A child that is talked to line by line.
 class Child {
  public:
-  explicit Child(const std::vector<std::string>& args);
+  // Its stderr goes to `errorFile` (created or truncated) when one is given, else nowhere.
+  explicit Child(const std::vector<std::string>& args, const std::string& errorFile = "");
   ~Child();  // kills the child if it still runs
   Child(const Child&) = delete;
   Child& operator=(const Child&) = delete;
