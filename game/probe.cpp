@@ -10,16 +10,21 @@
 #include "game/frontdesk/customer_manager.h"
 #include "game/frontdesk/game_scenes_manager.h"
 #include "game/level/level_manager.h"
+#include "game/level/see_through_card.h"
 #include "game/reward/game_manager.h"
 #include "platform/app/state_probe.h"
 #include "platform/render/camera.h"
 #include "platform/render/liquid_container.h"
 #include "platform/scene/engine.h"
 #include "platform/store/store.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/canvas_group.h"
+#include "platform/ui/rect_transform.h"
 
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -145,6 +150,23 @@ int LevelNumber() {
   return platform::Store::GetInt(LevelManager::kLevelKey, 1);
 }
 
+// The dispenser's order card while it is shown: "screen" [x0, y0, x1, y1] in window pixels,
+// "alpha" as drawn, "seeThrough" while something lies behind it.
+json OrderCardState() {
+  platform::Engine* engine = CurrentEngine();
+  SeeThroughCard* card = engine ? engine->FindObjectOfType<SeeThroughCard>() : nullptr;
+  if (!card || !card->card) return json();
+  std::array<platform::Vector3, 4> corners;
+  card->card->GetWorldCorners(corners);
+  const platform::Vector2 a = platform::UiWorldToScreen(corners[0]),
+                          b = platform::UiWorldToScreen(corners[2]);
+  return {{"screen",
+           {ScreenCoordinate(std::min(a.x, b.x)), ScreenCoordinate(std::min(a.y, b.y)),
+            ScreenCoordinate(std::max(a.x, b.x)), ScreenCoordinate(std::max(a.y, b.y))}},
+          {"alpha", platform::CanvasGroup::AlphaAt(card->sceneObject())},
+          {"seeThrough", card->covering()}};
+}
+
 }  // namespace
 
 json CupProbe(const Cup& cup) {
@@ -170,6 +192,7 @@ void InstallGameProbe(platform::Engine&) {
   platform::StateProbe::Set("level", [] { return json(LevelNumber()); });
   platform::StateProbe::Set("cup", [] { return CupState(); });
   platform::StateProbe::Set("outlets", [] { return OutletsState(); });
+  platform::StateProbe::Set("orderCard", [] { return OrderCardState(); });
   platform::StateProbe::Set("particles", [] { return json(CountInUse<WaterBall>()); });
   platform::StateProbe::Set("ice", [] { return json(CountInUse<Ice>()); });
   platform::StateProbe::Set("lines", [] { return json(CountLines()); });

@@ -45,10 +45,11 @@ constexpr Shape kShapes[] = {
 
 void PrintTo(const Shape& shape, std::ostream* os) { *os << shape.name; }
 
-class ScreenFitScenarioTest : public ::testing::TestWithParam<Shape> {
+// One automation session of the program in a window of a given shape, at the front desk.
+class ScreenSession : public ::testing::Test {
  protected:
-  void SetUp() override {
-    const Shape& s = GetParam();
+  void Launch(const Shape& s) {
+    shape = s;
     child = std::make_unique<sltest::Child>(
         std::vector<std::string>{SODALINE_BINARY, "--headless", "--automation", "--window",
                                  std::to_string(s.width) + "x" + std::to_string(s.height), "--data-dir",
@@ -74,7 +75,7 @@ class ScreenFitScenarioTest : public ::testing::TestWithParam<Shape> {
   }
   // A rectangle of window pixels lies inside the game's area.
   void ExpectInside(float x0, float y0, float x1, float y1, const std::string& what) const {
-    const Shape& s = GetParam();
+    const Shape& s = shape;
     EXPECT_GE(x0, s.areaX0) << what;
     EXPECT_LE(x1, s.areaX1) << what;
     EXPECT_GE(y0, 0) << what;
@@ -86,8 +87,14 @@ class ScreenFitScenarioTest : public ::testing::TestWithParam<Shape> {
       ExpectInside(p.at(0), p.at(1), p.at(0), p.at(1), path);
   }
 
+  Shape shape{};
   sltest::TempAssets temp;
   std::unique_ptr<sltest::Child> child;
+};
+
+class ScreenFitScenarioTest : public ScreenSession, public ::testing::WithParamInterface<Shape> {
+ protected:
+  void SetUp() override { Launch(GetParam()); }
 };
 
 TEST_P(ScreenFitScenarioTest, OutletsCupAndButtonsLieInsideAndAnswerTaps) {
@@ -104,6 +111,10 @@ TEST_P(ScreenFitScenarioTest, OutletsCupAndButtonsLieInsideAndAnswerTaps) {
   // The cup's glass, whole.
   const json& cup = at.at("cup").at("screen");
   ExpectInside(cup.at(0), cup.at(1), cup.at(2), cup.at(3), "cup");
+
+  // The order card, whole.
+  const json& card = at.at("orderCard").at("screen");
+  ExpectInside(card.at(0), card.at(1), card.at(2), card.at(3), "order card");
 
   // Nine outlets in a row; each one's knob (half the distance to its neighbour on either side of
   // its centre) lies inside.
@@ -134,6 +145,42 @@ TEST_P(ScreenFitScenarioTest, OutletsCupAndButtonsLieInsideAndAnswerTaps) {
   ASSERT_TRUE(pouring.at("buttons").contains(kRestart));
   PressAt(pouring.at("buttons").at(kRestart));
   for (const json& o : State().at("outlets")) EXPECT_EQ(o.at("open"), false) << o.at("kind");
+}
+
+// On a tablet the Red Bull stream falls behind the order card, and a line can be drawn across it:
+// the card turns see-through while either is there and comes back once the space is clear.
+class OrderCardScenarioTest : public ScreenSession {};
+
+TEST_F(OrderCardScenarioTest, TheOrderCardTurnsSeeThroughWhileLiquidOrALineIsBehindIt) {
+  ASSERT_NO_FATAL_FAILURE(Launch(kShapes[0]));
+  ASSERT_TRUE(Send("tap ui " + std::string(kStart)).at("ok"));
+  ASSERT_TRUE(Send("wait 1").at("ok"));
+  const json clear = State().at("orderCard");
+  EXPECT_EQ(clear.at("seeThrough"), false);
+  EXPECT_EQ(clear.at("alpha"), 1);
+
+  ASSERT_TRUE(Send("tap world Dispenser/Outlets/RedBull").at("ok"));
+  ASSERT_TRUE(Send("wait 1.5").at("ok"));
+  const json pouring = State().at("orderCard");
+  EXPECT_EQ(pouring.at("seeThrough"), true);
+  EXPECT_LT(pouring.at("alpha").get<float>(), 0.3f);
+
+  ASSERT_TRUE(Send("tap world Dispenser/Outlets/RedBull").at("ok"));
+  ASSERT_TRUE(Send("wait 4").at("ok"));
+  EXPECT_EQ(State().at("orderCard").at("alpha"), 1) << "the stream has gone";
+
+  // A line from left of the card to right of it, through its middle.
+  const json& box = clear.at("screen");
+  const float y = (box.at(1).get<float>() + box.at(3).get<float>()) / 2;
+  const float x0 = box.at(0).get<float>() - 60, x1 = box.at(2).get<float>() + 20;
+  ASSERT_TRUE(Send("drag " + std::to_string(x0) + " " + std::to_string(y) + " " + std::to_string(x1) + " " +
+                   std::to_string(y + 10) + " 0.3")
+                  .at("ok"));
+  ASSERT_TRUE(Send("wait 0.5").at("ok"));
+  const json lined = State();
+  ASSERT_EQ(lined.at("lines"), 1);
+  EXPECT_EQ(lined.at("orderCard").at("seeThrough"), true);
+  EXPECT_LT(lined.at("orderCard").at("alpha").get<float>(), 0.3f);
 }
 
 std::string ShapeName(const ::testing::TestParamInfo<Shape>& info) {
