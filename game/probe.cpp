@@ -46,13 +46,6 @@ const Customer* CustomerAtDesk() {
   return queue ? queue->CustomerAtDesk() : nullptr;
 }
 
-// The camera the player taps the outlets through.
-platform::Camera* DispenserCamera(platform::Engine& engine) {
-  if (auto* control = engine.FindObjectOfType<PlayerControl>())
-    if (platform::Camera* camera = control->_camera.Get()) return camera;
-  return platform::Camera::main();
-}
-
 // A screen position written to a tenth of a pixel.
 double ScreenCoordinate(float value) { return std::round(value * 10) / 10; }
 
@@ -63,7 +56,7 @@ json CupState() {
   Cup* cup = engine ? engine->FindObjectOfType<Cup>() : nullptr;
   if (!cup) return json();
   json entry = CupProbe(*cup);
-  platform::Camera* camera = DispenserCamera(*engine);
+  platform::Camera* camera = PlayerControl::DispenserCamera(*engine);
   if (camera && cup->liquidVolume) {
     const auto corners = cup->liquidVolume->InsideCorners();
     const platform::Vector3 a = camera->WorldToScreenPoint(corners[0]);
@@ -80,7 +73,7 @@ json OutletsState() {
   if (!engine) return outlets;
   std::vector<WaterOutlet*> found;
   engine->FindObjectsOfType(found);
-  platform::Camera* camera = DispenserCamera(*engine);
+  platform::Camera* camera = PlayerControl::DispenserCamera(*engine);
   for (WaterOutlet* o : found) {
     json entry = {{"kind", DrinkNameText(o->drinkName)},
                   {"open", o->opening},

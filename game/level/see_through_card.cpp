@@ -28,12 +28,6 @@ struct WorldBox {
   bool Contains(platform::Vector3 p) const { return p.x >= x0 && p.x <= x1 && p.y >= y0 && p.y <= y1; }
 };
 
-platform::Camera* DispenserCamera(platform::Engine& engine) {
-  if (auto* control = engine.FindObjectOfType<PlayerControl>())
-    if (platform::Camera* camera = control->_camera.Get()) return camera;
-  return platform::Camera::main();
-}
-
 }  // namespace
 
 bool SeeThroughCard::SomethingBehind(const platform::Camera& camera) const {
@@ -74,7 +68,7 @@ bool SeeThroughCard::SomethingBehind(const platform::Camera& camera) const {
 void SeeThroughCard::OnLateFrame() {
   auto* group = GetComponent<platform::CanvasGroup>();
   if (!group) return;
-  platform::Camera* camera = DispenserCamera(sceneObject().engine());
+  platform::Camera* camera = PlayerControl::DispenserCamera(sceneObject().engine());
   _covering = camera && SomethingBehind(*camera);
   const float target = _covering ? seeThroughAlpha : 1.0f;
   const float step = fadeSeconds > 0 ? platform::Time::unscaledDeltaTime() / fadeSeconds : 1.0f;
