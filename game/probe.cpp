@@ -9,16 +9,21 @@
 #include "game/frontdesk/customer_manager.h"
 #include "game/frontdesk/game_scenes_manager.h"
 #include "game/level/level_manager.h"
+#include "game/level/see_through_card.h"
 #include "game/reward/game_manager.h"
 #include "platform/app/state_probe.h"
 #include "platform/render/camera.h"
 #include "platform/render/liquid_container.h"
 #include "platform/scene/engine.h"
 #include "platform/store/store.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/canvas_group.h"
+#include "platform/ui/rect_transform.h"
 
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -40,13 +45,6 @@ const Customer* CustomerAtDesk() {
   return queue ? queue->CustomerAtDesk() : nullptr;
 }
 
-// The camera the player taps the outlets through.
-platform::Camera* DispenserCamera(platform::Engine& engine) {
-  if (auto* control = engine.FindObjectOfType<PlayerControl>())
-    if (platform::Camera* camera = control->_camera.Get()) return camera;
-  return platform::Camera::main();
-}
-
 // A screen position written to a tenth of a pixel.
 double ScreenCoordinate(float value) { return std::round(value * 10) / 10; }
 
@@ -57,7 +55,7 @@ json CupState() {
   Cup* cup = engine ? engine->FindObjectOfType<Cup>() : nullptr;
   if (!cup) return json();
   json entry = CupProbe(*cup);
-  platform::Camera* camera = DispenserCamera(*engine);
+  platform::Camera* camera = PlayerControl::DispenserCamera(*engine);
   if (camera && cup->liquidVolume) {
     const auto corners = cup->liquidVolume->InsideCorners();
     const platform::Vector3 a = camera->WorldToScreenPoint(corners[0]);
@@ -74,7 +72,7 @@ json OutletsState() {
   if (!engine) return outlets;
   std::vector<WaterOutlet*> found;
   engine->FindObjectsOfType(found);
-  platform::Camera* camera = DispenserCamera(*engine);
+  platform::Camera* camera = PlayerControl::DispenserCamera(*engine);
   for (WaterOutlet* o : found) {
     json entry = {{"kind", DrinkNameText(o->drinkName)},
                   {"open", o->opening},
@@ -144,6 +142,23 @@ int LevelNumber() {
   return platform::Store::GetInt(LevelManager::kLevelKey, 1);
 }
 
+// The dispenser's order card while it is shown: "screen" [x0, y0, x1, y1] in window pixels,
+// "alpha" as drawn, "seeThrough" while something lies behind it.
+json OrderCardState() {
+  platform::Engine* engine = CurrentEngine();
+  SeeThroughCard* card = engine ? engine->FindObjectOfType<SeeThroughCard>() : nullptr;
+  if (!card || !card->card) return json();
+  std::array<platform::Vector3, 4> corners;
+  card->card->GetWorldCorners(corners);
+  const platform::Vector2 a = platform::UiWorldToScreen(corners[0]),
+                          b = platform::UiWorldToScreen(corners[2]);
+  return {{"screen",
+           {ScreenCoordinate(std::min(a.x, b.x)), ScreenCoordinate(std::min(a.y, b.y)),
+            ScreenCoordinate(std::max(a.x, b.x)), ScreenCoordinate(std::max(a.y, b.y))}},
+          {"alpha", platform::CanvasGroup::AlphaAt(card->sceneObject())},
+          {"seeThrough", card->covering()}};
+}
+
 }  // namespace
 
 json CupProbe(const Cup& cup) {
@@ -164,6 +179,7 @@ void InstallGameProbe(platform::Engine&) {
   platform::StateProbe::Set("level", [] { return json(LevelNumber()); });
   platform::StateProbe::Set("cup", [] { return CupState(); });
   platform::StateProbe::Set("outlets", [] { return OutletsState(); });
+  platform::StateProbe::Set("orderCard", [] { return OrderCardState(); });
   platform::StateProbe::Set("particles", [] { return json(CountInUse<WaterBall>()); });
   platform::StateProbe::Set("ice", [] { return json(CountInUse<Ice>()); });
   platform::StateProbe::Set("lines", [] { return json(CountLines()); });

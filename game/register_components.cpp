@@ -18,6 +18,8 @@
 #include "game/level/game_panel.h"
 #include "game/level/level_behaviour.h"
 #include "game/level/level_manager.h"
+#include "game/level/level_number_label.h"
+#include "game/level/see_through_card.h"
 #include "game/level/show_need_drink_number_item.h"
 #include "game/reward/bezier.h"
 #include "game/reward/coin_panel.h"
@@ -38,6 +40,8 @@ void RegisterGameComponents() {
   ComponentRegistry::Register<FrontDeskManager>();
   ComponentRegistry::Register<GamePanel>();
   ComponentRegistry::Register<ShowNeedDrinkNumberItem>();
+  ComponentRegistry::Register<LevelNumberLabel>();
+  ComponentRegistry::Register<SeeThroughCard>();
   ComponentRegistry::Register<GameManager>();
   ComponentRegistry::Register<Bezier>();
   ComponentRegistry::Register<CoinTween>();

@@ -285,7 +285,39 @@ def write_panel():
         node("SettingBtn", rect((-64, -350), (80, 80), anchor=(1, 1)), [image("UIPart/Art/SettingButton")], active=False),
         node("LevelNumber", rect((0, -60), (300, 60), anchor=(0.5, 1)), [text("", 40, (1, 1, 1, 1))], active=False),
     ]
-    write_json("UI/GamePanel.json", node("GamePanel", STRETCH, [{"type": "GamePanel"}], [front, dispenser] + extras))
+    panel = node("GamePanel", STRETCH, [{"type": "GamePanel"}], [front, dispenser] + extras)
+    fit_every_screen(panel)
+    write_json("UI/GamePanel.json", panel)
+
+
+# ---- every screen ------------------------------------------------------------------------------
+# The stations' cameras keep the reference view (750 x 1334) in full on every screen shape, the
+# way the canvas expands its reference resolution: on a tall phone both grow vertically, on a
+# tablet sideways. So the station areas are the reference rectangle, centred: what is anchored in
+# them keeps its place over the world (the bubble by the customer, the card under the outlets,
+# Restart over the drip tray) and lies inside the window at every shape. The level number is
+# anchored to the window's top, where both stations leave room.
+
+REFERENCE_AREA = rect((0, 0), (750, 1334))
+
+
+def child(parent, name):
+    return next(c for c in parent["children"] if c["name"] == name)
+
+
+def fit_every_screen(panel):
+    for name in ("FrontDeskScene", "DeverageDispenserScene"):
+        child(panel, name)["transform"] = dict(REFERENCE_AREA)
+    # The dispenser's card fades while liquid, ice or a line is behind it (its group's alpha).
+    card = child(child(panel, "DeverageDispenserScene"), "CustomerDemandD")
+    card["components"] = card.get("components", []) + [
+        {"type": "CanvasGroup", "alpha": 1},
+        {"type": "SeeThroughCard", "card": "DeverageDispenserScene/CustomerDemandD/CustomerDemandDBg",
+         "seeThroughAlpha": 0.25, "fadeSeconds": 0.15}]
+    label = child(panel, "LevelNumber")
+    label["transform"] = rect((0, -24), (300, 40), anchor=(0.5, 1))
+    label["components"] = [text("Level 1", 28, INK), {"type": "LevelNumberLabel"}]
+    label.pop("active", None)
 
 
 def write_emojis():

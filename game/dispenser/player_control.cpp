@@ -5,7 +5,14 @@
 #include "platform/input/input.h"
 #include "platform/physics/physics.h"
 #include "platform/render/camera.h"
+#include "platform/scene/engine.h"
 #include "platform/scene/scene_object.h"
+
+platform::Camera* PlayerControl::DispenserCamera(platform::Engine& engine) {
+  if (auto* control = engine.FindObjectOfType<PlayerControl>())
+    if (platform::Camera* camera = control->_camera.Get()) return camera;
+  return platform::Camera::main();
+}
 
 void PlayerControl::VisitFields(platform::FieldVisitor& v) { v("_camera", _camera); }
 

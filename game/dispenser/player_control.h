@@ -6,7 +6,8 @@
 
 namespace platform {
 class Camera;
-}
+class Engine;
+}  // namespace platform
 
 class PlayerControl final : public platform::Component {
   SL_COMPONENT(PlayerControl)
@@ -15,6 +16,10 @@ class PlayerControl final : public platform::Component {
   static constexpr float kRayLength = 199;  // world units
 
   platform::Ref<platform::Camera> _camera;  // the dispenser camera; set in the scene
+
+  // The camera the player sees the dispenser through: the active PlayerControl's, else the main
+  // camera; nullptr when there is none.
+  static platform::Camera* DispenserCamera(platform::Engine& engine);
 
   void VisitFields(platform::FieldVisitor& v) override;
   void OnFrame() override;

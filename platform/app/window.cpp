@@ -2,6 +2,7 @@
 
 #include "platform/app/detail/draw_frame.h"
 #include "platform/input/input.h"
+#include "platform/log/log.h"
 #include "platform/render/detail/frame.h"
 #include "platform/scene/engine.h"
 
@@ -29,9 +30,10 @@ struct Window::Impl {
 
 namespace {
 
-// The default size, scaled down (keeping its portrait shape) to fit the display's usable area.
-WindowSize FitDefault() {
-  WindowSize size = Window::kDefaultSize;
+// A size scaled down (keeping its shape) to fit the display's usable area: the default, or a
+// phone's own size such as 1080 x 2400 on a smaller monitor. The game lays itself out for the
+// window's shape, so a scaled-down phone shows what the phone would.
+WindowSize FitToDisplay(WindowSize size) {
   SDL_Rect usable;
   if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= 0 || usable.h <= 0) return size;
   double scale = std::min({1.0, 0.9 * usable.w / size.width, 0.9 * usable.h / size.height});
@@ -72,7 +74,11 @@ std::unique_ptr<Window> Window::Open(std::optional<WindowSize> size, std::string
   }
   std::unique_ptr<Window> w(new Window);
   w->_impl = std::make_unique<Impl>();
-  const WindowSize s = size ? *size : FitDefault();
+  const WindowSize s = FitToDisplay(size ? *size : Window::kDefaultSize);
+  if (size && (s.width != size->width || s.height != size->height))
+    log::Info("The window of " + std::to_string(size->width) + "x" + std::to_string(size->height) +
+              " is shown at " + std::to_string(s.width) + "x" + std::to_string(s.height) +
+              " to fit the display");
   w->_impl->window = SDL_CreateWindow("Sodaline", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, s.width,
                                       s.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!w->_impl->window) {

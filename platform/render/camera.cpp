@@ -92,6 +92,7 @@ void Camera::VisitFields(FieldVisitor& v) {
   v("backgroundColor", backgroundColor);
   v("viewportPosition", viewportPosition);
   v("viewportSize", viewportSize);
+  v("keepAspect", keepAspect);
 }
 
 void Camera::OnActivate() {
@@ -142,10 +143,18 @@ CameraProjection Camera::Projection(Vector2 size) const {
   p.fieldOfView = fieldOfView;
   p.nearClip = nearClipPlane;
   p.farClip = farClipPlane;
-  p.viewX = viewportPosition.x * size.x;
-  p.viewY = viewportPosition.y * size.y;
-  p.viewWidth = std::max(1e-3f, viewportSize.x * size.x);
-  p.viewHeight = std::max(1e-3f, viewportSize.y * size.y);
+  // A texture is drawn on whole; the screen only inside the content area.
+  ScreenArea area{0, 0, size.x, size.y};
+  if (!targetTexture) area = sceneObject().engine().settings().ContentArea(size);
+  p.viewX = area.x + viewportPosition.x * area.width;
+  p.viewY = area.y + viewportPosition.y * area.height;
+  p.viewWidth = std::max(1e-3f, viewportSize.x * area.width);
+  p.viewHeight = std::max(1e-3f, viewportSize.y * area.height);
+  if (keepAspect > 0 && p.aspect() < keepAspect) {
+    const float grow = keepAspect / p.aspect();
+    p.orthographicSize *= grow;
+    p.fieldOfView = 2 * std::atan(TanHalfFov(p.fieldOfView) * grow) * kRad2Deg;
+  }
   return p;
 }
 

@@ -7,6 +7,12 @@
 // size, or the target texture's size), origin top left, as the pointer is reported; the z of a
 // screen point is the distance in front of the camera along its forward.
 //
+// A camera that draws on the screen places its viewport inside the engine's content area (the
+// screen less the bars of a shape outside the project's aspect range). With `keepAspect` the view
+// never shows less than that width : height: on a narrower viewport it grows vertically (the
+// orthographic size or the field of view) instead of being cut at the sides, the way the canvas
+// expands its reference resolution, so that the world and the UI keep their proportions.
+//
 // Frame order (see render_system.h): cameras with a target texture first, then the screen
 // cameras, each group by ascending `depth` (creation order breaks ties).
 
@@ -66,6 +72,7 @@ class Camera : public Component {
   uint32_t cullingMask = ~0u;  // bit n: draw renderers on layer n
   CameraClearFlags clearFlags = CameraClearFlags::kSolidColor;
   Color backgroundColor{0.192f, 0.302f, 0.475f, 1};
+  float keepAspect = 0;  // the narrowest width : height always shown in full (0: the height is kept)
   Ref<RenderTexture> targetTexture;  // none: the screen
   // Viewport as fractions of the target, origin top left.
   Vector2 viewportPosition{0, 0};

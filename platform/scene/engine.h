@@ -66,6 +66,9 @@ class Engine {
   RandomSource& random() { return _random; }
   Vector2 screenSize() const { return _screenSize; }
   void SetScreenSize(Vector2 size) { _screenSize = size; }
+  // The part of the screen the game draws on (ProjectSettings::ContentArea): all of it unless
+  // the screen's shape lies outside the project's aspect range.
+  ScreenArea contentArea() const { return _settings.ContentArea(_screenSize); }
 
   // ---- objects -------------------------------------------------------------------------
   SceneObject& CreateObject(std::string name, Transform* parent = nullptr);

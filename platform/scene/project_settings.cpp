@@ -56,11 +56,25 @@ bool ProjectSettings::HasTag(std::string_view tag) const {
   return std::find(tags.begin(), tags.end(), tag) != tags.end();
 }
 
+ScreenArea ProjectSettings::ContentArea(Vector2 screen) const {
+  ScreenArea area{0, 0, screen.x, screen.y};
+  if (screen.x <= 0 || screen.y <= 0) return area;
+  const float aspect = screen.x / screen.y;
+  if (maxAspect > 0 && aspect > maxAspect) {
+    area.width = screen.y * maxAspect;
+    area.x = (screen.x - area.width) * 0.5f;
+  } else if (minAspect > 0 && aspect < minAspect) {
+    area.height = screen.x / minAspect;
+    area.y = (screen.y - area.height) * 0.5f;
+  }
+  return area;
+}
+
 // The file:
 //   {"layers": {"Default": 0, "Line": 8, ...}, "tags": ["Line", ...],
 //    "ignoreCollisions": [["Line", "Liquid_CocaCola"], ...],
 //    "gravity": [0, -9.81, 0], "gravity2D": [0, -9.81], "fixedStep": 0.02,
-//    "scenes": ["Scenes/Loading", "Scenes/Game"]}
+//    "scenes": ["Scenes/Loading", "Scenes/Game"], "aspectRange": [0.4286, 0.75]}
 std::optional<ProjectSettings> ProjectSettings::Parse(std::string_view text, std::string* error) {
   auto fail = [&](std::string why) -> std::optional<ProjectSettings> {
     if (error) *error = std::move(why);
@@ -103,6 +117,13 @@ std::optional<ProjectSettings> ProjectSettings::Parse(std::string_view text, std
     if (s.fixedStep <= 0) return fail("fixedStep must be positive");
     if (j.contains("scenes"))
       for (auto& p : j["scenes"]) s.scenes.push_back(p.get<std::string>());
+    if (j.contains("aspectRange")) {
+      auto& r = j["aspectRange"];
+      s.minAspect = r.at(0).get<float>();
+      s.maxAspect = r.at(1).get<float>();
+      if (!(s.minAspect >= 0 && s.maxAspect >= 0 && (s.maxAspect == 0 || s.minAspect <= s.maxAspect)))
+        return fail("aspectRange is [narrowest, widest] width : height, 0 for no bound");
+    }
   } catch (const nlohmann::json::exception& e) {
     return fail(std::string("ProjectSettings.json: ") + e.what());
   }

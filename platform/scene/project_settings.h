@@ -1,6 +1,7 @@
 #pragma once
 // Project-wide settings read from assets/ProjectSettings.json: layer names, tags, which layers
-// collide, gravity, the physics step and the list of scenes.
+// collide, gravity, the physics step, the list of scenes and the screen shapes the game is laid
+// out for.
 
 #include "platform/math/vector.h"
 
@@ -13,6 +14,12 @@
 
 namespace platform {
 
+// A rectangle of screen pixels, origin top left.
+struct ScreenArea {
+  float x = 0, y = 0, width = 0, height = 0;
+  bool operator==(const ScreenArea&) const = default;
+};
+
 struct ProjectSettings {
   static constexpr int kLayerCount = 32;
 
@@ -24,6 +31,10 @@ struct ProjectSettings {
   Vector2 gravity2D{0, -9.81f};
   float fixedStep = 0.02f;
   std::vector<std::string> scenes;  // resource paths of the scenes, by build index
+  // The narrowest and the widest width : height the game is laid out for (0: no bound). A screen
+  // outside the range shows the game in the largest centred area of the nearest bound, with bars
+  // around it (a landscape window letterboxes a portrait game).
+  float minAspect = 0, maxAspect = 0;
 
   ProjectSettings();
 
@@ -35,6 +46,9 @@ struct ProjectSettings {
   bool LayersCollide(int a, int b) const;
   void SetLayersCollide(int a, int b, bool collide);
   bool HasTag(std::string_view tag) const;
+  // The part of a screen of `screen` pixels that the game draws on (see minAspect / maxAspect):
+  // screen cameras place their viewports inside it and root canvases lay themselves over it.
+  ScreenArea ContentArea(Vector2 screen) const;
 
   // Parses the settings file text; an error message names what is wrong.
   static std::optional<ProjectSettings> Parse(std::string_view json, std::string* error);

@@ -41,7 +41,10 @@ bool Canvas::isRootCanvas() const {
 void Canvas::UpdateLayout() {
   if (!isRootCanvas()) return;
   RectTransform& rt = rectTransform();
-  const Vector2 screen = sceneObject().engine().screenSize();
+  // The canvas covers the content area (the screen without its bars), y up from the bottom.
+  const Engine& engine = sceneObject().engine();
+  const ScreenArea area = engine.contentArea();
+  const Vector2 screen{area.width, area.height};
   const float s = ScaleFor(screen);
   // Only what differs is set: each setter lays the whole tree out again.
   if (rt.anchorMin() != Vector2{} || rt.anchorMax() != Vector2{}) rt.SetAnchors({}, {});
@@ -49,7 +52,8 @@ void Canvas::UpdateLayout() {
   if (Vector2 size = screen / s; rt.sizeDelta() != size) rt.SetSizeDelta(size);
   if (Vector3 scale{s, s, 1}; rt.localScale() != scale) rt.SetLocalScale(scale);
   if (rt.rotation() != Quaternion::Identity()) rt.SetRotation(Quaternion::Identity());
-  if (Vector3 centre{screen.x * 0.5f, screen.y * 0.5f, 0}; rt.position() != centre) rt.SetPosition(centre);
+  const Vector3 centre{area.x + area.width * 0.5f, engine.screenSize().y - (area.y + area.height * 0.5f), 0};
+  if (rt.position() != centre) rt.SetPosition(centre);
 }
 
 void Canvas::OnCreate() {

@@ -1,7 +1,8 @@
 #pragma once
 // A canvas: the root of a user interface drawn over the scene, in the screen's plane.
 //
-// The canvas lays its rect transform over the whole screen. Its world space is the screen's:
+// The canvas lays its rect transform over the engine's content area: the whole screen unless its
+// shape lies outside the project's aspect range (Engine::contentArea). Its world space is the screen's:
 // one world unit is one screen pixel, origin at the bottom left, y up, so a world position
 // converts to screen pixels (origin top left) by flipping y. Inside, layout is in canvas units:
 // with the default scaling the reference resolution (750 x 1334, portrait) is scaled to fit the

@@ -6,6 +6,7 @@
 #include "platform/ui/detail/ui_draw.h"
 #include "platform/ui/graphic.h"
 
+#include <cmath>
 #include <vector>
 
 namespace platform::detail {
@@ -40,7 +41,12 @@ void DrawCanvases(SDL_Renderer* renderer, int width, int height) {
   Scratch& s = GetScratch();
   RootCanvasesInDrawOrder(engine, s.canvases);
   if (s.canvases.empty()) return;
-  s.target.Begin(renderer, SDL_Rect{0, 0, width, height});
+  // Nothing is drawn on the bars around the content area.
+  const ScreenArea area = engine.contentArea();
+  const int x0 = int(std::lround(area.x * sx)), y0 = int(std::lround(area.y * sy));
+  const int x1 = int(std::lround((area.x + area.width) * sx)),
+            y1 = int(std::lround((area.y + area.height) * sy));
+  s.target.Begin(renderer, SDL_Rect{x0, y0, x1 - x0, y1 - y0});
   for (platform::Canvas* canvas : s.canvases) {
     GraphicsInDrawOrder(*canvas, s.graphics);
     for (Graphic* g : s.graphics) {

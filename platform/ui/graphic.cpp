@@ -3,6 +3,7 @@
 #include "platform/scene/fields.h"
 #include "platform/scene/scene_object.h"
 #include "platform/ui/button.h"
+#include "platform/ui/canvas_group.h"
 
 namespace platform {
 
@@ -33,9 +34,10 @@ RectTransform& Graphic::rectTransform() const {
 }
 
 Color Graphic::drawColor() const {
-  if (!_tinter) return color;
+  const float group = CanvasGroup::AlphaAt(sceneObject());
+  if (!_tinter) return {color.r, color.g, color.b, color.a * group};
   Color tint = _tinter->tint();
-  return {color.r * tint.r, color.g * tint.g, color.b * tint.b, color.a * tint.a};
+  return {color.r * tint.r, color.g * tint.g, color.b * tint.b, color.a * tint.a * group};
 }
 
 void Graphic::PopulateMesh(UiMesh& mesh) const { mesh.AddQuad(rectTransform().rect(), drawColor()); }

@@ -44,7 +44,8 @@ class Graphic : public Component {
   bool raycastTarget = true;
 
   RectTransform& rectTransform() const;
-  // The colour drawn: `color` times the tint of a button that has this as its target graphic.
+  // The colour drawn: `color` times the tint of a button that has this as its target graphic,
+  // its alpha times the canvas groups above (CanvasGroup).
   Color drawColor() const;
 
   // Fills `mesh` with the geometry to draw (default: the rectangle in the draw colour).

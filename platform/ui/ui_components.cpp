@@ -5,6 +5,7 @@
 #include "platform/scene/component_registry.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
+#include "platform/ui/canvas_group.h"
 #include "platform/ui/circle_image.h"
 #include "platform/ui/detail/ui_draw.h"
 #include "platform/ui/image.h"
@@ -16,6 +17,7 @@ namespace platform {
 void RegisterUiComponents() {
   ComponentRegistry::RegisterTransform<RectTransform>("RectTransform");
   ComponentRegistry::Register<Canvas>();
+  ComponentRegistry::Register<CanvasGroup>();
   ComponentRegistry::Register<Image>();
   ComponentRegistry::Register<CircleImage>();
   ComponentRegistry::Register<Text>();

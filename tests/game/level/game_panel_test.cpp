@@ -4,6 +4,7 @@
 #include "framework/core/events.h"
 #include "framework/res/res_manager.h"
 #include "game/dispenser/cup.h"
+#include "game/level/level_manager.h"
 #include "platform/render/sprite.h"
 #include "platform/render/text_mesh.h"
 #include "platform/ui/image.h"
@@ -173,6 +174,25 @@ TEST_F(GamePanelTest, OnAPhoneTheDispenserOrderKeepsItsLayout) {
   auto& area =
       dynamic_cast<RectTransform&>(PanelChild("DeverageDispenserScene/CustomerDemandD")->transform());
   EXPECT_EQ(area.localScale(), platform::Vector3::One());
+}
+
+class LevelFourGamePanelTest : public GamePanelTest {
+ protected:
+  LevelFourGamePanelTest() { level = 4; }
+};
+
+// The stored level shows at the desk and at the dispenser, and a new number shows at once.
+TEST_F(LevelFourGamePanelTest, TheLevelNumberShowsAtBothStationsAndFollowsTheLevel) {
+  auto label = [&] { return PanelChild("LevelNumber")->GetComponent<platform::Text>()->text; };
+  Run(0.1f);
+  ASSERT_TRUE(PanelChildShown("LevelNumber"));
+  EXPECT_EQ(label(), "Level 4");
+  Click("FrontDeskScene/StartBtn");
+  Run(0.1f);
+  ASSERT_EQ(Stations()->currentGameScene, GameScenes::DeverageDispenserScene);
+  EXPECT_TRUE(PanelChildShown("LevelNumber"));
+  LevelManager::OrvoInstance()->SetLevelNumber(5);
+  EXPECT_EQ(label(), "Level 5");
 }
 
 TEST_F(GamePanelTest, RowTextRoundsTheAmountHalvesAwayFromZero) {

@@ -93,6 +93,70 @@ TEST_F(CameraTest, ViewportAndTargetTextureDecideThePixelSpace) {
   EXPECT_NEAR(c.aspect(), 2, 1e-5f);
 }
 
+// The reference view (half height 5 at 750 x 1334, so half width 2.811) stays whole on every
+// screen shape: a narrower screen sees more height, a wider one more width, the reference size
+// exactly the reference view. A perspective camera widens its field of view the same way.
+TEST_F(CameraTest, KeepAspectShowsTheReferenceViewWholeOnEveryShape) {
+  Camera& ortho = MakeCamera("ortho", true, {0, 0, -10});
+  ortho.orthographicSize = 5;
+  ortho.keepAspect = 750.0f / 1334.0f;
+  Camera& persp = MakeCamera("persp", false, {0, 0, -10});
+  persp.fieldOfView = 90;  // at distance 10: 10 above and below the centre
+  persp.keepAspect = ortho.keepAspect;
+  const float halfWidth = 5 * ortho.keepAspect;
+  struct Case {
+    Vector2 screen;
+    float halfHeight;  // of the orthographic view
+  } const kCases[] = {
+      {{750, 1334}, 5},                     // the reference: unchanged
+      {{400, 900}, halfWidth * 900 / 400},  // tall: the width is kept
+      {{768, 1024}, 5},                     // wide: the height is kept, more width shows
+      {{1080, 2400}, halfWidth * 2400 / 1080},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(std::to_string(int(c.screen.x)) + "x" + std::to_string(int(c.screen.y)));
+    engine.SetScreenSize(c.screen);
+    EXPECT_NEAR(ortho.Projection().orthographicSize, c.halfHeight, 1e-3f);
+    EXPECT_LE(ortho.WorldToScreenPoint({halfWidth, 5, 0}).x, c.screen.x + 0.01f);
+    EXPECT_GE(ortho.WorldToScreenPoint({halfWidth, 5, 0}).y, -0.01f);
+    // The perspective view, scaled by the same factor, sees the same corner at the same place.
+    const Vector3 corner{2 * halfWidth, 10, 0};
+    ExpectNear(persp.WorldToScreenPoint(corner), ortho.WorldToScreenPoint({halfWidth, 5, 0}), 0.05f);
+  }
+  EXPECT_EQ(ortho.orthographicSize, 5) << "the authored size stays";
+}
+
+// A screen whose shape lies outside the project's aspect range draws the game in a centred
+// area of the nearest bound; cameras on it place their view there, texture cameras do not.
+TEST_F(CameraTest, AScreenOutsideTheAspectRangeDrawsInItsCentredContentArea) {
+  engine.settings().minAspect = 9.0f / 21.0f;
+  engine.settings().maxAspect = 0.75f;
+  struct Case {
+    Vector2 screen;
+    ScreenArea area;
+  } const kCases[] = {
+      {{750, 1334}, {0, 0, 750, 1334}},          // inside the range: all of it
+      {{768, 1024}, {0, 0, 768, 1024}},          // exactly 3:4
+      {{1334, 750}, {385.75f, 0, 562.5f, 750}},  // landscape: bars left and right
+      {{300, 1000}, {0, 150, 300, 700}},         // taller than 9:21: bars above and below
+  };
+  Camera& c = MakeCamera("c", true, {0, 0, -10});
+  for (const Case& k : kCases) {
+    SCOPED_TRACE(std::to_string(int(k.screen.x)) + "x" + std::to_string(int(k.screen.y)));
+    engine.SetScreenSize(k.screen);
+    const ScreenArea area = engine.contentArea();
+    EXPECT_NEAR(area.x, k.area.x, 1e-2f);
+    EXPECT_NEAR(area.y, k.area.y, 1e-2f);
+    EXPECT_NEAR(area.width, k.area.width, 1e-2f);
+    EXPECT_NEAR(area.height, k.area.height, 1e-2f);
+    ExpectNear(c.WorldToScreenPoint({0, 0, 0}), {k.screen.x / 2, k.screen.y / 2, 10}, 1e-2f);
+    EXPECT_NEAR(c.WorldToScreenPoint({0, c.orthographicSize, 0}).y, k.area.y, 1e-2f) << "the view's top";
+  }
+  RenderTexture target(200, 100);
+  c.targetTexture = &target;
+  ExpectNear(c.WorldToScreenPoint({0, c.orthographicSize, 0}), {100, 0, 10}, 1e-2f);
+}
+
 TEST_F(CameraTest, MainPrefersTheTagThenTheFirstActiveCamera) {
   EXPECT_EQ(Camera::main(), nullptr);
   Camera& first = MakeCamera("first", true, {});

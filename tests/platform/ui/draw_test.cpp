@@ -5,6 +5,7 @@
 #include "platform/scene/engine.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
+#include "platform/ui/canvas_group.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
 #include "platform/ui/ui_components.h"
@@ -159,6 +160,36 @@ TEST_F(UiDrawTest, SpritesAreDrawnThroughTheImageColour) {
   bar->color = {0.5f, 0.5f, 1, 1};
   Render();
   ExpectAt(600, 100, {0.5f, 0.5f, 1, 1}, "tinted white sprite");
+}
+
+// A group's alpha fades everything below it as one, nested groups multiply, and what lies
+// outside the group is untouched.
+TEST_F(UiDrawTest, ACanvasGroupFadesItsWholeSubtree) {
+  CanvasGroup& group = button->sceneObject().AddComponent<CanvasGroup>();
+  group.alpha = 0.5f;
+  Render();
+  ExpectAt(250, 967, Color::Lerp(kPanel, kRed, 0.5f), "the button at half");
+  ExpectAt(200, 100, kGreen, "the bar outside the group");
+  bar->sceneObject().parent()->AddComponent<CanvasGroup>().alpha = 0.5f;  // the panel, above both
+  Render();
+  EXPECT_NEAR(label->drawColor().a, 0.25f, 1e-5f) << "nested groups multiply";
+  group.alpha = 1;
+  EXPECT_NEAR(label->drawColor().a, 0.5f, 1e-5f);
+}
+
+// A canvas lays itself over the content area of a screen outside the project's aspect range,
+// and draws nothing on the bars.
+TEST_F(UiDrawTest, TheCanvasCoversOnlyTheContentAreaOfALetterboxedScreen) {
+  engine.settings().maxAspect = 0.5f;  // 375 x 667 is wider: the content is 333.5 x 667
+  engine.Frame(0.02f);
+  Render();
+  const Color left = frame->GetPixel(5, 300), right = frame->GetPixel(kWidth - 5, 300);
+  EXPECT_TRUE(Near(left, Color::Black())) << Str(left);
+  EXPECT_TRUE(Near(right, Color::Black())) << Str(right);
+  EXPECT_TRUE(Near(frame->GetPixel(kWidth / 2, 300), kPanel)) << "the panel in the middle";
+  // The button's centre moved with the canvas: the middle of the screen, scaled to the area.
+  const Vector2 centre = UiScreenCenter(button->sceneObject().GetComponent<Image>()->rectTransform());
+  EXPECT_NEAR(centre.x, kWidth / 2.0f, 0.5f);
 }
 
 }  // namespace
