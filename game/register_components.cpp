@@ -1,5 +1,6 @@
 #include "game/register_components.h"
 
+#include "game/audio/game_sound.h"
 #include "game/demo/demo_director.h"
 #include "game/dispenser/cup.h"
 #include "game/dispenser/draw_line.h"
@@ -34,6 +35,7 @@ void RegisterGameComponents() {
   ComponentRegistry::Register<DemoBubble>();
   ComponentRegistry::Register<DemoSceneAdvance>();
   ComponentRegistry::Register<GameScenesManager>();
+  ComponentRegistry::Register<GameSound>();
   ComponentRegistry::Register<Customer>();
   ComponentRegistry::Register<CustomerManager>();
   ComponentRegistry::Register<FrontDeskManager>();

@@ -31,6 +31,9 @@ class AudioPlayer {
   // Wraps `audioSource` (owned by the manager's scene object) and turns its play-on-start off.
   explicit AudioPlayer(platform::AudioSource& audioSource);
 
+  // The event log's "channel" of this player's playbacks ("music", "sound"; "" writes none).
+  void SetChannel(std::string_view channel) { _channel = channel; }
+
   // The source's playback position in seconds.
   float PlayedTime() const;
   // The name of the source's clip, "" when it has none.
@@ -65,7 +68,9 @@ class AudioPlayer {
   void ChangeVolumeRate(float volumeRate);
 
  private:
-  void Finish();
+  // `cut`: the playback ends before its clip did (logged as a stop).
+  void Finish(bool cut);
+  void LogAudio(const char* call) const;
   void FadeStep(float deltaTime);
   platform::AudioSource& Source() const { return *_audioSource; }
 
@@ -81,6 +86,7 @@ class AudioPlayer {
   float _fadeFrom = 0;
   float _fadeTo = 0;
   Action _fadeCallback;
+  std::string _channel;
 };
 
 }  // namespace OrvoFramework

@@ -1,5 +1,7 @@
 #include "game/dispenser/draw_line.h"
 
+#include "framework/audio/audio_path.h"
+#include "game/audio/game_sound.h"
 #include "game/frontdesk/game_scenes_manager.h"
 #include "platform/input/input.h"
 #include "platform/physics/collider.h"
@@ -136,6 +138,7 @@ void DrawLine::AcceptSegment(platform::Vector3 q, platform::Vector3 p) {
 
 void DrawLine::ShowFailedLine(platform::Vector3 q, platform::Vector3 p) {
   if (!failedLine) {
+    GameSound::Effect(OrvoFramework::SEPath::LINE_REFUSED);
     platform::SceneObject& o = sceneObject().engine().CreateObject("FailedLine");
     failedLine = o;
     failedLineRenderer = AddLineRenderer(o, failedLineColor);
@@ -164,5 +167,6 @@ void DrawLine::Release() {
   }
   if (useGravity) lineObject.AddComponent<platform::Rigidbody2D>();
   lineObject.transform().SetPosition({0, 0, kCommittedZ});
+  GameSound::Effect(OrvoFramework::SEPath::LINE_DRAWN);
   if (!finishDraw.Empty()) finishDraw.Invoke();
 }

@@ -1,10 +1,12 @@
 #include "game/level/game_panel.h"
 
+#include "framework/audio/audio_path.h"
 #include "framework/core/event_manager.h"
 #include "framework/core/events.h"
 #include "framework/pool/object_pool.h"
 #include "framework/pool/object_pool_manager.h"
 #include "framework/res/res_manager.h"
+#include "game/audio/game_sound.h"
 #include "game/dispenser/draw_line.h"
 #include "game/dispenser/water_outlet_manager.h"
 #include "game/frontdesk/customer_manager.h"
@@ -195,6 +197,7 @@ void GamePanel::OnStartBtnBtnClick() {
 }
 
 void GamePanel::OnDoneBtnBtnClick() {
+  GameSound::Effect(OrvoFramework::SEPath::DONE);
   ShowDoneBtn(false);
   if (GameScenesManager* scenes = GameScenesManager::OrvoInstance()) scenes->EnterFrontDeskScene();
   if (DrawLine* lines = DrawLine::OrvoInstance()) lines->ClearAll();

@@ -3,6 +3,7 @@
 #include "framework/core/mono_manager.h"
 #include "framework/pool/object_pool_manager.h"
 #include "framework/ui/ui_manager.h"
+#include "game/audio/game_sound.h"
 #include "game/level/game_panel.h"
 #include "game/level/level_manager.h"
 #include "game/reward/coin_panel.h"
@@ -25,6 +26,7 @@ void GameApp::RegisterManagers() {
   // makes one of its own and the MonoManager added next stays a second, unused instance.
   self.AddComponent<GodManager>();
   self.AddComponent<OrvoFramework::MonoManager>();
+  self.AddComponent<GameSound>();
   platform::Engine& engine = self.engine();
   engine.CreateObject("ObjectPoolManager").AddComponent<OrvoFramework::ObjectPoolManager>();
   if (platform::SceneObject* ui = engine.FindObject("[UI]")) {
