@@ -16,6 +16,8 @@
 #include "game/level/game_panel.h"
 #include "game/level/level_behaviour.h"
 #include "game/level/level_manager.h"
+#include "game/level/pause_panel.h"
+#include "game/level/settings_panel.h"
 #include "game/level/show_need_drink_number_item.h"
 #include "game/reward/bezier.h"
 #include "game/reward/coin_panel.h"
@@ -40,6 +42,8 @@ void RegisterGameComponents() {
   ComponentRegistry::Register<CustomerManager>();
   ComponentRegistry::Register<FrontDeskManager>();
   ComponentRegistry::Register<GamePanel>();
+  ComponentRegistry::Register<SettingsPanel>();
+  ComponentRegistry::Register<PausePanel>();
   ComponentRegistry::Register<ShowNeedDrinkNumberItem>();
   ComponentRegistry::Register<GameManager>();
   ComponentRegistry::Register<Bezier>();

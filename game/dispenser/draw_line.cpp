@@ -9,6 +9,7 @@
 #include "platform/render/line_renderer.h"
 #include "platform/render/material.h"
 #include "platform/scene/engine.h"
+#include "platform/time/time.h"
 
 #include <algorithm>
 #include <cmath>
@@ -42,12 +43,15 @@ bool DrawLine::LineAlive() const {
 void DrawLine::OnFrame() {
   GameScenesManager* scenes = GameScenesManager::OrvoInstance();
   if (scenes && scenes->currentGameScene == GameScenes::FrontDeskScene) return;
-  if (platform::Input::GetPointerDown()) {
+  // While the game stands still (paused) no line starts or grows; one that was being drawn is
+  // still let go, so that a tap on the pause button leaves no empty line behind.
+  const bool still = platform::Time::timeScale() <= 0;
+  if (platform::Input::GetPointerDown() && !still) {
     isHolding = true;
     listPoint.clear();
     CreateLine();
   }
-  if (platform::Input::GetPointer() && isHolding) Hold();
+  if (platform::Input::GetPointer() && isHolding && !still) Hold();
   if (platform::Input::GetPointerUp() && isHolding) Release();
 }
 

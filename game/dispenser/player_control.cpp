@@ -6,10 +6,13 @@
 #include "platform/physics/physics.h"
 #include "platform/render/camera.h"
 #include "platform/scene/scene_object.h"
+#include "platform/time/time.h"
 
 void PlayerControl::VisitFields(platform::FieldVisitor& v) { v("_camera", _camera); }
 
 void PlayerControl::OnFrame() {
+  // The game stands still (paused): the outlets take no taps.
+  if (platform::Time::timeScale() <= 0) return;
   platform::Camera* camera = _camera.Get();
   if (!camera || !camera->sceneObject().activeInHierarchy() || !platform::Input::GetPointerDown()) return;
   const platform::Ray ray = camera->ScreenPointToRay(platform::Input::pointerPosition());
