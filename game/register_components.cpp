@@ -38,6 +38,7 @@ void RegisterGameComponents() {
   ComponentRegistry::Register<DemoSceneAdvance>();
   ComponentRegistry::Register<GameScenesManager>();
   ComponentRegistry::Register<GameSound>();
+  ComponentRegistry::Register<StreamSEManager>();
   ComponentRegistry::Register<Customer>();
   ComponentRegistry::Register<CustomerManager>();
   ComponentRegistry::Register<FrontDeskManager>();

@@ -1,5 +1,6 @@
 #include "game/audio/game_sound.h"
 
+#include "framework/audio/audio_manager_setting.h"
 #include "framework/audio/audio_path.h"
 #include "framework/audio/bgm_manager.h"
 #include "framework/audio/bgm_switcher.h"
@@ -35,6 +36,12 @@ bool AnyOutletOpen(platform::Engine& engine) {
 }
 
 }  // namespace
+
+void StreamSEManager::Init() {
+  AudioManager::Init();
+  const OrvoFramework::AudioManagerSetting& s = OrvoFramework::AudioManagerSetting::Entity();
+  ApplySettings(OrvoFramework::AudioCacheType::None, false, s.SEBaseVolume(), s.IsDestroySEManager());
+}
 
 void GameSound::Effect(std::string_view path, float volumeRate) {
   if (SEManager* se = SEManager::OrvoInstance()) se->Play(path, volumeRate);
@@ -73,12 +80,13 @@ void GameSound::KeepMusic() {
 }
 
 void GameSound::KeepPour() {
-  SEManager* se = SEManager::OrvoInstance();
-  if (!se) return;
-  const bool wanted = platform::Time::timeScale() > 0 && AnyOutletOpen(sceneObject().engine());
-  const bool sounding = Sounding(se->GetCurrentAudioNames(), SEPath::POUR);
+  StreamSEManager* streams = StreamSEManager::OrvoInstance();
+  if (!streams) return;
+  const bool wanted =
+      SEManager::IsOn() && platform::Time::timeScale() > 0 && AnyOutletOpen(sceneObject().engine());
+  const bool sounding = Sounding(streams->GetCurrentAudioNames(), SEPath::POUR);
   if (wanted && !sounding)
-    se->Play(SEPath::POUR, kPourVolume, 0, 1, /*isLoop=*/true);
+    streams->Play(SEPath::POUR, kPourVolume, /*isLoop=*/true);
   else if (!wanted && sounding)
-    se->Stop(SEPath::POUR);
+    streams->Stop(SEPath::POUR);
 }

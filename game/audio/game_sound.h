@@ -7,9 +7,14 @@
 //   - the pour loop sounds while an outlet is open and the game clock runs;
 //   - the station's music sounds while the music switch is on (so switching it back on, or a
 //     station change, starts the right loop).
-// A tap on any button plays the tap effect. The managers drop every request while their switch
+// The pour loop has a manager of its own (StreamSEManager, one player): the effect manager hands
+// its players out strictly in turn, so a loop among its one-shots would be cut by the tenth
+// effect after it (the landing drops come many a second). A tap on any button plays the tap
+// effect. The managers drop every request while their switch
 // is off (AudioBtnUI), so nothing here needs to ask.
 
+#include "framework/audio/audio_manager.h"
+#include "framework/audio/se_manager.h"
 #include "framework/core/mono_singleton.h"
 
 #include <string_view>
@@ -17,6 +22,24 @@
 namespace platform {
 class Button;
 }
+
+// Long-running effects (the pour), on the sound channel and its switch, one player.
+class StreamSEManager final : public OrvoFramework::AudioManager<StreamSEManager> {
+  SL_COMPONENT(StreamSEManager)
+
+ public:
+  static constexpr std::string_view AUDIO_DIRECTORY_PATH = OrvoFramework::SEManager::AUDIO_DIRECTORY_PATH;
+  static constexpr std::string_view kChannel = OrvoFramework::SEManager::kChannel;
+  static constexpr std::string_view kSwitchKey = OrvoFramework::SEManager::kSwitchKey;
+
+  void Play(std::string_view audioPath, float volumeRate, bool isLoop) {
+    RunPlayer(audioPath, volumeRate, 0, 1, isLoop);
+  }
+
+ protected:
+  void Init() override;
+  int _audioPlayerNum() const override { return 1; }
+};
 
 class GameSound final : public OrvoFramework::MonoSingleton<GameSound> {
   SL_COMPONENT(GameSound)
