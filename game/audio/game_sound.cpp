@@ -43,8 +43,13 @@ void StreamSEManager::Init() {
   ApplySettings(OrvoFramework::AudioCacheType::None, false, s.SEBaseVolume(), s.IsDestroySEManager());
 }
 
-void GameSound::Effect(std::string_view path, float volumeRate) {
-  if (SEManager* se = SEManager::OrvoInstance()) se->Play(path, volumeRate);
+void GameSound::Effect(std::string_view path, float volumeRate, float pitch) {
+  if (SEManager* se = SEManager::OrvoInstance()) se->Play(path, volumeRate, 0, pitch);
+}
+
+void GameSound::Drop(int n) {
+  static constexpr float kPitches[] = {1.0f, 0.92f, 1.06f, 0.96f, 1.1f};
+  Effect(SEPath::DROP, kDropVolume, kPitches[n % 5]);
 }
 
 void GameSound::OnCreate() {

@@ -53,8 +53,11 @@ class GameSound final : public OrvoFramework::MonoSingleton<GameSound> {
   static constexpr float kPourVolume = 0.45f;
   static constexpr float kDropVolume = 0.35f;
 
-  // Plays a one-shot effect (a path of SEPath) at `volumeRate`.
-  static void Effect(std::string_view path, float volumeRate = 1.0f);
+  // Plays a one-shot effect (a path of SEPath) at `volumeRate` and `pitch`.
+  static void Effect(std::string_view path, float volumeRate = 1.0f, float pitch = 1.0f);
+  // The landing drop of the `n`-th absorbed particle: its pitch steps through five values so
+  // that a run of drops patters instead of ticking.
+  static void Drop(int n);
 
   void OnCreate() override;
   void OnDestroy() override;

@@ -1,6 +1,5 @@
 #include "game/dispenser/cup.h"
 
-#include "framework/audio/audio_path.h"
 #include "framework/core/event_manager.h"
 #include "framework/core/events.h"
 #include "framework/core/unregister_trigger.h"
@@ -84,7 +83,7 @@ bool Cup::AddWater(float addNumber, DrinkName drinkName, platform::Color _color)
   number += addNumber;
   const float kindAmount = currentHaveDrinkNumber[drinkName] += addNumber;
   ++_absorbedNumber;
-  GameSound::Effect(OrvoFramework::SEPath::DROP, GameSound::kDropVolume);
+  GameSound::Drop(_absorbedNumber);
   // The glass shows each kind as a band of the colour it was poured in, stacked in the order the
   // kinds first arrived, each as thick as the kind's amount.
   if (liquid) liquid->SetBand(static_cast<int>(drinkName), {_color.r, _color.g, _color.b, 1}, kindAmount);
