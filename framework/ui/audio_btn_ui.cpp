@@ -35,7 +35,6 @@ void AudioBtnUI::SetOn(Target target, bool on) {
       platform::Haptics::SetEnabled(on);
       break;
   }
-  onSwitched.Invoke(target, on);
 }
 
 void AudioBtnUI::OnCreate() {

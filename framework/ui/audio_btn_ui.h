@@ -6,9 +6,8 @@
 // Each is on when nothing is stored. A click flips the switch at once (switching sound or music
 // off stops what sounds on that channel, and nothing plays on it until it is back on) and the
 // button's image shows `audioOnSprite` or `audioOffSprite`. When the button is created it shows
-// the stored state. `onSwitched` tells listeners (the game's music, say) of every flip.
+// the stored state.
 
-#include "platform/core/delegate.h"
 #include "platform/render/sprite.h"
 #include "platform/scene/component.h"
 #include "platform/scene/object.h"
@@ -38,9 +37,8 @@ class AudioBtnUI final : public platform::Component {
 
   // A switch's stored state (on without a store or a stored value).
   static bool IsOn(Target target);
-  // Stores the switch and applies it; then `onSwitched` runs.
+  // Stores the switch and applies it.
   static void SetOn(Target target, bool on);
-  static inline platform::Delegate<void(Target, bool)> onSwitched;
 
   // Takes the button and image of its own object and attaches the click handler.
   void OnCreate() override;
