@@ -13,6 +13,12 @@
 // fade to 0 completed), never when it is stopped or taken over by a new request; a fade's action
 // runs when that fade completes. Actions run synchronously, inside the call or frame that ended
 // the playback, and may call back into the manager.
+//
+// Every playback started with a clip is written to the event log (at the request, also when it
+// then waits out a start delay) as
+//   {"type": "audio", "call": "play", "channel": ..., "clip": name, "loop": b}
+// and every playback cut before its clip ended (stopped, taken over by a new request, or faded
+// out to 0) as the same with "call": "stop". A clip that plays to its end writes nothing more.
 
 #include "platform/audio/audio_source.h"
 #include "platform/core/delegate.h"
