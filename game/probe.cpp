@@ -1,5 +1,6 @@
 #include "game/probe.h"
 
+#include "framework/ui/audio_btn_ui.h"
 #include "game/dispenser/cup.h"
 #include "game/dispenser/ice.h"
 #include "game/dispenser/player_control.h"
@@ -9,6 +10,7 @@
 #include "game/frontdesk/customer_manager.h"
 #include "game/frontdesk/game_scenes_manager.h"
 #include "game/level/level_manager.h"
+#include "game/level/pause_panel.h"
 #include "game/level/see_through_card.h"
 #include "game/reward/game_manager.h"
 #include "platform/app/state_probe.h"
@@ -189,6 +191,14 @@ void InstallGameProbe(platform::Engine&) {
     const GameScenesManager* scenes = engine ? engine->FindObjectOfType<GameScenesManager>() : nullptr;
     return scenes ? json(GameScenesName(scenes->currentGameScene)) : json();
   });
+  // The player's switches, as stored, and whether the pause panel holds the game clock.
+  platform::StateProbe::Set("settings", [] {
+    using Target = OrvoFramework::AudioBtnUI::Target;
+    return json{{"sound", OrvoFramework::AudioBtnUI::IsOn(Target::Sound)},
+                {"music", OrvoFramework::AudioBtnUI::IsOn(Target::Music)},
+                {"vibration", OrvoFramework::AudioBtnUI::IsOn(Target::Vibration)}};
+  });
+  platform::StateProbe::Set("paused", [] { return json(PausePanel::IsPaused()); });
   platform::StateProbe::Set("order", [] {
     const Customer* customer = CustomerAtDesk();
     return customer ? OrderJson(*customer) : json();

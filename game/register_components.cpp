@@ -4,6 +4,7 @@
 #include "game/app/game_app.h"
 #include "game/app/god_manager.h"
 #include "game/app/managers.h"
+#include "game/audio/game_sound.h"
 #include "game/dispenser/cup.h"
 #include "game/dispenser/draw_line.h"
 #include "game/dispenser/ice.h"
@@ -19,7 +20,9 @@
 #include "game/level/level_behaviour.h"
 #include "game/level/level_manager.h"
 #include "game/level/level_number_label.h"
+#include "game/level/pause_panel.h"
 #include "game/level/see_through_card.h"
+#include "game/level/settings_panel.h"
 #include "game/level/show_need_drink_number_item.h"
 #include "game/reward/bezier.h"
 #include "game/reward/coin_panel.h"
@@ -35,10 +38,14 @@
 void RegisterGameComponents() {
   using platform::ComponentRegistry;
   ComponentRegistry::Register<GameScenesManager>();
+  ComponentRegistry::Register<GameSound>();
+  ComponentRegistry::Register<StreamSEManager>();
   ComponentRegistry::Register<Customer>();
   ComponentRegistry::Register<CustomerManager>();
   ComponentRegistry::Register<FrontDeskManager>();
   ComponentRegistry::Register<GamePanel>();
+  ComponentRegistry::Register<SettingsPanel>();
+  ComponentRegistry::Register<PausePanel>();
   ComponentRegistry::Register<ShowNeedDrinkNumberItem>();
   ComponentRegistry::Register<LevelNumberLabel>();
   ComponentRegistry::Register<SeeThroughCard>();

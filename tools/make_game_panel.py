@@ -259,7 +259,7 @@ def write_panel():
     ])
     start = node("StartBtn", rect((0, 190), (320, 118), anchor=(0.5, 0)), button("UIPart/Art/ButtonStart"),
                  [node("StartText", rect((0, 4), (300, 90)), [text("START", 50, (1, 1, 1, 1))])])
-    front = node("FrontDeskScene", STRETCH, [], [front_demand, start])
+    front = node("FrontDeskScene", STRETCH, [], [front_demand, start] + settings_button())
 
     # Dispenser order: anchored on the right edge so that the card's top clears the outlets (the
     # code slides the area to (-127.6, -223.9) from this anchor); rows at x -119.2 from y 55 down
@@ -274,7 +274,8 @@ def write_panel():
     done = node("DoneBtn", rect((0, 0), (300, 110), anchor=(0.5, 0.5)), button("UIPart/Art/ButtonDone"),
                 [node("DoneText", rect((0, 4), (280, 90)), [text("DONE", 48, (1, 1, 1, 1))])], active=False)
     restart = node("RestartBtn", rect((58, 44), (80, 80), anchor=(0, 0)), button("UIPart/Art/RestartButton"))
-    dispenser = node("DeverageDispenserScene", STRETCH, [], [dispenser_demand, done, restart], active=False)
+    dispenser = node("DeverageDispenserScene", STRETCH, [], [dispenser_demand, done, restart] + pause_button(),
+                     active=False)
 
     # Settings, sound and vibration toggles and the tutorial hand belong to other screens of the
     # game; the layout keeps their places, hidden.
@@ -318,6 +319,24 @@ def fit_every_screen(panel):
     label["transform"] = rect((0, -24), (300, 40), anchor=(0.5, 1))
     label["components"] = [text("Level 1", 28, INK), {"type": "LevelNumberLabel"}]
     label.pop("active", None)
+
+
+# ---- settings and pause buttons ----------------------------------------------------------------
+# The desk's settings button (under the coin and diamond counters, top right) and the
+# dispenser's pause button (bottom right, over the drip tray, across from Restart). They open SettingsPanel and
+# PausePanel (tools/make_ui_templates.py).
+
+PAUSE_BARS = ('<rect x="34" y="30" width="11" height="40" rx="3" fill="#ffffff"/>'
+              '<rect x="55" y="30" width="11" height="40" rx="3" fill="#ffffff"/>')
+
+
+def settings_button():
+    write("UIPart/Art/PauseButton.svg", ROUND.format(inner=PAUSE_BARS))
+    return [node("SettingsBtn", rect((-64, -150), (88, 88), anchor=(1, 1)), button("UIPart/Art/SettingButton"))]
+
+
+def pause_button():
+    return [node("PauseBtn", rect((-58, 44), (80, 80), anchor=(1, 0)), button("UIPart/Art/PauseButton"))]
 
 
 def write_emojis():

@@ -101,3 +101,112 @@ write("FailPanel", panel("FailPanel", [
         node("FailText", rect((0.5, 0.5), (0.5, 0.5), (0, 4), (460, 90)), [text("Wrong drink!", 54, WHITE)]),
     ]),
 ]))
+
+# ---- Settings and pause ------------------------------------------------------------------------
+# The settings panel (three switches, each an AudioBtnUI on a button: sound, music, vibration)
+# and the pause panel of the dispenser (Resume, Restart, Settings), with their art.
+
+def write_sprite(name, svg):
+    with open(os.path.join(OUT, "Sprites", name + ".svg"), "w") as f:
+        f.write(svg)
+
+INK = (0.23, 0.16, 0.12, 1)
+
+WINDOW_SVG = """<svg xmlns="http://www.w3.org/2000/svg" width="300" height="300" viewBox="0 0 300 300">
+  <rect x="6" y="14" width="288" height="282" rx="36" fill="#5a3a20" opacity="0.3"/>
+  <rect x="4" y="4" width="292" height="284" rx="36" fill="#fffaf2" stroke="#f0b35a" stroke-width="6"/>
+  <rect x="24" y="18" width="252" height="46" rx="20" fill="#ffe2b0" opacity="0.7"/>
+</svg>
+"""
+
+def switch_svg(on):
+    # A sliding switch: green with the knob right when on, grey with the knob left when off.
+    track, edge, knob_x = ("#3fc45a", "#1f7a33", 92) if on else ("#b9b2aa", "#7d766f", 38)
+    mark = ('<path d="M28 40 L36 48 L52 30" fill="none" stroke="#ffffff" stroke-width="7" stroke-linecap="round" stroke-linejoin="round"/>'
+            if on else
+            '<path d="M84 30 L104 50 M104 30 L84 50" fill="none" stroke="#ffffff" stroke-width="7" stroke-linecap="round"/>')
+    return f"""<svg xmlns="http://www.w3.org/2000/svg" width="130" height="80" viewBox="0 0 130 80">
+  <rect x="3" y="9" width="124" height="68" rx="34" fill="{edge}"/>
+  <rect x="3" y="3" width="124" height="68" rx="34" fill="{track}" stroke="{edge}" stroke-width="4"/>
+  {mark}
+  <circle cx="{knob_x}" cy="38" r="27" fill="#ffffff" stroke="{edge}" stroke-width="3"/>
+</svg>
+"""
+
+# Row icons, drawn in the cards' ink.
+GLYPHS = {
+    "IconSound": '<path d="M14 38 H26 L42 24 V76 L26 62 H14 Z" fill="#3b2a20"/>'
+                 '<path d="M54 36 Q62 50 54 64 M62 28 Q76 50 62 72" fill="none" stroke="#3b2a20" stroke-width="6" stroke-linecap="round"/>',
+    "IconMusic": '<path d="M36 70 V24 L74 16 V62" fill="none" stroke="#3b2a20" stroke-width="7" stroke-linejoin="round"/>'
+                 '<ellipse cx="28" cy="72" rx="11" ry="9" fill="#3b2a20"/><ellipse cx="66" cy="64" rx="11" ry="9" fill="#3b2a20"/>',
+    "IconVibration": '<rect x="34" y="18" width="32" height="64" rx="7" fill="#3b2a20"/>'
+                     '<rect x="40" y="26" width="20" height="42" rx="3" fill="#fffaf2"/>'
+                     '<path d="M22 34 L16 42 L22 50 L16 58 L22 66 M78 34 L84 42 L78 50 L84 58 L78 66" fill="none" stroke="#3b2a20" stroke-width="5" stroke-linecap="round"/>',
+}
+
+BLUE_BUTTON_SVG = """<svg xmlns="http://www.w3.org/2000/svg" width="380" height="130" viewBox="0 0 380 130">
+  <defs>
+    <linearGradient id="g" x1="0" y1="0" x2="0" y2="1">
+      <stop offset="0" stop-color="#6cc0ff"/>
+      <stop offset="1" stop-color="#2f7fd6"/>
+    </linearGradient>
+  </defs>
+  <rect x="4" y="14" width="372" height="112" rx="44" fill="#1c4f8c"/>
+  <rect x="4" y="4" width="372" height="112" rx="44" fill="url(#g)" stroke="#ffffff" stroke-width="5"/>
+  <rect x="30" y="14" width="320" height="30" rx="15" fill="#ffffff" opacity="0.25"/>
+</svg>
+"""
+
+def write_settings_art():
+    write_sprite("Window", WINDOW_SVG)
+    write_sprite("SwitchOn", switch_svg(True))
+    write_sprite("SwitchOff", switch_svg(False))
+    write_sprite("ButtonBlue", BLUE_BUTTON_SVG)
+    for name, inner in GLYPHS.items():
+        write_sprite(name, f'<svg xmlns="http://www.w3.org/2000/svg" width="100" height="100" viewBox="0 0 100 100">{inner}</svg>\n')
+
+def window(height, title, children):
+    return node("Window", rect((0.5, 0.5), (0.5, 0.5), (0, 0), (580, height)), [image("Window", raycast=True)], [
+        # On the window art's title band, which runs from 18 to 64 of its 300 units.
+        node("Title", rect((0.5, 1), (0.5, 1), (0, -round(height * 41 / 300)), (500, 70)), [text(title, 50, INK)]),
+    ] + children)
+
+def wide_button(name, sprite, label, y):
+    return node(name, rect((0.5, 1), (0.5, 1), (0, y), (400, 124)),
+                [image(sprite, raycast=True), {"type": "Button"}], [
+        node(name[:-3] + "Text", rect((0.5, 0.5), (0.5, 0.5), (0, 6), (360, 80)), [text(label, 46, WHITE)]),
+    ])
+
+# target: AudioBtnUI's Sound 0, Music 1, Vibration 2.
+SWITCHES = [("SoundToggle", "Sound", "IconSound", 0), ("MusicToggle", "Music", "IconMusic", 1),
+            ("VibrationToggle", "Vibration", "IconVibration", 2)]
+
+def switch_row(name, label, icon, target, y):
+    return [
+        node(name[:-6] + "Icon", rect((0, 1), (0, 1), (90, y), (72, 72)), [image(icon)]),
+        node(name[:-6] + "Label", rect((0, 1), (0, 1), (140, y), (240, 70), (0, 0.5)), [text(label, 42, INK, 3)]),
+        node(name, rect((1, 1), (1, 1), (-110, y), (130, 80)),
+             [image("SwitchOn", raycast=True), {"type": "Button"},
+              {"type": "AudioBtnUI", "target": target, "audioOnSprite": "UI/Sprites/SwitchOn",
+               "audioOffSprite": "UI/Sprites/SwitchOff"}]),
+    ]
+
+def write_settings_panels():
+    write_settings_art()
+    rows = []
+    for i, (name, label, icon, target) in enumerate(SWITCHES):
+        rows += switch_row(name, label, icon, target, -205 - 110 * i)
+    write("SettingsPanel", panel("SettingsPanel", [
+        node("PanelBG", full(), [image(color=(0, 0, 0, 0.6), raycast=True)]),
+        window(700, "Settings", rows + [wide_button("CloseBtn", "ButtonGreen", "OK", -595)]),
+    ]))
+    write("PausePanel", panel("PausePanel", [
+        node("PanelBG", full(), [image(color=(0, 0, 0, 0.6), raycast=True)]),
+        window(680, "Paused", [
+            wide_button("ResumeBtn", "ButtonGreen", "Resume", -225),
+            wide_button("RestartBtn", "ButtonOrange", "Restart", -375),
+            wide_button("SettingsBtn", "ButtonBlue", "Settings", -525),
+        ]),
+    ]))
+
+write_settings_panels()

@@ -8,6 +8,9 @@
 // with PathToName, so "BGM/Battle/battle27" and "battle27" are the same. Clips are looked up by
 // resource path through ResManager; with AudioCacheType::Used the manager also keeps them by name
 // (misses too, so a missing clip is looked up once).
+//
+// Each manager has the player's on/off switch of its channel (`T::kSwitchKey` in the store, 1 on
+// by default): while it is off every request is dropped, and switching it off stops what sounds.
 
 #include "framework/audio/audio_cache_type.h"
 #include "framework/audio/audio_player.h"
@@ -16,6 +19,7 @@
 #include "platform/core/strings.h"
 #include "platform/log/log.h"
 #include "platform/scene/engine.h"
+#include "platform/store/store.h"
 
 #include <map>
 #include <string>
@@ -28,6 +32,18 @@ template <class T>
 class AudioManager : public MonoSingleton<T> {
  public:
   using Action = AudioPlayer::Action;
+
+  // The channel's switch: on when no store is open or nothing is stored.
+  static bool IsOn() {
+    return !platform::KeyValueStore::HasCurrent() || platform::Store::GetInt(T::kSwitchKey, 1) != 0;
+  }
+  // Stores the switch; off stops every playback of the manager (if it exists). Turning it back on
+  // starts nothing by itself: the next request plays.
+  static void SetOn(bool on) {
+    if (platform::KeyValueStore::HasCurrent()) platform::Store::SetInt(T::kSwitchKey, on ? 1 : 0);
+    if (on || !platform::Engine::HasCurrent()) return;
+    if (T* manager = platform::Engine::Current().template FindObjectOfType<T>()) manager->Stop();
+  }
 
   // How many players this manager has (fixed by its settings at Init).
   int AudioPlayerNum() const { return _audioPlayerNum(); }
@@ -106,8 +122,10 @@ class AudioManager : public MonoSingleton<T> {
   void Init() override {
     MonoSingleton<T>::Init();
     const int count = _audioPlayerNum();
-    for (int i = 0; i < count; ++i)
+    for (int i = 0; i < count; ++i) {
       _audioPlayerList.emplace_back(this->sceneObject().template AddComponent<platform::AudioSource>());
+      _audioPlayerList.back().SetChannel(T::kChannel);
+    }
   }
 
   // Start-up: a new scene object named after the manager's type, carrying the manager (whose
@@ -135,9 +153,10 @@ class AudioManager : public MonoSingleton<T> {
   }
 
   // Hands the request to the next player in the rotation. A manager whose settings gave it no
-  // players drops the request with a warning.
+  // players drops the request with a warning; one whose switch is off drops it silently.
   void RunPlayer(platform::AudioClip* audioClip, float volumeRate, float delay, float pitch, bool isLoop,
                  Action callback = {}) {
+    if (!IsOn()) return;
     if (_audioPlayerList.empty()) {
       platform::log::Warning(std::string(T::StaticTypeName()) +
                              " has no audio players; the request is dropped");
@@ -147,6 +166,7 @@ class AudioManager : public MonoSingleton<T> {
   }
   void RunPlayer(std::string_view audioPath, float volumeRate, float delay, float pitch, bool isLoop,
                  Action callback = {}) {
+    if (!IsOn()) return;
     RunPlayer(GetAudioClip(audioPath), volumeRate, delay, pitch, isLoop, std::move(callback));
   }
 

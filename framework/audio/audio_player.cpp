@@ -1,5 +1,6 @@
 #include "framework/audio/audio_player.h"
 
+#include "platform/log/event_log.h"
 #include "platform/math/vector.h"
 #include "platform/time/time.h"
 
@@ -22,7 +23,7 @@ void AudioPlayer::Play(platform::AudioClip* audioClip, float baseVolume, float v
                        float pitch, bool isLoop, Action callback) {
   if (_currentState != State::Wait) {
     _callback = nullptr;  // the interrupted playback does not complete
-    Finish();
+    Finish(true);
   }
   platform::AudioSource& source = Source();
   source.Stop();
@@ -33,6 +34,7 @@ void AudioPlayer::Play(platform::AudioClip* audioClip, float baseVolume, float v
   source.SetLoop(isLoop);
   _callback = std::move(callback);
   source.SetClip(audioClip);
+  if (audioClip) LogAudio("play");
   if (delay > 0) {
     _currentState = State::Delay;
   } else {
@@ -46,7 +48,7 @@ void AudioPlayer::Update() {
   switch (_currentState) {
     case State::Playing:
       // Stopped at position 0: a non-looping clip has played to its end (or there is no clip).
-      if (!Source().isPlaying() && platform::math::Approximately(Source().time(), 0.0f)) Finish();
+      if (!Source().isPlaying() && platform::math::Approximately(Source().time(), 0.0f)) Finish(false);
       break;
     case State::Delay:
       _currentDelay -= deltaTime;
@@ -80,7 +82,7 @@ void AudioPlayer::FadeStep(float deltaTime) {
     // The fade is over: a later pause and resume must not run through it (and its action) again.
     _fadeDuration = 0;
   } else {
-    Finish();
+    Finish(true);
   }
   if (_fadeCallback) {
     Action callback = _fadeCallback;  // the action may start a new fade on this player
@@ -88,7 +90,16 @@ void AudioPlayer::FadeStep(float deltaTime) {
   }
 }
 
-void AudioPlayer::Finish() {
+void AudioPlayer::LogAudio(const char* call) const {
+  if (_channel.empty()) return;
+  const platform::AudioSource& source = Source();
+  platform::EmitEvent(
+      "audio",
+      {{"call", call}, {"channel", _channel}, {"clip", CurrentAudioName()}, {"loop", source.loop()}});
+}
+
+void AudioPlayer::Finish(bool cut) {
+  if (cut && _currentState != State::Wait && Source().clip()) LogAudio("stop");
   _currentState = State::Wait;
   platform::AudioSource& source = Source();
   source.Stop();
@@ -103,7 +114,7 @@ void AudioPlayer::Finish() {
 
 void AudioPlayer::Stop() {
   _callback = nullptr;
-  Finish();
+  Finish(true);
 }
 
 void AudioPlayer::Stop(std::string_view audioName) {

@@ -13,6 +13,12 @@
 // fade to 0 completed), never when it is stopped or taken over by a new request; a fade's action
 // runs when that fade completes. Actions run synchronously, inside the call or frame that ended
 // the playback, and may call back into the manager.
+//
+// Every playback started with a clip is written to the event log (at the request, also when it
+// then waits out a start delay) as
+//   {"type": "audio", "call": "play", "channel": ..., "clip": name, "loop": b}
+// and every playback cut before its clip ended (stopped, taken over by a new request, or faded
+// out to 0) as the same with "call": "stop". A clip that plays to its end writes nothing more.
 
 #include "platform/audio/audio_source.h"
 #include "platform/core/delegate.h"
@@ -30,6 +36,9 @@ class AudioPlayer {
 
   // Wraps `audioSource` (owned by the manager's scene object) and turns its play-on-start off.
   explicit AudioPlayer(platform::AudioSource& audioSource);
+
+  // The event log's "channel" of this player's playbacks ("music", "sound"; "" writes none).
+  void SetChannel(std::string_view channel) { _channel = channel; }
 
   // The source's playback position in seconds.
   float PlayedTime() const;
@@ -65,7 +74,9 @@ class AudioPlayer {
   void ChangeVolumeRate(float volumeRate);
 
  private:
-  void Finish();
+  // `cut`: the playback ends before its clip did (logged as a stop).
+  void Finish(bool cut);
+  void LogAudio(const char* call) const;
   void FadeStep(float deltaTime);
   platform::AudioSource& Source() const { return *_audioSource; }
 
@@ -81,6 +92,7 @@ class AudioPlayer {
   float _fadeFrom = 0;
   float _fadeTo = 0;
   Action _fadeCallback;
+  std::string _channel;
 };
 
 }  // namespace OrvoFramework

@@ -14,6 +14,9 @@ class BGMManager final : public AudioManager<BGMManager> {
  public:
   // The resource folder of the music clips.
   static constexpr std::string_view AUDIO_DIRECTORY_PATH = "BGM";
+  // The event log's channel of its playbacks, and the store key of its on/off switch.
+  static constexpr std::string_view kChannel = "music";
+  static constexpr std::string_view kSwitchKey = "musicIsOn";
 
   // Start-up: creates a scene object "BGMManager" with the manager when the settings ask for it.
   static void Initialize();

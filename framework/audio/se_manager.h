@@ -15,6 +15,9 @@ class SEManager final : public AudioManager<SEManager> {
  public:
   // The resource folder of the effect clips.
   static constexpr std::string_view AUDIO_DIRECTORY_PATH = "SE";
+  // The event log's channel of its playbacks, and the store key of its on/off switch.
+  static constexpr std::string_view kChannel = "sound";
+  static constexpr std::string_view kSwitchKey = "soundIsOn";
 
   // Start-up: creates a scene object "SEManager" with the manager when the settings ask for it.
   static void Initialize();

@@ -4,6 +4,7 @@
 #include "framework/pool/object_pool_manager.h"
 #include "framework/ui/ui_manager.h"
 #include "game/app/god_manager.h"
+#include "game/audio/game_sound.h"
 #include "game/level/game_panel.h"
 #include "game/reward/coin_panel.h"
 #include "game/reward/coin_tween_panel.h"
@@ -23,6 +24,7 @@ void GameApp::RegisterManagers() {
   // makes one of its own and the MonoManager added next stays a second, unused instance.
   self.AddComponent<GodManager>();
   self.AddComponent<OrvoFramework::MonoManager>();
+  self.AddComponent<GameSound>();
   platform::Engine& engine = self.engine();
   engine.CreateObject("ObjectPoolManager").AddComponent<OrvoFramework::ObjectPoolManager>();
   if (platform::SceneObject* ui = engine.FindObject("[UI]")) {

@@ -4,6 +4,7 @@
 #include "framework/core/events.h"
 #include "framework/core/unregister_trigger.h"
 #include "framework/ui/ui_manager.h"
+#include "game/audio/game_sound.h"
 #include "game/dispenser/haptic_pulse.h"
 #include "game/dispenser/percent.h"
 #include "game/level/game_panel.h"
@@ -82,6 +83,7 @@ bool Cup::AddWater(float addNumber, DrinkName drinkName, platform::Color _color)
   number += addNumber;
   const float kindAmount = currentHaveDrinkNumber[drinkName] += addNumber;
   ++_absorbedNumber;
+  GameSound::Drop(_absorbedNumber);
   // The glass shows each kind as a band of the colour it was poured in, stacked in the order the
   // kinds first arrived, each as thick as the kind's amount.
   if (liquid) liquid->SetBand(static_cast<int>(drinkName), {_color.r, _color.g, _color.b, 1}, kindAmount);

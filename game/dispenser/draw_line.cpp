@@ -1,5 +1,7 @@
 #include "game/dispenser/draw_line.h"
 
+#include "framework/audio/audio_path.h"
+#include "game/audio/game_sound.h"
 #include "game/frontdesk/game_scenes_manager.h"
 #include "platform/input/input.h"
 #include "platform/math/vector.h"
@@ -8,6 +10,7 @@
 #include "platform/render/line_renderer.h"
 #include "platform/render/material.h"
 #include "platform/scene/engine.h"
+#include "platform/time/time.h"
 
 #include <algorithm>
 #include <cmath>
@@ -40,12 +43,15 @@ bool DrawLine::LineAlive() const {
 void DrawLine::OnFrame() {
   GameScenesManager* scenes = GameScenesManager::OrvoInstance();
   if (scenes && scenes->currentGameScene == GameScenes::FrontDeskScene) return;
-  if (platform::Input::GetPointerDown()) {
+  // While the game stands still (paused) no line starts or grows; one that was being drawn is
+  // still let go, so that a tap on the pause button leaves no empty line behind.
+  const bool still = platform::Time::timeScale() <= 0;
+  if (platform::Input::GetPointerDown() && !still) {
     isHolding = true;
     listPoint.clear();
     CreateLine();
   }
-  if (platform::Input::GetPointer() && isHolding) Hold();
+  if (platform::Input::GetPointer() && isHolding && !still) Hold();
   if (platform::Input::GetPointerUp() && isHolding) Release();
 }
 
@@ -136,6 +142,7 @@ void DrawLine::AcceptSegment(platform::Vector3 q, platform::Vector3 p) {
 
 void DrawLine::ShowFailedLine(platform::Vector3 q, platform::Vector3 p) {
   if (!failedLine) {
+    GameSound::Effect(OrvoFramework::SEPath::LINE_REFUSED);
     platform::SceneObject& o = sceneObject().engine().CreateObject("FailedLine");
     failedLine = o;
     failedLineRenderer = AddLineRenderer(o, failedLineColor);
@@ -164,5 +171,6 @@ void DrawLine::Release() {
   }
   if (useGravity) lineObject.AddComponent<platform::Rigidbody2D>();
   lineObject.transform().SetPosition({0, 0, kCommittedZ});
+  GameSound::Effect(OrvoFramework::SEPath::LINE_DRAWN);
   if (!finishDraw.Empty()) finishDraw.Invoke();
 }

@@ -7,6 +7,7 @@
 #include "platform/render/camera.h"
 #include "platform/scene/engine.h"
 #include "platform/scene/scene_object.h"
+#include "platform/time/time.h"
 
 platform::Camera* PlayerControl::DispenserCamera(platform::Engine& engine) {
   if (auto* control = engine.FindObjectOfType<PlayerControl>())
@@ -17,6 +18,8 @@ platform::Camera* PlayerControl::DispenserCamera(platform::Engine& engine) {
 void PlayerControl::VisitFields(platform::FieldVisitor& v) { v("_camera", _camera); }
 
 void PlayerControl::OnFrame() {
+  // The game stands still (paused): the outlets take no taps.
+  if (platform::Time::timeScale() <= 0) return;
   platform::Camera* camera = _camera.Get();
   if (!camera || !camera->sceneObject().activeInHierarchy() || !platform::Input::GetPointerDown()) return;
   const platform::Ray ray = camera->ScreenPointToRay(platform::Input::pointerPosition());

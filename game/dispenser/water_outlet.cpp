@@ -1,7 +1,9 @@
 #include "game/dispenser/water_outlet.h"
 
+#include "framework/audio/audio_path.h"
 #include "framework/pool/object_pool.h"
 #include "framework/pool/object_pool_manager.h"
+#include "game/audio/game_sound.h"
 #include "game/dispenser/ice.h"
 #include "game/dispenser/water_ball.h"
 #include "platform/physics/rigidbody.h"
@@ -43,6 +45,7 @@ void WaterOutlet::OnCreate() {
 void WaterOutlet::Open() {
   if (opening) return;
   platform::Haptics::PlaySoftImpact();
+  GameSound::Effect(OrvoFramework::SEPath::OUTLET_OPEN);
   opening = true;
   if (platform::Transform* handle = waterOutletSwitch.Get()) {
     // A turn still running (a quick close and open) gives way to the new one.
@@ -55,6 +58,7 @@ void WaterOutlet::Open() {
 
 void WaterOutlet::Close() {
   if (!opening) return;
+  GameSound::Effect(OrvoFramework::SEPath::OUTLET_CLOSE);
   if (platform::Transform* handle = waterOutletSwitch.Get()) {
     platform::tween::KillTweensOf(*handle);
     platform::tween::LocalRotate(*handle, {0, 0, 0}, kSwitchSeconds).SetEase(platform::Ease::kLinear);

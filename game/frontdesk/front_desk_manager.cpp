@@ -1,9 +1,11 @@
 #include "game/frontdesk/front_desk_manager.h"
 
+#include "framework/audio/audio_path.h"
 #include "framework/core/event_manager.h"
 #include "framework/core/timer_manager.h"
 #include "framework/pool/object_pool_manager.h"
 #include "framework/ui/ui_manager.h"
+#include "game/audio/game_sound.h"
 #include "game/dispenser/cup.h"
 #include "game/frontdesk/customer_manager.h"
 #include "game/level/game_panel.h"
@@ -119,6 +121,7 @@ void FrontDeskManager::DrinkInHand(Ref<Customer> customer, bool right) {
 
 void FrontDeskManager::React(Ref<Customer> customer, bool right) {
   if (customer) right ? customer->CustomerHappy() : customer->CustomerAnger();
+  GameSound::Effect(right ? OrvoFramework::SEPath::RIGHT : OrvoFramework::SEPath::WRONG);
   if (OrvoFramework::ObjectPoolManager* pools = OrvoFramework::ObjectPoolManager::OrvoInstance()) {
     Transform* emoji = pools->Spawn(right ? kEmojiSuccess : kEmojiFail, kEmojiPosition,
                                     platform::Quaternion::Identity(), kEmojiSeconds);

@@ -1,10 +1,13 @@
 #include "game/level/game_panel.h"
 
+#include "framework/audio/audio_path.h"
 #include "framework/core/event_manager.h"
 #include "framework/core/events.h"
 #include "framework/pool/object_pool.h"
 #include "framework/pool/object_pool_manager.h"
 #include "framework/res/res_manager.h"
+#include "framework/ui/ui_manager.h"
+#include "game/audio/game_sound.h"
 #include "game/dispenser/draw_line.h"
 #include "game/dispenser/ice.h"
 #include "game/dispenser/water_ball.h"
@@ -12,6 +15,8 @@
 #include "game/frontdesk/customer_manager.h"
 #include "game/frontdesk/game_scenes_manager.h"
 #include "game/level/level_manager.h"
+#include "game/level/pause_panel.h"
+#include "game/level/settings_panel.h"
 #include "platform/render/sprite.h"
 #include "platform/tween/tweens.h"
 #include "platform/ui/button.h"
@@ -39,6 +44,8 @@ void GamePanel::ButtonRegister() {
   if (auto b = StartBtn_Btn()) b->onClick.Add(this, &GamePanel::OnStartBtnBtnClick);
   if (auto b = DoneBtn_Btn()) b->onClick.Add(this, &GamePanel::OnDoneBtnBtnClick);
   if (auto b = RestartBtn_Btn()) b->onClick.Add(this, &GamePanel::OnRestartBtnBtnClick);
+  if (auto b = SettingsBtn_Btn()) b->onClick.Add(this, &GamePanel::OnSettingsBtnBtnClick);
+  if (auto b = PauseBtn_Btn()) b->onClick.Add(this, &GamePanel::OnPauseBtnBtnClick);
 }
 
 void GamePanel::Show() {
@@ -193,6 +200,7 @@ void GamePanel::OnStartBtnBtnClick() {
 }
 
 void GamePanel::OnDoneBtnBtnClick() {
+  GameSound::Effect(OrvoFramework::SEPath::DONE);
   ShowDoneBtn(false);
   if (GameScenesManager* scenes = GameScenesManager::OrvoInstance()) scenes->EnterFrontDeskScene();
   if (DrawLine* lines = DrawLine::OrvoInstance()) lines->ClearAll();
@@ -211,4 +219,12 @@ void GamePanel::OnRestartBtnBtnClick() {
   }
   if (WaterOutletManager* outlets = WaterOutletManager::OrvoInstance()) outlets->CloseAllOutlet();
   EventManager::OrvoInstance()->Send<OrvoFramework::ReStartEvent>();
+}
+
+void GamePanel::OnSettingsBtnBtnClick() {
+  if (OrvoFramework::UIManager* ui = OrvoFramework::UIManager::OrvoInstance()) ui->ShowPanel<SettingsPanel>();
+}
+
+void GamePanel::OnPauseBtnBtnClick() {
+  if (OrvoFramework::UIManager* ui = OrvoFramework::UIManager::OrvoInstance()) ui->ShowPanel<PausePanel>();
 }

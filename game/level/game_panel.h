@@ -51,6 +51,9 @@ class GamePanelProperty : public OrvoFramework::OrvoBasePanel {
   Widget<platform::RectTransform> CustomerDemandD_Rec{*this, "DeverageDispenserScene/CustomerDemandD"};
   Widget<platform::Image> CustomerDemandDBg_Ima{*this,
                                                 "DeverageDispenserScene/CustomerDemandD/CustomerDemandDBg"};
+  // Settings at the desk, pause at the dispenser.
+  Widget<platform::Button> SettingsBtn_Btn{*this, "FrontDeskScene/SettingsBtn"};
+  Widget<platform::Button> PauseBtn_Btn{*this, "DeverageDispenserScene/PauseBtn"};
 };
 
 class GamePanel final : public GamePanelProperty {
@@ -102,6 +105,8 @@ class GamePanel final : public GamePanelProperty {
   void UpdateNeedDrinkNumber(DrinkName drinkName, float number);
   // Every dispenser row is within the tolerance of its target (true when there are none).
   bool GetIsComplete() const;
+  // What the Restart button does (also the pause panel's Restart).
+  void RestartAttempt() { OnRestartBtnBtnClick(); }
 
   void VisitFields(platform::FieldVisitor& v) override;
 
@@ -115,6 +120,8 @@ class GamePanel final : public GamePanelProperty {
   void OnStartBtnBtnClick();
   void OnDoneBtnBtnClick();
   void OnRestartBtnBtnClick();
+  void OnSettingsBtnBtnClick();
+  void OnPauseBtnBtnClick();
 
   // Row placement of one order area.
   struct RowLayout {

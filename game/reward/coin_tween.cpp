@@ -1,5 +1,7 @@
 #include "game/reward/coin_tween.h"
 
+#include "framework/audio/audio_path.h"
+#include "game/audio/game_sound.h"
 #include "platform/scene/scene_object.h"
 #include "platform/scene/transform.h"
 #include "platform/time/time.h"
@@ -51,6 +53,7 @@ void CoinTween::OnFrame() {
 }
 
 void CoinTween::Land() {
+  GameSound::Effect(OrvoFramework::SEPath::COIN);
   if (onComplete) onComplete();
   platform::tween::Scale(transform(), Vector3{kFinishScale, kFinishScale, kFinishScale}, kFinishSeconds);
   if (!image) {

@@ -1,5 +1,7 @@
 #include "game/reward/victory_panel.h"
 
+#include "framework/audio/audio_path.h"
+#include "game/audio/game_sound.h"
 #include "game/level/level_manager.h"
 #include "game/reward/result_panel_steps.h"
 #include "platform/tween/tweens.h"
@@ -22,6 +24,7 @@ void VictoryPanel::ButtonRegister() {
 
 void VictoryPanel::Show() {
   VictoryPanelProperty::Show();
+  GameSound::Effect(OrvoFramework::SEPath::WIN);
   platform::Ref<platform::Image> bg = PanelBG_Ima();
   platform::Ref<platform::Button> button = ContinueButton_Btn();
   platform::Ref<platform::Image> banner = VictoryBanner_Ima();

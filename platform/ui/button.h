@@ -16,6 +16,8 @@ class Button : public Component {
   SL_COMPONENT(Button)
  public:
   Delegate<void()> onClick;
+  // Every button's click, before its own `onClick` (a click sound, say).
+  static inline Delegate<void(Button&)> onAnyClick;
   bool interactable = true;
   // The graphic that shows the button's state; the graphic on the same object when empty.
   Ref<Graphic> targetGraphic;

@@ -141,7 +141,10 @@ void ProcessUiPointer(Engine& engine) {
     Ref<Button> pressed = ui.pressed;
     ui.pressed.Reset();
     ui.pressedInside = false;
-    if (pressed && pressed->IsInteractable() && ButtonAt(at, scratch) == pressed) pressed->onClick.Invoke();
+    if (pressed && pressed->IsInteractable() && ButtonAt(at, scratch) == pressed) {
+      Button::onAnyClick.Invoke(*pressed);
+      pressed->onClick.Invoke();
+    }
   }
 }
 

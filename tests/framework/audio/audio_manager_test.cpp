@@ -1,4 +1,5 @@
 #include "tests/framework/audio/audio_fixture.h"
+#include "tests/support/event_capture.h"
 
 #include <gtest/gtest.h>
 
@@ -108,6 +109,41 @@ TEST_F(AudioManagerTest, OnlyAPlaybackThatEndsByItselfRunsItsCompletionAction) {
   Frames(6);
   EXPECT_EQ(completions, 2);
   EXPECT_FALSE(se().IsPlaying());
+}
+
+// The event log sees every start and every playback cut short (stopped, taken over, faded out),
+// on the manager's channel; a clip that plays to its end writes nothing more.
+TEST_F(AudioManagerTest, StartsAndCutsAreLoggedOnTheManagersChannel) {
+  Start();
+  sltest::EventCapture capture;
+  auto audio = [&] {
+    std::vector<std::string> seen;
+    for (const auto& e : capture.events)
+      if (e.type == "audio")
+        seen.push_back(e.fields.at("call").get<std::string>() + " " +
+                       e.fields.at("channel").get<std::string>() + " " +
+                       e.fields.at("clip").get<std::string>());
+    capture.events.clear();
+    return seen;
+  };
+  se().Play("SE/pop");
+  Frames(10);  // ends by itself
+  EXPECT_EQ(audio(), (Names{"play sound pop"}));
+
+  bgm().Play("BGM/theme");
+  bgm().Play("BGM/Battle/fight");  // stops the theme first
+  EXPECT_EQ(audio(), (Names{"play music theme", "stop music theme", "play music fight"}));
+
+  bgm().FadeOut(0.1f);
+  Frames(8);
+  EXPECT_EQ(audio(), (Names{"stop music fight"}));
+
+  se().Play("SE/Jingle/chime", 1, 0, 1, /*isLoop=*/true);
+  EXPECT_TRUE(capture.events.at(0).fields.at("loop").get<bool>());
+  se().Stop();
+  se().Stop();              // nothing left to stop
+  se().Play("SE/missing");  // no clip: nothing starts
+  EXPECT_EQ(audio(), (Names{"play sound chime", "stop sound chime"}));
 }
 
 TEST_F(AudioManagerTest, MusicStopsTheCurrentMusicUnlessDuplicatesAreAllowed) {

@@ -24,17 +24,22 @@ class AudioBtnUITest : public sltest::AudioTest {
   AudioBtnUITest() {
     platform::RegisterUiComponents();
     platform::render::RegisterRenderComponents();
-    assets.Write("Resources/Icons/SoundOn.svg", kIcon);
-    assets.Write("Resources/Icons/SoundOff.svg", kIcon);
-    assets.Write("Resources/SoundButton.json", R"({"name": "SoundButton",
-        "transform": {"type": "RectTransform"},
-        "components": [{"type": "Image"}, {"type": "Button"},
-                       {"type": "AudioBtnUI", "audioOnSprite": "Icons/SoundOn", "audioOffSprite": "Icons/SoundOff"}]})");
-    Settings(R"({"_bgmAudioPlayerNum": 2, "_seAudioPlayerNum": 2, "_bgmBaseVolume": 0.8})");
+    assets.Write("Resources/Icons/On.svg", kIcon);
+    assets.Write("Resources/Icons/Off.svg", kIcon);
+    for (int target = 0; target < 3; ++target) {
+      assets.Write("Resources/Toggle" + std::to_string(target) + ".json",
+                   R"({"name": "Toggle", "transform": {"type": "RectTransform"},
+                       "components": [{"type": "Image"}, {"type": "Button"},
+                                      {"type": "AudioBtnUI", "target": )" +
+                       std::to_string(target) +
+                       R"(, "audioOnSprite": "Icons/On", "audioOffSprite": "Icons/Off"}]})");
+    }
+    Settings(R"({"_bgmAudioPlayerNum": 2, "_seAudioPlayerNum": 2})");
   }
 
-  platform::SceneObject& SoundButton() {
-    auto* original = ResManager::OrvoInstance()->Load<platform::Template>("SoundButton");
+  platform::SceneObject& Toggle(AudioBtnUI::Target target) {
+    auto* original = ResManager::OrvoInstance()->Load<platform::Template>(
+        "Toggle" + std::to_string(static_cast<int>(target)));
     EXPECT_NE(original, nullptr) << logs.Dump();
     return platform::Instantiate(*original);
   }
@@ -49,35 +54,70 @@ class AudioBtnUITest : public sltest::AudioTest {
   platform::KeyValueStore store;  // in memory, kept across runs
 };
 
-TEST_F(AudioBtnUITest, AClickSwitchesSoundOffAndOnAndTheChoiceIsStored) {
-  Start();
-  bgm().Play("BGM/theme");
-  Frames(1);
-  platform::SceneObject& button = SoundButton();
-  EXPECT_EQ(Shown(button), "Icons/SoundOn");  // nothing stored: sound is on
-  EXPECT_NEAR(Volume(bgm(), 0), 0.8f, 1e-5f);
-
-  Click(button);
-  EXPECT_EQ(platform::Store::GetInt("soundIsOn", -1), 0);
-  EXPECT_EQ(Shown(button), "Icons/SoundOff");
-  EXPECT_EQ(Volume(bgm(), 0), 0);  // the music playing now goes quiet
-
-  Click(button);
-  EXPECT_EQ(platform::Store::GetInt("soundIsOn", -1), 1);
-  EXPECT_EQ(Shown(button), "Icons/SoundOn");
-  EXPECT_NEAR(Volume(bgm(), 0), 0.8f, 1e-5f);  // back to the settings' volume
+// Each toggle flips its own switch, stores it under its own key and leaves the others alone.
+TEST_F(AudioBtnUITest, EachToggleFlipsAndStoresItsOwnSwitchOnly) {
+  struct Case {
+    AudioBtnUI::Target target;
+    const char* key;
+  };
+  for (const Case& c :
+       {Case{AudioBtnUI::Target::Sound, "soundIsOn"}, Case{AudioBtnUI::Target::Music, "musicIsOn"},
+        Case{AudioBtnUI::Target::Vibration, "VibratorEnable"}}) {
+    SCOPED_TRACE(c.key);
+    store.DeleteAll();
+    Start();
+    platform::SceneObject& button = Toggle(c.target);
+    EXPECT_EQ(Shown(button), "Icons/On");  // nothing stored: on
+    Click(button);
+    EXPECT_EQ(platform::Store::GetInt(c.key, -1), 0);
+    EXPECT_EQ(Shown(button), "Icons/Off");
+    EXPECT_FALSE(AudioBtnUI::IsOn(c.target));
+    for (const char* other : {"soundIsOn", "musicIsOn", "VibratorEnable"}) {
+      if (std::string(other) == c.key) continue;
+      EXPECT_EQ(platform::Store::GetInt(other, -1), -1) << other;
+    }
+    Click(button);
+    EXPECT_EQ(platform::Store::GetInt(c.key, -1), 1);
+    EXPECT_EQ(Shown(button), "Icons/On");
+  }
 }
 
-TEST_F(AudioBtnUITest, AStoredOffIsShownAndAppliedWhenTheButtonIsMade) {
-  platform::Store::SetInt("soundIsOn", 0);
+// Switching a channel off stops what sounds on it, drops its requests until it is back on, and
+// leaves the other channel playing.
+TEST_F(AudioBtnUITest, AChannelSwitchedOffFallsSilentAndTakesNoRequests) {
   Start();
-  platform::SceneObject& button = SoundButton();
-  EXPECT_EQ(Shown(button), "Icons/SoundOff");
+  bgm().Play("BGM/theme");
+  se().Play("SE/Jingle/chime");
+  Frames(1);
+  platform::SceneObject& sound = Toggle(AudioBtnUI::Target::Sound);
+  Click(sound);
+  EXPECT_FALSE(se().IsPlaying());
+  EXPECT_TRUE(bgm().IsPlaying());
+  se().Play("SE/pop");
+  EXPECT_FALSE(se().IsPlaying());
+
+  platform::SceneObject& music = Toggle(AudioBtnUI::Target::Music);
+  Click(music);
+  EXPECT_FALSE(bgm().IsPlaying());
+  bgm().Play("BGM/theme");
+  EXPECT_FALSE(bgm().IsPlaying());
+
+  Click(sound);
+  se().Play("SE/pop");
+  EXPECT_TRUE(se().IsPlaying());
+  EXPECT_FALSE(bgm().IsPlaying());  // turning a switch on starts nothing by itself
+}
+
+TEST_F(AudioBtnUITest, AStoredOffIsShownWhenTheButtonIsMadeAndKeepsTheChannelQuiet) {
+  platform::Store::SetInt("musicIsOn", 0);
+  Start();
+  platform::SceneObject& button = Toggle(AudioBtnUI::Target::Music);
+  EXPECT_EQ(Shown(button), "Icons/Off");
   bgm().Play("BGM/theme");
   se().Play("SE/pop");
   Frames(1);
-  EXPECT_EQ(Volume(bgm(), 0), 0);
-  EXPECT_EQ(Volume(se(), 0), 0);
+  EXPECT_FALSE(bgm().IsPlaying());
+  EXPECT_TRUE(se().IsPlaying());
 }
 
 }  // namespace
