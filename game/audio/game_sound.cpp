@@ -8,6 +8,7 @@
 #include "game/dispenser/water_outlet.h"
 #include "game/frontdesk/game_scenes_manager.h"
 #include "platform/audio/audio_clip.h"
+#include "platform/core/strings.h"
 #include "platform/scene/engine.h"
 #include "platform/time/time.h"
 #include "platform/ui/button.h"
@@ -24,7 +25,7 @@ using OrvoFramework::SEPath;
 namespace {
 
 bool Sounding(const std::vector<std::string>& names, std::string_view path) {
-  return std::find(names.begin(), names.end(), platform::ClipNameFromPath(path)) != names.end();
+  return std::find(names.begin(), names.end(), platform::FileNameWithoutExtension(path)) != names.end();
 }
 
 // Looked up without the singletons' accessors, which would make a manager of their own when the

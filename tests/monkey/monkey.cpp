@@ -32,7 +32,9 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 using nlohmann::json;
@@ -44,6 +46,9 @@ constexpr const char* kStartBtn = "GamePanel/FrontDeskScene/StartBtn";
 constexpr const char* kDoneBtn = "GamePanel/DeverageDispenserScene/DoneBtn";
 constexpr const char* kRestartBtn = "GamePanel/DeverageDispenserScene/RestartBtn";
 constexpr const char* kResultPanels[] = {"VictoryPanel", "FailPanel"};
+// The panels a random tap may open over play, and the button that leaves each, topmost first.
+constexpr std::pair<std::string_view, std::string_view> kLeaveButtons[] = {{"SettingsPanel/", "/CloseBtn"},
+                                                                           {"PausePanel/", "/ResumeBtn"}};
 constexpr int kLayouts = 11;            // level layouts, repeated in order
 constexpr int kParticlePoolCap = 1300;  // the particle pool recycles its oldest particle beyond this
 constexpr float kScreenW = 750, kScreenH = 1334;
@@ -323,6 +328,16 @@ class Monkey {
   // --- purposeful play ---
 
   void Play(const json& s) {
+    // A settings or pause panel that a random tap opened is closed again: a player goes on playing.
+    for (const auto& [panel, button] : kLeaveButtons) {
+      for (const auto& [path, at] : Buttons(s).items()) {
+        const bool ends = path.size() > button.size() && path.ends_with(button);
+        if (path.rfind(panel, 0) != 0 || !ends) continue;
+        _game.Do("tap ui " + path);
+        _game.Do("frames 2");
+        return;
+      }
+    }
     for (const char* panel : kResultPanels) {
       if (!PanelShown(s, panel)) continue;
       std::vector<std::string> buttons;
