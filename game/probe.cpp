@@ -9,6 +9,7 @@
 #include "game/dispenser/water_outlet_manager.h"
 #include "game/frontdesk/customer_manager.h"
 #include "game/frontdesk/game_scenes_manager.h"
+#include "game/level/game_tutorial.h"
 #include "game/level/level_manager.h"
 #include "game/reward/game_manager.h"
 #include "platform/app/state_probe.h"
@@ -178,6 +179,13 @@ void InstallGameProbe(platform::Engine&) {
     platform::Engine* engine = CurrentEngine();
     const GameScenesManager* scenes = engine ? engine->FindObjectOfType<GameScenesManager>() : nullptr;
     return scenes ? json(GameScenesName(scenes->currentGameScene)) : json();
+  });
+  // The tutorial step on screen now, by name ("Stage1"), or null when none shows.
+  platform::StateProbe::Set("tutorial", []() -> json {
+    platform::Engine* engine = CurrentEngine();
+    const GameTutorial* tutorial = engine ? engine->FindObjectOfType<GameTutorial>() : nullptr;
+    const auto step = tutorial ? tutorial->shownStep() : std::nullopt;
+    return step ? json(std::string(OrvoFramework::TutorialNameText(*step))) : json(nullptr);
   });
   platform::StateProbe::Set("order", [] {
     const Customer* customer = CustomerAtDesk();
