@@ -233,6 +233,10 @@ void GameTutorial::OnLineFrame() {
   if (CurrentLevel() != kLineLevel || !AtDispenser() || !camera) return HideShown();
   TutorialPanel* panel = Show(TutorialName::State3);
   if (!panel) return;
+  // The hand steps aside while the player's own finger is down (the tip and Skip stay, so that a
+  // press on Skip can end as a click); it comes back if that makes no line.
+  const DrawLine* drawing = DrawLine::OrvoInstance();
+  panel->RestHand(drawing && drawing->isHolding);
   const Vector2 from = ToScreen(*camera, {kLineFrom.x, kLineFrom.y, 0});
   const Vector2 to = ToScreen(*camera, {kLineTo.x, kLineTo.y, 0});
   panel->ShowLine(from, to, "Draw a line with your finger: the soda runs along it into the cup.",

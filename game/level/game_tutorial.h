@@ -8,8 +8,8 @@
 //           that outlet opens
 //   Stage2  level 1, once the cup is full: the hand taps Done; done when Done is tapped
 //   State3  level 2 (the first level that needs a guide line), at the dispenser: the hand draws
-//           a line that leads the liquid into the cup, again and again; done when the player
-//           commits a line of their own
+//           a line that leads the liquid into the cup, again and again (the hand steps aside
+//           while the player's finger is down); done when the player commits a line of their own
 //   Over    the tutorial is over; nothing shows
 //
 // A step shows only while its moment lasts (the panel is hidden in between) and never takes a

@@ -117,6 +117,7 @@ void TutorialPanel::ShowLine(Vector2 from, Vector2 to, std::string_view tip, Vec
 void TutorialPanel::Hide() {
   TutorialPanelProperty::Hide();
   _gesture = Gesture::kNone;
+  _resting = false;
   _clock = 0;
   ShowTrail(0);
   if (auto hand = Hand_Ima()) SetActive(&hand->transform(), false);
@@ -124,7 +125,17 @@ void TutorialPanel::Hide() {
   if (auto card = Tip_Rec()) SetActive(card.Get(), false);
 }
 
+void TutorialPanel::RestHand(bool resting) {
+  if (resting == _resting) return;
+  _resting = resting;
+  if (auto hand = Hand_Ima()) SetActive(&hand->transform(), !resting && _gesture != Gesture::kNone);
+  // Back from a rest the stroke starts from its beginning.
+  _clock = 0;
+  ShowTrail(0);
+}
+
 void TutorialPanel::OnFrame() {
+  if (_resting) return;
   _clock += platform::Time::deltaTime();
   if (_gesture == Gesture::kTap) AnimateTap();
   if (_gesture == Gesture::kLine) AnimateLine();

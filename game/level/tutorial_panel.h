@@ -60,6 +60,9 @@ class TutorialPanel final : public TutorialPanelProperty {
   // The hand draws a line from `from` to `to`; the tip card's centre is at `tipAt` (panel space).
   void ShowLine(platform::Vector2 from, platform::Vector2 to, std::string_view tip, platform::Vector2 tipAt);
 
+  // While `resting` the hand and the line's dots are hidden and the gesture waits; the tip stays.
+  void RestHand(bool resting);
+
   // A point of the screen in the panel's own space: canvas units from the panel's centre, y up.
   platform::Vector2 ToLocal(platform::Vector2 screen) const;
   // The panel's half width and half height, canvas units.
@@ -86,5 +89,6 @@ class TutorialPanel final : public TutorialPanelProperty {
   platform::Vector2 _from, _to;  // panel space; a tap uses _from
   platform::Vector2 _size;
   bool _cover = false;
+  bool _resting = false;
   float _clock = 0;  // seconds since the gesture began
 };

@@ -180,9 +180,9 @@ TEST_F(TutorialTest, SkipEndsTheStepOnScreenAndARestartGoesOnWithTheNextStep) {
   EXPECT_EQ(StoredSteps("skip").count("TutorialSchedule_Stage1"), 1u);
 }
 
-// Level 2: the hand draws the line over and over (it moves between two frames), a tap is not a
-// line, and the player's own line ends the step; the line it teaches leads the ordered liquid into
-// the cup. The steps of level 1 are counted as learned.
+// Level 2: the hand draws the line over and over (it moves between two frames), steps aside
+// while the finger is down, a tap is not a line, and the player's own line ends the step; the line it teaches
+// leads the ordered liquid into the cup. The steps of level 1 are counted as learned.
 TEST_F(TutorialTest, OnLevelTwoAHandDrawsAGuideLineUntilThePlayerDrawsOne) {
   Launch("line", 2);
   EXPECT_EQ(State().at("tutorial"), nullptr) << "nothing at the desk on level 2";
@@ -229,7 +229,8 @@ TEST_F(TutorialTest, OnLevelTwoAHandDrawsAGuideLineUntilThePlayerDrawsOne) {
   }
 
   ASSERT_TRUE(Do("press 400 700"));
-  ASSERT_TRUE(Do("frames 1"));
+  ASSERT_TRUE(Do("frames 2"));
+  EXPECT_EQ(hand("tutorial-hand-held.png").pixels, 0) << "the hand steps aside while the finger is down";
   ASSERT_TRUE(Do("release 400 700"));
   ASSERT_TRUE(Do("frames 2"));
   EXPECT_EQ(State().at("tutorial"), "State3") << "a tap is no line";
