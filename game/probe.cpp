@@ -9,6 +9,7 @@
 #include "game/dispenser/water_outlet_manager.h"
 #include "game/frontdesk/customer_manager.h"
 #include "game/frontdesk/game_scenes_manager.h"
+#include "game/level/game_tutorial.h"
 #include "game/level/level_manager.h"
 #include "game/level/pause_panel.h"
 #include "game/level/see_through_card.h"
@@ -199,6 +200,13 @@ void InstallGameProbe(platform::Engine&) {
                 {"vibration", OrvoFramework::AudioBtnUI::IsOn(Target::Vibration)}};
   });
   platform::StateProbe::Set("paused", [] { return json(PausePanel::IsPaused()); });
+  // The tutorial step on screen now, by name ("Stage1"), or null when none shows.
+  platform::StateProbe::Set("tutorial", []() -> json {
+    platform::Engine* engine = CurrentEngine();
+    const GameTutorial* tutorial = engine ? engine->FindObjectOfType<GameTutorial>() : nullptr;
+    const auto step = tutorial ? tutorial->shownStep() : std::nullopt;
+    return step ? json(std::string(OrvoFramework::TutorialNameText(*step))) : json(nullptr);
+  });
   platform::StateProbe::Set("order", [] {
     const Customer* customer = CustomerAtDesk();
     return customer ? OrderJson(*customer) : json();

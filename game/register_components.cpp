@@ -17,6 +17,7 @@
 #include "game/frontdesk/front_desk_manager.h"
 #include "game/frontdesk/game_scenes_manager.h"
 #include "game/level/game_panel.h"
+#include "game/level/game_tutorial.h"
 #include "game/level/level_behaviour.h"
 #include "game/level/level_manager.h"
 #include "game/level/level_number_label.h"
@@ -24,6 +25,7 @@
 #include "game/level/see_through_card.h"
 #include "game/level/settings_panel.h"
 #include "game/level/show_need_drink_number_item.h"
+#include "game/level/tutorial_panel.h"
 #include "game/reward/bezier.h"
 #include "game/reward/coin_panel.h"
 #include "game/reward/coin_tween_panel.h"
@@ -73,4 +75,6 @@ void RegisterGameComponents() {
   ComponentRegistry::Register<DrawLine>();
   ComponentRegistry::Register<LevelBehaviour>();
   ComponentRegistry::Register<LevelManager>();
+  ComponentRegistry::Register<TutorialPanel>();
+  ComponentRegistry::Register<GameTutorial>();
 }
