@@ -20,9 +20,9 @@
 // first step not yet completed is entered, so nothing is shown twice across runs.
 
 #include "framework/ui/tutorial_manager.h"
+#include "platform/core/object.h"
 #include "platform/math/vector.h"
 #include "platform/scene/component.h"
-#include "platform/scene/object.h"
 
 #include <optional>
 
