@@ -18,8 +18,9 @@ namespace {
 KeyValueStore* g_current = nullptr;
 
 // Integers and strings share one table; SQLite keeps each value's type (INTEGER or TEXT).
-constexpr const char* kSchema =
-    "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, value NOT NULL)";
+constexpr std::string_view kTable = "prefs (key TEXT PRIMARY KEY NOT NULL, value NOT NULL)";
+// The index of its key: with the table, all that a file of the store holds.
+constexpr std::string_view kKeyIndex = "sqlite_autoindex_prefs_1";
 
 std::string Suffixed(const std::filesystem::path& file, std::string_view suffix) {
   return file.string() + std::string(suffix);
@@ -74,6 +75,30 @@ struct KeyValueStore::Impl {
 
   bool Exec(const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
 
+  // True when the file holds nothing but the store's table (or nothing yet). Anything else, a
+  // trigger that undoes writes, a view or a table of another shape in its place, makes it
+  // another program's file: `error` names the first such entry, `rc` an SQLite failure.
+  bool SchemaIsOurs(std::string* error, int* rc) {
+    sqlite3_stmt* s = nullptr;
+    *rc = sqlite3_prepare_v2(db, "SELECT type, name, sql FROM sqlite_schema", -1, &s, nullptr);
+    if (*rc != SQLITE_OK) return false;
+    auto text = [&](int column) {
+      const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(s, column));
+      return t ? std::string(t, static_cast<size_t>(sqlite3_column_bytes(s, column))) : std::string();
+    };
+    bool ours = true;
+    while (ours && (*rc = sqlite3_step(s)) == SQLITE_ROW) {
+      const std::string type = text(0), name = text(1), sql = text(2);
+      ours = (type == "table" && name == "prefs" && sql == "CREATE TABLE " + std::string(kTable)) ||
+             (type == "index" && name == kKeyIndex);
+      if (!ours) *error = "not a store file: it holds " + type + " '" + name + "'";
+    }
+    sqlite3_finalize(s);
+    if (ours && *rc != SQLITE_DONE) return false;
+    *rc = SQLITE_OK;
+    return ours;
+  }
+
   // Opens `name` and makes sure it is a usable database. On failure `error` says why and
   // `busy` tells a file locked by another process (not to be moved aside) from a bad one.
   bool Open(const std::string& name, bool inMemory, std::string* error, bool* busy) {
@@ -93,8 +118,10 @@ struct KeyValueStore::Impl {
       // killed process (only a power cut can take the last commits back, never corrupting).
       rc = sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
       if (rc != SQLITE_OK) return fail(rc);
+      // The full check: the quick one does not compare the key index with the table, and a file
+      // where they disagree reads keys that are not there and keeps rows that were deleted.
       sqlite3_stmt* check = nullptr;
-      rc = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &check, nullptr);
+      rc = sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &check, nullptr);
       if (rc != SQLITE_OK) return fail(rc);
       rc = sqlite3_step(check);
       std::string verdict =
@@ -109,7 +136,13 @@ struct KeyValueStore::Impl {
         return false;
       }
     }
-    if ((rc = sqlite3_exec(db, kSchema, nullptr, nullptr, nullptr)) != SQLITE_OK) return fail(rc);
+    if (!inMemory && !SchemaIsOurs(error, &rc)) {
+      if (rc != SQLITE_OK) return fail(rc);
+      Close();
+      return false;
+    }
+    const std::string create = "CREATE TABLE IF NOT EXISTS " + std::string(kTable);
+    if ((rc = sqlite3_exec(db, create.c_str(), nullptr, nullptr, nullptr)) != SQLITE_OK) return fail(rc);
     const std::pair<sqlite3_stmt**, const char*> statements[] = {
         {&get, "SELECT value FROM prefs WHERE key = ?1"},
         {&put,
