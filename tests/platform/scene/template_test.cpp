@@ -215,9 +215,12 @@ TEST_F(TemplateTest, BadDataIsLoggedWithFileAndKeyAndSkipped) {
 TEST_F(TemplateTest, MalformedTemplateFileIsNoAsset) {
   assets.Write("Resources/Broken.json", R"({"name": "Root", )");
   assets.Write("Resources/List.json", "[1, 2]");
+  assets.Write("Resources/Huge.json", R"({"name": "Root", "layer": 1e11111111})");  // no double holds it
   EXPECT_EQ(Resources::Load<Template>("Broken"), nullptr);
   EXPECT_EQ(Resources::Load<Template>("List"), nullptr);
+  EXPECT_EQ(Resources::Load<Template>("Huge"), nullptr);
   EXPECT_EQ(logs.Count(LogLevel::kError, {"Resources/Broken.json", "malformed JSON"}), 1u) << logs.Dump();
+  EXPECT_EQ(logs.Count(LogLevel::kError, {"Resources/Huge.json", "malformed JSON"}), 1u) << logs.Dump();
   EXPECT_EQ(logs.Count(LogLevel::kError, {"Resources/List.json"}), 1u) << logs.Dump();
 }
 
