@@ -179,6 +179,8 @@ TEST_F(TemplateTest, BadDataIsLoggedWithFileAndKeyAndSkipped) {
        "\"capacity\""},
       {"int out of range",
        R"({"name": "C", "components": [{"type": "Cup", "capacity": 18446744073709551615}]})", "\"capacity\""},
+      {"float beyond every integer", R"({"name": "C", "components": [{"type": "Cup", "capacity": 1e30}]})",
+       "\"capacity\""},
       {"bad colour", R"({"name": "C", "components": [{"type": "Cup", "color": "#12345"}]})", "\"color\""},
       {"missing path", R"({"name": "C", "components": [{"type": "Cup", "mouth": "Nowhere"}]})", "\"mouth\""},
       {"wrong component type", R"({"name": "C", "components": [{"type": "Outlet", "cup": "C#Outlet"}]})",
