@@ -3,6 +3,8 @@
 #include "platform/app/words.h"
 #include "platform/core/strings.h"
 
+#include <cfloat>
+#include <cmath>
 #include <vector>
 
 namespace platform::app {
@@ -16,12 +18,13 @@ std::string Quoted(std::string_view s) {
   return out;
 }
 
-// Reads words[first..] as `count` pixel coordinates.
+// Reads words[first..] as `count` pixel coordinates; a number too large for a float is refused.
 bool ReadPoints(const Words& words, size_t first, Vector2* points, size_t count) {
+  auto fits = [](std::optional<double> v) { return v && std::fabs(*v) <= FLT_MAX; };
   for (size_t i = 0; i < count; ++i) {
     auto x = ParseReal(words[first + 2 * i]);
     auto y = ParseReal(words[first + 2 * i + 1]);
-    if (!x || !y) return false;
+    if (!fits(x) || !fits(y)) return false;
     points[i] = {static_cast<float>(*x), static_cast<float>(*y)};
   }
   return true;
@@ -51,6 +54,8 @@ std::optional<Command> ParseCommand(std::string_view line, std::string* error) {
     return std::nullopt;
   };
   if (words.empty()) return fail("empty command");
+  // A path or a name with a NUL in it would be cut short where it reaches the system.
+  if (line.find('\0') != std::string_view::npos) return fail("a NUL byte in the command line");
   const std::string_view verb = words[0];
   const size_t args = words.size() - 1;
   Command c;

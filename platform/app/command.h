@@ -12,7 +12,8 @@
 //   state                            print the state probe
 //   screenshot FILE                  write the current frame as PNG
 //   quit                             end the run
-// In scripts, blank lines and lines starting with # are ignored.
+// In scripts, blank lines and lines starting with # are ignored. A line holding a NUL byte, or a
+// coordinate too large for a float, is refused.
 
 #include "platform/input/input.h"
 #include "platform/math/vector.h"

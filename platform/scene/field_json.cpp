@@ -116,7 +116,8 @@ void JsonFieldReader::Field(std::string_view name, int& v) {
     }
   } else if (j->is_number_float()) {
     const double d = j->get<double>();
-    if (d == static_cast<double>(static_cast<int64_t>(d)) && d >= INT32_MIN && d <= INT32_MAX) {
+    // In range first: converting a double that no integer holds is undefined.
+    if (d >= INT32_MIN && d <= INT32_MAX && d == std::trunc(d)) {
       v = static_cast<int>(d);
       return;
     }

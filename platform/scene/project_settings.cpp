@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cmath>
 
 namespace platform {
 
@@ -19,6 +20,9 @@ int ProjectSettings::LayerIndex(std::string_view name) const {
 }
 
 namespace {
+
+bool IsFinite(Vector3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool IsFinite(Vector2 v) { return std::isfinite(v.x) && std::isfinite(v.y); }
 
 template <class Names>
 uint32_t MaskOf(const ProjectSettings& s, const Names& names) {
@@ -86,8 +90,8 @@ std::optional<ProjectSettings> ProjectSettings::Parse(std::string_view text, std
   try {
     if (j.contains("layers")) {
       for (auto& [name, index] : j["layers"].items()) {
-        int i = index.get<int>();
-        if (i < 0 || i >= kLayerCount) return fail("layer \"" + name + "\" has index out of 0..31");
+        const int64_t i = index.is_number_integer() ? index.get<int64_t>() : -1;
+        if (i < 0 || i >= kLayerCount) return fail("layer \"" + name + "\" has no whole index in 0..31");
         s.layers[static_cast<size_t>(i)] = name;
       }
     }
@@ -114,7 +118,10 @@ std::optional<ProjectSettings> ProjectSettings::Parse(std::string_view text, std
       s.gravity2D = {g.at(0).get<float>(), g.at(1).get<float>()};
     }
     if (j.contains("fixedStep")) s.fixedStep = j["fixedStep"].get<float>();
-    if (s.fixedStep <= 0) return fail("fixedStep must be positive");
+    // A number beyond the range of a float reads as infinity.
+    if (!(s.fixedStep > 0 && std::isfinite(s.fixedStep)))
+      return fail("fixedStep must be positive and finite");
+    if (!IsFinite(s.gravity) || !IsFinite(s.gravity2D)) return fail("gravity must be finite");
     if (j.contains("scenes"))
       for (auto& p : j["scenes"]) s.scenes.push_back(p.get<std::string>());
     if (j.contains("aspectRange")) {

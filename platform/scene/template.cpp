@@ -33,12 +33,13 @@ constexpr std::string_view kIdKey = "$id";  // instance id of the original, in c
 
 std::string Quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
 
-// Parses a file's text; logs where it is malformed.
+// Parses a file's text; logs where it is malformed (a number no double holds, such as 1e400,
+// is refused like a syntax error).
 bool ParseJson(std::string_view text, const std::string& file, json& out) {
   try {
     out = json::parse(text);
     return true;
-  } catch (const json::parse_error& e) {
+  } catch (const json::exception& e) {
     log::Error(file + ": malformed JSON: " + e.what());
     return false;
   }

@@ -22,14 +22,17 @@ namespace {
 KeyValueStore* g_current = nullptr;
 
 // Integers and strings share one table; SQLite keeps each value's type (INTEGER or TEXT).
-constexpr const char* kSchema =
-    "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, value NOT NULL)";
+constexpr std::string_view kTable = "prefs (key TEXT PRIMARY KEY NOT NULL, value NOT NULL)";
+// The index of its key: with the table, all that a file of the store holds.
+constexpr std::string_view kKeyIndex = "sqlite_autoindex_prefs_1";
 
-// SQLite's quick integrity check: SQLITE_OK when it passed; else the code it failed with, or
-// SQLITE_CORRUPT with `problem` holding the check's verdict.
-int QuickCheck(sqlite3* db, std::string* problem) {
+// SQLite's full integrity check (the quick one does not compare the key index with the table, and
+// a file where they disagree reads keys that are not there and keeps rows that were deleted):
+// SQLITE_OK when it passed; else the code it failed with, or SQLITE_CORRUPT with `problem`
+// holding the check's verdict.
+int IntegrityCheck(sqlite3* db, std::string* problem) {
   sqlite3_stmt* check = nullptr;
-  int rc = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &check, nullptr);
+  int rc = sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &check, nullptr);
   if (rc != SQLITE_OK) return rc;
   rc = sqlite3_step(check);
   std::string verdict = rc == SQLITE_ROW ? reinterpret_cast<const char*>(sqlite3_column_text(check, 0)) : "";
@@ -103,6 +106,30 @@ struct KeyValueStore::Impl {
     return false;
   }
 
+  // True when the file holds nothing but the store's table (or nothing yet). Anything else, a
+  // trigger that undoes writes, a view or a table of another shape in its place, makes it
+  // another program's file: `error` names the first such entry, `rc` an SQLite failure.
+  bool SchemaIsOurs(std::string* error, int* rc) {
+    sqlite3_stmt* s = nullptr;
+    *rc = sqlite3_prepare_v2(db, "SELECT type, name, sql FROM sqlite_schema", -1, &s, nullptr);
+    if (*rc != SQLITE_OK) return false;
+    auto text = [&](int column) {
+      const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(s, column));
+      return t ? std::string(t, static_cast<size_t>(sqlite3_column_bytes(s, column))) : std::string();
+    };
+    bool ours = true;
+    while (ours && (*rc = sqlite3_step(s)) == SQLITE_ROW) {
+      const std::string type = text(0), name = text(1), sql = text(2);
+      ours = (type == "table" && name == "prefs" && sql == "CREATE TABLE " + std::string(kTable)) ||
+             (type == "index" && name == kKeyIndex);
+      if (!ours) *error = "not a store file: it holds " + type + " '" + name + "'";
+    }
+    sqlite3_finalize(s);
+    if (ours && *rc != SQLITE_DONE) return false;
+    *rc = SQLITE_OK;
+    return ours;
+  }
+
   // Opens `name` and makes sure it is a usable database (see Fail for `error` and `busy`).
   bool Open(const std::string& name, bool inMemory, std::string* error, bool* busy) {
     *busy = false;
@@ -116,19 +143,25 @@ struct KeyValueStore::Impl {
       rc = sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
       if (rc != SQLITE_OK) return Fail(rc, error, busy);
       std::string problem;
-      if ((rc = QuickCheck(db, &problem)) != SQLITE_OK) {
+      if ((rc = IntegrityCheck(db, &problem)) != SQLITE_OK) {
         if (problem.empty()) return Fail(rc, error, busy);
         *error = "integrity check failed: " + problem;
         Close();
         return false;
       }
     }
+    if (!inMemory && !SchemaIsOurs(error, &rc)) {
+      if (rc != SQLITE_OK) return Fail(rc, error, busy);
+      Close();
+      return false;
+    }
     return Prepare(error, busy);
   }
 
   // The table and the statements on the open database.
   bool Prepare(std::string* error, bool* busy) {
-    int rc = sqlite3_exec(db, kSchema, nullptr, nullptr, nullptr);
+    const std::string create = "CREATE TABLE IF NOT EXISTS " + std::string(kTable);
+    int rc = sqlite3_exec(db, create.c_str(), nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) return Fail(rc, error, busy);
     const std::pair<sqlite3_stmt**, const char*> statements[] = {
         {&get, "SELECT value FROM prefs WHERE key = ?1"},
@@ -154,7 +187,7 @@ struct KeyValueStore::Impl {
       std::string problem;
       int rc = sqlite3_open_v2((FileUri(path) + query).c_str(), &source,
                                SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
-      if (rc == SQLITE_OK) rc = QuickCheck(source, &problem);
+      if (rc == SQLITE_OK) rc = IntegrityCheck(source, &problem);
       if (rc == SQLITE_OK) break;
       *error = !problem.empty() ? "integrity check failed: " + problem
                : source         ? sqlite3_errmsg(source)
@@ -171,6 +204,11 @@ struct KeyValueStore::Impl {
       copied = sqlite3_backup_finish(backup) == SQLITE_OK && copied;
     }
     if (!copied) *error = Error();
+    int rc = SQLITE_OK;
+    if (copied && !SchemaIsOurs(error, &rc)) {
+      if (rc != SQLITE_OK) *error = Error();
+      copied = false;
+    }
     sqlite3_close(source);
     bool busy = false;
     if (copied) return Prepare(error, &busy);

@@ -9,7 +9,8 @@
 // Every write emits the event-log event "store" with "key" and "value" (null for a deletion;
 // DeleteAll emits one per key it removes).
 //
-// A corrupt or unreadable database file is logged, moved aside ("prefs.sqlite.corrupt-<time>")
+// A corrupt or unreadable database file, or one that holds more than the store's table (a
+// trigger, a view, a table of another shape), is logged, moved aside ("prefs.sqlite.corrupt-<time>")
 // and replaced by a fresh one; when no file can be had at all, values live in memory for the
 // rest of the run (logged). A file this process may not write (it, or its folder, is read-only)
 // is read into memory: the saved progress shows, and changes live in memory for the run (the log

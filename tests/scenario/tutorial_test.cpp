@@ -64,7 +64,10 @@ class TutorialTest : public ::testing::Test {
     EXPECT_TRUE(answer.value("ok", false)) << command << ": " << answer.dump();
     return answer.value("ok", false);
   }
-  json State() { return Send("state"); }
+  json State() {
+    const json answer = Send("state");
+    return answer.is_object() ? answer.value("state", json::object()) : json::object();
+  }
   bool WaitFor(const std::function<bool(const json&)>& done, float seconds) {
     for (float t = 0; t <= seconds; t += 0.5f) {
       if (done(State())) return true;

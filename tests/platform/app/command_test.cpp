@@ -5,6 +5,7 @@
 using namespace platform;
 using namespace platform::app;
 using Kind = Command::Kind;
+using namespace std::literals;
 
 namespace {
 
@@ -47,7 +48,7 @@ TEST(CommandTest, ReadsEveryCommandWithItsArguments) {
 
 TEST(CommandTest, RefusesMalformedLinesWithAMessageNamingTheCommand) {
   const struct {
-    const char* line;
+    std::string_view line;
     const char* message;  // the start of the error
   } cases[] = {
       {"jump 3", "unknown command 'jump'"},
@@ -64,9 +65,11 @@ TEST(CommandTest, RefusesMalformedLinesWithAMessageNamingTheCommand) {
       {"press 10", "press:"},
       {"move x 1", "move:"},
       {"release 1 inf", "release:"},
+      {"press 1e39 0", "press:"},  // finite, but no float holds it
       {"drag 1 2 3 4", "drag:"},
       {"drag 1 2 3 4 -1", "drag:"},
       {"drag 1 2 3 4 1e300", "drag:"},
+      {"drag 0 0 1 -1e39 1", "drag:"},
       {"key", "key:"},
       {"key Hyper", "key: unknown key 'Hyper'"},
       {"tap ui", "tap:"},
@@ -78,6 +81,8 @@ TEST(CommandTest, RefusesMalformedLinesWithAMessageNamingTheCommand) {
       {"state now", "state:"},
       {"quit 1", "quit:"},
       {"screenshot", "screenshot:"},
+      {"screenshot shot\0.png"sv, "a NUL byte"},
+      {"tap ui Panel/Btn\0"sv, "a NUL byte"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.line);

@@ -60,7 +60,9 @@ TEST_F(SceneLoadTest, ProjectSettingsAreReadAndSetTheFixedStep) {
 }
 
 TEST_F(SceneLoadTest, MalformedSettingsAreReportedAndDefaultsKept) {
-  for (const char* text : {R"({"layers": {"Cup": 40}})", R"({"fixedStep": )"}) {
+  for (const char* text :
+       {R"({"layers": {"Cup": 40}})", R"({"fixedStep": )", R"({"layers": {"Cup": 1e29}})",
+        R"({"layers": {"Cup": 9.5}})", R"({"fixedStep": 1e39})", R"({"gravity": [0, -1e39, 0]})"}) {
     SCOPED_TRACE(text);
     logs.lines.clear();
     assets.Write("ProjectSettings.json", text);

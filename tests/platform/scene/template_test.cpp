@@ -180,6 +180,8 @@ TEST_F(TemplateTest, BadDataIsLoggedWithFileAndKeyAndSkipped) {
        "\"capacity\""},
       {"int out of range",
        R"({"name": "C", "components": [{"type": "Cup", "capacity": 18446744073709551615}]})", "\"capacity\""},
+      {"float beyond every integer", R"({"name": "C", "components": [{"type": "Cup", "capacity": 1e30}]})",
+       "\"capacity\""},
       {"bad colour", R"({"name": "C", "components": [{"type": "Cup", "color": "#12345"}]})", "\"color\""},
       {"missing path", R"({"name": "C", "components": [{"type": "Cup", "mouth": "Nowhere"}]})", "\"mouth\""},
       {"wrong component type", R"({"name": "C", "components": [{"type": "Outlet", "cup": "C#Outlet"}]})",
@@ -256,9 +258,12 @@ TEST_F(TemplateTest, NumbersBeyondTheRangeOfAFloatAreErrorsAndLeaveTheDefault) {
 TEST_F(TemplateTest, MalformedTemplateFileIsNoAsset) {
   assets.Write("Resources/Broken.json", R"({"name": "Root", )");
   assets.Write("Resources/List.json", "[1, 2]");
+  assets.Write("Resources/Huge.json", R"({"name": "Root", "layer": 1e11111111})");  // no double holds it
   EXPECT_EQ(Resources::Load<Template>("Broken"), nullptr);
   EXPECT_EQ(Resources::Load<Template>("List"), nullptr);
+  EXPECT_EQ(Resources::Load<Template>("Huge"), nullptr);
   EXPECT_EQ(logs.Count(LogLevel::kError, {"Resources/Broken.json", "malformed JSON"}), 1u) << logs.Dump();
+  EXPECT_EQ(logs.Count(LogLevel::kError, {"Resources/Huge.json", "malformed JSON"}), 1u) << logs.Dump();
   EXPECT_EQ(logs.Count(LogLevel::kError, {"Resources/List.json"}), 1u) << logs.Dump();
 }
 

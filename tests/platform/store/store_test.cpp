@@ -154,6 +154,22 @@ TEST(StoreTest, ACorruptOrUnreadableFileIsMovedAsideAndAFreshStoreIsMade) {
          const std::string junk(2000, '\xA5');
          f.write(junk.data(), static_cast<std::streamsize>(junk.size()));
        }},
+      {"a key index that disagrees with its table",
+       [](const std::filesystem::path& file) {
+         std::filesystem::copy_file(
+             std::filesystem::path(SODALINE_TEST_DATA) / "store" / "index_mismatch.sqlite", file);
+       }},
+      // Sound databases of another program: what they hold would undo or refuse the writes.
+      {"a trigger that deletes every row written",
+       [](const std::filesystem::path& file) {
+         std::filesystem::copy_file(std::filesystem::path(SODALINE_TEST_DATA) / "store" / "trigger.sqlite",
+                                    file);
+       }},
+      {"a table that refuses the values",
+       [](const std::filesystem::path& file) {
+         std::filesystem::copy_file(std::filesystem::path(SODALINE_TEST_DATA) / "store" / "check.sqlite",
+                                    file);
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
