@@ -3,12 +3,14 @@
 #include "game/demo/demo_director.h"
 #include "game/dispenser/cup.h"
 #include "game/dispenser/ice.h"
+#include "game/dispenser/percent.h"
 #include "game/dispenser/player_control.h"
 #include "game/dispenser/water_ball.h"
 #include "game/dispenser/water_outlet.h"
 #include "game/dispenser/water_outlet_manager.h"
 #include "game/frontdesk/customer_manager.h"
 #include "game/frontdesk/game_scenes_manager.h"
+#include "game/level/game_panel.h"
 #include "game/level/level_manager.h"
 #include "game/reward/game_manager.h"
 #include "platform/app/state_probe.h"
@@ -16,6 +18,7 @@
 #include "platform/render/liquid_container.h"
 #include "platform/scene/engine.h"
 #include "platform/store/store.h"
+#include "platform/time/time.h"
 
 #include <nlohmann/json.hpp>
 
@@ -145,6 +148,34 @@ int LevelNumber() {
   return platform::Store::GetInt(LevelManager::kLevelKey, 1);
 }
 
+// ---- order rows ----------------------------------------------------------------------------------
+// The dispenser's rows, the ones the verdict reads: each kind's amount as its row shows it (the
+// cup label's rounding) and whether it is within the tolerance. They stay as they were after Done
+// until the next Start; an empty array before the first Start.
+json RowsState() {
+  json rows = json::array();
+  platform::Engine* engine = CurrentEngine();
+  const GamePanel* panel = engine ? engine->FindObjectOfType<GamePanel>() : nullptr;
+  if (!panel) return rows;
+  for (const platform::Ref<ShowNeedDrinkNumberItem>& row : panel->showNeedDrinkNumberItemList) {
+    if (!row) continue;
+    rows.push_back({{"kind", DrinkNameText(row->drinkName)},
+                    {"percent", WholePercent(row->currentNumber)},
+                    {"ok", row->GetIsComplete()},
+                    {"target", row->needNumber}});
+  }
+  return rows;
+}
+
+// "rows" and "timeScale": the game clock's scale as the engine runs it (pause x speed).
+void InstallFeedbackFields() {
+  platform::StateProbe::Set("rows", [] { return RowsState(); });
+  platform::StateProbe::Set("timeScale", []() -> json {
+    return CurrentEngine() ? json(platform::Time::timeScale()) : json(nullptr);
+  });
+}
+// ---- end of order rows ---------------------------------------------------------------------------
+
 }  // namespace
 
 json CupProbe(const Cup& cup) {
@@ -183,4 +214,5 @@ void InstallGameProbe(platform::Engine&) {
     const Customer* customer = CustomerAtDesk();
     return customer ? OrderJson(*customer) : json();
   });
+  InstallFeedbackFields();
 }

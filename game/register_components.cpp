@@ -12,6 +12,7 @@
 #include "game/frontdesk/customer_manager.h"
 #include "game/frontdesk/front_desk_manager.h"
 #include "game/frontdesk/game_scenes_manager.h"
+#include "game/level/game_clock.h"
 #include "game/level/game_panel.h"
 #include "game/level/level_behaviour.h"
 #include "game/level/level_manager.h"
@@ -38,6 +39,7 @@ void RegisterGameComponents() {
   ComponentRegistry::Register<CustomerManager>();
   ComponentRegistry::Register<FrontDeskManager>();
   ComponentRegistry::Register<GamePanel>();
+  ComponentRegistry::Register<GameClock>();
   ComponentRegistry::Register<ShowNeedDrinkNumberItem>();
   ComponentRegistry::Register<GameManager>();
   ComponentRegistry::Register<Bezier>();

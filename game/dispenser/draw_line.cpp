@@ -15,6 +15,8 @@ namespace {
 
 constexpr const char* kLineTag = "Line";
 constexpr float kRadToDeg = 57.29577951308232f;
+// Committed lines the undo list holds without growing (a level needs a handful).
+constexpr size_t kUndoReserve = 32;
 
 }  // namespace
 
@@ -27,10 +29,27 @@ void DrawLine::VisitFields(platform::FieldVisitor& v) {
   v("mainCamera", mainCamera);
 }
 
+void DrawLine::OnCreate() {
+  MonoSingleton<DrawLine>::OnCreate();
+  _committedLines.reserve(kUndoReserve);
+}
+
 void DrawLine::ClearAll() {
   std::vector<platform::SceneObject*> lines;
   sceneObject().engine().FindAllWithTag(kLineTag, lines);
   for (platform::SceneObject* o : lines) platform::Destroy(*o);
+  _committedLines.clear();
+}
+
+bool DrawLine::UndoLastLine() {
+  while (!_committedLines.empty()) {
+    platform::Ref<platform::SceneObject> last = _committedLines.back();
+    _committedLines.pop_back();
+    if (!last || last->isDestroyRequested()) continue;
+    platform::Destroy(*last);
+    return true;
+  }
+  return false;
 }
 
 bool DrawLine::LineAlive() const {
@@ -164,5 +183,6 @@ void DrawLine::Release() {
   }
   if (useGravity) lineObject.AddComponent<platform::Rigidbody2D>();
   lineObject.transform().SetPosition({0, 0, kCommittedZ});
+  _committedLines.emplace_back(lineObject);
   if (!finishDraw.Empty()) finishDraw.Invoke();
 }

@@ -57,7 +57,11 @@ class DrawLine final : public OrvoFramework::MonoSingleton<DrawLine> {
 
   // Destroys every line (tag "Line"), committed or being drawn, with its segments.
   void ClearAll();
+  // Destroys the most recently committed line that still exists (not the one being drawn);
+  // false when there is none.
+  bool UndoLastLine();
 
+  void OnCreate() override;
   void OnFrame() override;
 
  private:
@@ -71,4 +75,7 @@ class DrawLine final : public OrvoFramework::MonoSingleton<DrawLine> {
   bool LineAlive() const;
   // A renderer with the line material glowing in `color`, points in its object's space.
   platform::LineRenderer& AddLineRenderer(platform::SceneObject& o, platform::Color color);
+
+  // Committed lines, oldest first, for undo; destroyed ones are dropped as undo meets them.
+  std::vector<platform::Ref<platform::SceneObject>> _committedLines;
 };
