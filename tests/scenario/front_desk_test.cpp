@@ -64,7 +64,9 @@ class FrontDeskScenarioTest : public ::testing::Test {
     EXPECT_TRUE(Send("wait 1.2").at("ok"));
     // Level one's layout takes every kind but the last straight into the cup; a line from the
     // right edge to the right-hand wall brings that one back.
-    if (kind == "UalleLight") EXPECT_TRUE(Send("drag 748 520 650 625 0.3").at("ok"));
+    if (kind == "UalleLight") {
+      EXPECT_TRUE(Send("drag 748 520 650 625 0.3").at("ok"));
+    }
     if (ice) {
       EXPECT_TRUE(Tap("world Dispenser/Outlets/Ice"));
       EXPECT_TRUE(WaitFor([](const json& s) { return s.at("cup").at("ice") == true; }, 6, 0.25f));
@@ -168,6 +170,8 @@ TEST_F(FrontDeskScenarioTest, TheOrderedKindWithTheWishedIceIsRight) {
   EXPECT_EQ(State().at("station"), "FrontDesk");
 }
 
+// Each wrong drink says why, in the verdict event and in the probe's rows: a kind that was off,
+// then the ice.
 TEST_F(FrontDeskScenarioTest, AWrongMixAndAWrongIceWishAreWrongAndTheNextCustomerOrders) {
   Launch(2);
   json order = State().at("order");
@@ -176,15 +180,32 @@ TEST_F(FrontDeskScenarioTest, AWrongMixAndAWrongIceWishAreWrongAndTheNextCustome
   json verdict = Serve(OtherKind(kind), order.at("ice"));
   EXPECT_EQ(verdict.at("right"), false) << "a full cup of another kind: " << verdict.dump();
   EXPECT_GE(verdict.at("cup").at("kinds").at(OtherKind(kind)), 100);
+  // The ordered kind was off by all of it; the ice was as wished.
+  EXPECT_EQ(verdict.at("faults"),
+            json::parse(R"([{"kind": ")" + kind + R"(", "percent": 0, "target": 100.0, "off": -100}])"));
+  const std::string reason = verdict.at("reason");
+  EXPECT_NE(reason.find("0% of 100% (100% short)"), std::string::npos) << reason;
+  EXPECT_EQ(reason.find('\n'), std::string::npos) << "one fault, one line: " << reason;
+  // The rows the verdict read, as the probe shows them (they stay after Done).
+  EXPECT_EQ(State().at("rows"),
+            json::parse(R"([{"kind": ")" + kind + R"(", "percent": 0, "ok": false, "target": 100.0}])"));
 
   Collect(false);
   order = NextOrder();
   ASSERT_TRUE(order.is_object());
   ASSERT_EQ(order.at("kinds").size(), 1u);
   EXPECT_EQ(order.at("kinds")[0].at("share"), 100) << "still level one";
-  verdict = Serve(order.at("kinds")[0].at("kind"), !order.at("ice").get<bool>());
+  const bool wanted = order.at("ice");
+  verdict = Serve(order.at("kinds")[0].at("kind"), !wanted);
   EXPECT_EQ(verdict.at("right"), false) << "the right kind against the ice wish: " << verdict.dump();
   EXPECT_NE(verdict.at("cup").at("ice"), order.at("ice"));
+  EXPECT_EQ(verdict.at("faults"), (json{{{"kind", "Ice"}, {"wanted", wanted}, {"in", !wanted}}}));
+  EXPECT_EQ(verdict.at("reason"),
+            wanted ? "Ice was wanted, but there is none" : "No ice was wanted, but there is ice");
+  const json rows = State().at("rows");
+  ASSERT_EQ(rows.size(), 1u) << rows.dump();
+  EXPECT_EQ(rows[0].at("ok"), true) << "the kind itself was right";
+  EXPECT_EQ(rows[0].at("percent"), 100);
 }
 
 TEST_F(FrontDeskScenarioTest, RestartEmptiesTheCupAndClearsLinesParticlesIceAndOutlets) {
