@@ -148,7 +148,7 @@ int LevelNumber() {
   return platform::Store::GetInt(LevelManager::kLevelKey, 1);
 }
 
-// ---- order rows ----------------------------------------------------------------------------------
+// ---- play feedback: the order rows and the clock's pace ------------------------------------------
 // The dispenser's rows, the ones the verdict reads: each kind's amount as its row shows it (the
 // cup label's rounding) and whether it is within the tolerance. They stay as they were after Done
 // until the next Start; an empty array before the first Start.
@@ -174,7 +174,7 @@ void InstallFeedbackFields() {
     return CurrentEngine() ? json(platform::Time::timeScale()) : json(nullptr);
   });
 }
-// ---- end of order rows ---------------------------------------------------------------------------
+// ---- end of play feedback ------------------------------------------------------------------------
 
 }  // namespace
 

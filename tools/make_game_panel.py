@@ -292,7 +292,7 @@ def row_feedback_nodes():
 
 
 def row_standing_node():
-    return node("Standing", rect((15, -13), (22, 22)), [image(ROW_TICK)], active=False)
+    return node("Standing", rect((16, -14), (26, 26)), [image(ROW_TICK)], active=False)
 
 
 ROW_TICK = "DrinkIcon/True"

@@ -81,11 +81,13 @@ class FrontDeskScenarioTest : public ::testing::Test {
     return verdicts.empty() ? json() : verdicts.back();
   }
   // Collects the reward of the result panel that the verdict opens (the Continue or Restart
-  // button) and waits until it has closed, which lets the queue move up.
-  void Collect(bool right) {
+  // button) and waits until it has closed, which lets the queue move up; `whileShown` runs once
+  // the panel has popped in.
+  void Collect(bool right, const std::function<void()>& whileShown = {}) {
     const std::string panel = right ? "VictoryPanel" : "FailPanel";
     EXPECT_TRUE(Send("until panel_shown " + panel + " timeout 10").at("ok"));
     EXPECT_TRUE(Send("wait 0.5").at("ok"));
+    if (whileShown) whileShown();
     EXPECT_TRUE(Tap("ui " + panel + (right ? "/ContinueButton" : "/RestartButton")));
     EXPECT_TRUE(Send("until panel_hidden " + panel + " timeout 5").at("ok"));
   }
@@ -190,7 +192,15 @@ TEST_F(FrontDeskScenarioTest, AWrongMixAndAWrongIceWishAreWrongAndTheNextCustome
   EXPECT_EQ(State().at("rows"),
             json::parse(R"([{"kind": ")" + kind + R"(", "percent": 0, "ok": false, "target": 100.0}])"));
 
-  Collect(false);
+  // The fail panel shows the reason on its light card, over the darkened desk.
+  Collect(false, [&] {
+    const auto shot = temp.dir() / "fail.png";
+    ASSERT_TRUE(Send("screenshot " + shot.string()).at("ok"));
+    sltest::PngPixels png;
+    ASSERT_TRUE(png.Load(shot)) << png.error();
+    const std::array<int, 3> card = png.At(75, 850);  // the card's left margin, beside the text
+    EXPECT_GE(std::min({card[0], card[1], card[2]}), 230) << card[0] << "," << card[1] << "," << card[2];
+  });
   order = NextOrder();
   ASSERT_TRUE(order.is_object());
   ASSERT_EQ(order.at("kinds").size(), 1u);
