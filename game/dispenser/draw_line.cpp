@@ -7,6 +7,7 @@
 #include "platform/render/line_renderer.h"
 #include "platform/render/material.h"
 #include "platform/scene/engine.h"
+#include "platform/ui/raycast.h"
 
 #include <algorithm>
 #include <cmath>
@@ -59,7 +60,9 @@ bool DrawLine::LineAlive() const {
 void DrawLine::OnFrame() {
   GameScenesManager* scenes = GameScenesManager::OrvoInstance();
   if (scenes && scenes->currentGameScene == GameScenes::FrontDeskScene) return;
-  if (platform::Input::GetPointerDown()) {
+  // A press on a button (Undo, Speed, Restart, a panel over the station) is the button's, not the
+  // start of a line: a finger that slides a little while tapping Undo must not draw a new one.
+  if (platform::Input::GetPointerDown() && !platform::IsPointerOverUi()) {
     isHolding = true;
     listPoint.clear();
     CreateLine();

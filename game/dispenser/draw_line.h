@@ -5,7 +5,8 @@
 // 3D box on the layer "Line" that droplets roll on. A segment that would cross a wall or the cup
 // (a 2D ray test against the layers "Wall" and "Cup") is refused and shown in the failure colour
 // until the pointer can be reached again in a straight line. On release the line is committed at
-// z = -0.5 and stays until ClearAll.
+// z = -0.5 and stays until ClearAll or an undo. A press over a UI element that takes the
+// pointer (a button) starts no line.
 //
 // Objects made per line: "Line" (tag "Line", at the root, its renderer's points in its local
 // space) > "Collider" per segment (2D box, default layer) > "Collider3D" (3D box, layer "Line");

@@ -172,11 +172,13 @@ TEST_F(DispenserScenarioTest, TheSpeedButtonTriplesWhatAnOutletPoursPerFrame) {
 }
 
 // Undo takes back the last line only: the first one, which brings the UalleLight stream into the
-// cup, stays and keeps doing so; with no line left, Undo does nothing.
+// cup, stays and keeps doing so. A finger that slides a little on the button draws nothing of
+// its own and still undoes; with no line left, Undo does nothing.
 TEST_F(DispenserScenarioTest, UndoRemovesTheLastLineAndOnlyThatOne) {
-  const std::string undo = "tap ui GamePanel/DeverageDispenserScene/UndoBtn\nframes 2\nstate\n";
-  Run run = Play(std::string(kReady) + kRescueLine + "drag 150 420 330 450 0.3\nwait 0.2\nstate\n" + undo +
-                     "tap world Dispenser/Outlets/UalleLight\nwait 5\nstate\n" + undo + undo,
+  const std::string tap = "tap ui GamePanel/DeverageDispenserScene/UndoBtn\nframes 2\nstate\n";
+  const std::string slide = "drag 140 1295 175 1280 0.2\nframes 2\nstate\n";  // within the button (150, 1290)
+  Run run = Play(std::string(kReady) + kRescueLine + "drag 150 420 330 450 0.3\nwait 0.2\nstate\n" + tap +
+                     "tap world Dispenser/Outlets/UalleLight\nwait 5\nstate\n" + slide + tap,
                  "undo");
   ASSERT_EQ(run.states.size(), 5u) << run.result.out;
   EXPECT_EQ(run.states[0].at("lines"), 2);
