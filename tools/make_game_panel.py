@@ -274,8 +274,8 @@ def write_row():
 
 # ---- the row's name and standing ------------------------------------------------------------------
 # The code places the name per order area and switches the standing mark (a tick within the
-# tolerance, a warning over it) at the dispenser; the mark sits on the can's lower right corner,
-# like the ice wish on the ice cube.
+# tolerance, a warning over it) at the dispenser; the mark sits on the can's upper right corner,
+# clear of the kind's symbol in the can's lower half.
 
 WARNING = """<svg xmlns="http://www.w3.org/2000/svg" width="48" height="48" viewBox="0 0 48 48">
   <path d="M24 5 L45 42 H3 Z" fill="#8a4a00" opacity="0.35" transform="translate(0 2)"/>
@@ -292,7 +292,7 @@ def row_feedback_nodes():
 
 
 def row_standing_node():
-    return node("Standing", rect((16, -14), (26, 26)), [image(ROW_TICK)], active=False)
+    return node("Standing", rect((17, 12), (26, 26)), [image(ROW_TICK)], active=False)
 
 
 ROW_TICK = "DrinkIcon/True"
