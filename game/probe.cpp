@@ -3,12 +3,14 @@
 #include "framework/ui/audio_btn_ui.h"
 #include "game/dispenser/cup.h"
 #include "game/dispenser/ice.h"
+#include "game/dispenser/percent.h"
 #include "game/dispenser/player_control.h"
 #include "game/dispenser/water_ball.h"
 #include "game/dispenser/water_outlet.h"
 #include "game/dispenser/water_outlet_manager.h"
 #include "game/frontdesk/customer_manager.h"
 #include "game/frontdesk/game_scenes_manager.h"
+#include "game/level/game_panel.h"
 #include "game/level/game_tutorial.h"
 #include "game/level/level_manager.h"
 #include "game/level/pause_panel.h"
@@ -19,6 +21,7 @@
 #include "platform/render/liquid_container.h"
 #include "platform/scene/engine.h"
 #include "platform/store/store.h"
+#include "platform/time/time.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/rect_transform.h"
@@ -162,6 +165,34 @@ json OrderCardState() {
           {"seeThrough", card->covering()}};
 }
 
+// ---- play feedback: the order rows and the clock's pace ------------------------------------------
+// The dispenser's rows, the ones the verdict reads: each kind's amount as its row shows it (the
+// cup label's rounding) and whether it is within the tolerance. They stay as they were after Done
+// until the next Start; an empty array before the first Start.
+json RowsState() {
+  json rows = json::array();
+  platform::Engine* engine = CurrentEngine();
+  const GamePanel* panel = engine ? engine->FindObjectOfType<GamePanel>() : nullptr;
+  if (!panel) return rows;
+  for (const platform::Ref<ShowNeedDrinkNumberItem>& row : panel->showNeedDrinkNumberItemList) {
+    if (!row) continue;
+    rows.push_back({{"kind", DrinkNameText(row->drinkName)},
+                    {"percent", WholePercent(row->currentNumber)},
+                    {"ok", row->GetIsComplete()},
+                    {"target", row->needNumber}});
+  }
+  return rows;
+}
+
+// "rows" and "timeScale": the game clock's scale as the engine runs it (pause x speed).
+void InstallFeedbackFields() {
+  platform::StateProbe::Set("rows", [] { return RowsState(); });
+  platform::StateProbe::Set("timeScale", []() -> json {
+    return CurrentEngine() ? json(platform::Time::timeScale()) : json(nullptr);
+  });
+}
+// ---- end of play feedback ------------------------------------------------------------------------
+
 }  // namespace
 
 json CupProbe(const Cup& cup) {
@@ -211,4 +242,5 @@ void InstallGameProbe(platform::Engine&) {
     const Customer* customer = CustomerAtDesk();
     return customer ? OrderJson(*customer) : json();
   });
+  InstallFeedbackFields();
 }

@@ -16,6 +16,7 @@
 #include "game/frontdesk/customer_manager.h"
 #include "game/frontdesk/front_desk_manager.h"
 #include "game/frontdesk/game_scenes_manager.h"
+#include "game/level/game_clock.h"
 #include "game/level/game_panel.h"
 #include "game/level/game_tutorial.h"
 #include "game/level/level_behaviour.h"
@@ -48,6 +49,7 @@ void RegisterGameComponents() {
   ComponentRegistry::Register<GamePanel>();
   ComponentRegistry::Register<SettingsPanel>();
   ComponentRegistry::Register<PausePanel>();
+  ComponentRegistry::Register<GameClock>();
   ComponentRegistry::Register<ShowNeedDrinkNumberItem>();
   ComponentRegistry::Register<LevelNumberLabel>();
   ComponentRegistry::Register<SeeThroughCard>();

@@ -8,6 +8,7 @@
   DrinkIcon/{kind}.svg               a can per drink kind: its colour AND its own white symbol, so
                                      that kinds of similar colour stay apart for colour-blind players
   DrinkIcon/True.svg, False.svg      the ice wish: a green tick or a red cross
+  DrinkIcon/Symbol/{kind}.svg        the kind's symbol alone, for the outlets' knobs (Ice included)
   Emojis/Success.json, Fail.json     the world-space emojis over the desk (art in Emojis/Art)
 
 The numbers the panel's code sets (row positions, background sizes, font sizes) are the code's;
@@ -165,6 +166,31 @@ HAND = """<svg xmlns="http://www.w3.org/2000/svg" width="100" height="120" viewB
 """
 
 
+# ---- drink symbols on the outlets' knobs ---------------------------------------------------------
+# The knob of each outlet carries the same white symbol as its kind's can in the order card (the
+# can's mark, cut out at the same size): the shape links outlet and order without colour. The
+# ice outlet's mark is a cube, as on the order card's ice indicator.
+
+ICE_SYMBOL = ('<path d="M32 33 L42 38.5 V49.5 L32 55 L22 49.5 V38.5 Z" fill="#ffffff"/>'
+              '<path d="M22 38.5 L32 44 L42 38.5 M32 44 V55" fill="none" stroke="#7aa7c7" stroke-width="2" '
+              'stroke-linejoin="round"/>')
+
+
+def knob_symbol_svg(mark):
+    """A 32 x 32 sprite around the can's symbol centre (32, 44): a darker disc and the mark."""
+    return f"""<svg xmlns="http://www.w3.org/2000/svg" width="32" height="32" viewBox="16 28 32 32">
+  <circle cx="32" cy="44" r="13.5" fill="#000000" opacity="0.3"/>
+  {mark}
+</svg>
+"""
+
+
+def write_knob_symbols():
+    for name, _color, symbol in KINDS:
+        write(f"DrinkIcon/Symbol/{name}.svg", knob_symbol_svg(SYMBOLS[symbol]))
+    write("DrinkIcon/Symbol/Ice.svg", knob_symbol_svg(ICE_SYMBOL))
+
+
 def write_art():
     for name, color, symbol in KINDS:
         write(f"DrinkIcon/{name}.svg", can_svg(color, symbol))
@@ -240,9 +266,61 @@ def write_row():
     text_node["transform"]["scale"] = [0.9, 0.9, 1]
     write_json("UIPart/ShowNeedDrinkNumberItem.json", node(
         "ShowNeedDrinkNumberItem", rect((0, 0), (60, 56)),
-        [{"type": "ShowNeedDrinkNumberItem", "drinkIconImage": "Icon", "needNumberText": "Text"}],
-        [node("Icon", rect((0, 0), (40, 40)), [image("DrinkIcon/CocaCola")]),
-         text_node]))
+        [{"type": "ShowNeedDrinkNumberItem", "drinkIconImage": "Icon", "needNumberText": "Text",
+          "nameText": "Name", "standingImage": "Icon/Standing"}],
+        [node("Icon", rect((0, 0), (40, 40)), [image("DrinkIcon/CocaCola")], [row_standing_node()]),
+         text_node] + row_feedback_nodes()))
+
+
+# ---- the row's name and standing ------------------------------------------------------------------
+# The code places the name per order area and switches the standing mark (a tick within the
+# tolerance, a warning over it) at the dispenser; the mark sits on the can's upper right corner,
+# clear of the kind's symbol in the can's lower half.
+
+WARNING = """<svg xmlns="http://www.w3.org/2000/svg" width="48" height="48" viewBox="0 0 48 48">
+  <path d="M24 5 L45 42 H3 Z" fill="#8a4a00" opacity="0.35" transform="translate(0 2)"/>
+  <path d="M24 5 L45 42 H3 Z" fill="#ffb020" stroke="#ffffff" stroke-width="3" stroke-linejoin="round"/>
+  <path d="M24 17 V30" stroke="#3b2a20" stroke-width="6" stroke-linecap="round"/>
+  <circle cx="24" cy="37" r="3.4" fill="#3b2a20"/>
+</svg>
+"""
+
+
+def row_feedback_nodes():
+    name = node("Name", rect((110, 25), (160, 22)), [dict(text("", 16), wrap=True)])
+    return [name]
+
+
+def row_standing_node():
+    return node("Standing", rect((17, 12), (26, 26)), [image(ROW_TICK)], active=False)
+
+
+ROW_TICK = "DrinkIcon/True"
+
+
+# ---- pace: undo and speed buttons at the dispenser -----------------------------------------------
+# Beside Restart in the bottom corners, over the drip tray: Undo takes back the last line drawn,
+# Speed runs the game three times as fast while it is on (the code swaps its picture).
+
+UNDO_ARROW = ('<path d="M36 40 H60 A16 16 0 0 1 60 72 H40" fill="none" stroke="#ffffff" stroke-width="9" '
+              'stroke-linecap="round" stroke-linejoin="round"/>'
+              '<path d="M22 40 L40 26 V54 Z" fill="#ffffff" stroke="#ffffff" stroke-width="3" stroke-linejoin="round"/>')
+FAST = ('<path d="M26 30 L50 50 L26 70 Z M50 30 L74 50 L50 70 Z" fill="#ffffff" stroke="#ffffff" '
+        'stroke-width="3" stroke-linejoin="round"/>')
+# The "on" picture: the same arrows on a warm button, so that the state reads at once.
+ROUND_ON = ROUND.replace("#2c5d8a", "#b35a08").replace("#4aa3e8", "#ffb020")
+
+
+def write_pace_art():
+    write("UIPart/Art/UndoButton.svg", ROUND.format(inner=UNDO_ARROW))
+    write("UIPart/Art/SpeedButton.svg", ROUND.format(inner=FAST))
+    write("UIPart/Art/SpeedButtonOn.svg", ROUND_ON.format(inner=FAST))
+
+
+def pace_buttons():
+    undo = node("UndoBtn", rect((150, 44), (80, 80), anchor=(0, 0)), button("UIPart/Art/UndoButton"))
+    speed = node("SpeedBtn", rect((-58, 44), (80, 80), anchor=(1, 0)), button("UIPart/Art/SpeedButton"))
+    return [undo, speed]
 
 
 def write_panel():
@@ -274,7 +352,7 @@ def write_panel():
     done = node("DoneBtn", rect((0, 0), (300, 110), anchor=(0.5, 0.5)), button("UIPart/Art/ButtonDone"),
                 [node("DoneText", rect((0, 4), (280, 90)), [text("DONE", 48, (1, 1, 1, 1))])], active=False)
     restart = node("RestartBtn", rect((58, 44), (80, 80), anchor=(0, 0)), button("UIPart/Art/RestartButton"))
-    dispenser = node("DeverageDispenserScene", STRETCH, [], [dispenser_demand, done, restart] + pause_button(),
+    dispenser = node("DeverageDispenserScene", STRETCH, [], [dispenser_demand, done, restart] + pause_button() + pace_buttons(),
                      active=False)
 
     # Settings, sound and vibration toggles and the tutorial hand belong to other screens of the
@@ -336,7 +414,8 @@ def settings_button():
 
 
 def pause_button():
-    return [node("PauseBtn", rect((-58, 44), (80, 80), anchor=(1, 0)), button("UIPart/Art/PauseButton"))]
+    # Beside the speed button in the bottom right corner, as Undo sits beside Restart on the left.
+    return [node("PauseBtn", rect((-150, 44), (80, 80), anchor=(1, 0)), button("UIPart/Art/PauseButton"))]
 
 
 def write_emojis():
@@ -349,6 +428,9 @@ def write_emojis():
 
 if __name__ == "__main__":
     write_art()
+    write_knob_symbols()
+    write("UIPart/Art/Warning.svg", WARNING)
+    write_pace_art()
     write_row()
     write_panel()
     write_emojis()

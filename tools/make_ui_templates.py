@@ -93,9 +93,27 @@ write("VictoryPanel", panel("VictoryPanel", [
     button("ContinueButton", "ButtonGreen", money_row(("ContinueText", "Continue"), "Coin", "400")),
 ]))
 
+# ---- the fail panel's reason --------------------------------------------------------------------
+# Why the drink was wrong, on a card between the sad face and the Restart button; the panel writes
+# the text (one line per fault) and pops the card in and out with the rest.
+REASON_CARD = """<svg xmlns="http://www.w3.org/2000/svg" width="640" height="180" viewBox="0 0 640 180">
+  <rect x="4" y="10" width="632" height="166" rx="30" fill="#000000" opacity="0.25"/>
+  <rect x="4" y="4" width="632" height="166" rx="30" fill="#fffaf2" stroke="#f0b35a" stroke-width="5"/>
+</svg>
+"""
+
+def fail_reason_node():
+    with open(os.path.join(OUT, "Sprites", "ReasonCard.svg"), "w") as f:
+        f.write(REASON_CARD)
+    return node("Reason", rect((0.5, 0.5), (0.5, 0.5), (0, -185), (660, 190)), [image("ReasonCard")], [
+        node("ReasonText", rect((0.5, 0.5), (0.5, 0.5), (0, 0), (620, 170)),
+             [dict(text("", 27, (0.23, 0.16, 0.12, 1)), wrap=True)]),
+    ])
+
 write("FailPanel", panel("FailPanel", [
     node("PanelBG", full(), [image(color=(0, 0, 0, 0.6), raycast=True)]),
     node("EmojiSadStrokeVariant", rect((0.5, 0.5), (0.5, 0.5), (0, 60), (260, 260)), [image("EmojiSad")]),
+    fail_reason_node(),
     button("RestartButton", "ButtonOrange", money_row(("RestartText", "Restart"), "Coin", "100")),
     node("FailBanner", rect((0.5, 1), (0.5, 1), (0, -260), (620, 200)), [image("FailBanner")], [
         node("FailText", rect((0.5, 0.5), (0.5, 0.5), (0, 4), (460, 90)), [text("Wrong drink!", 54, WHITE)]),

@@ -11,6 +11,7 @@
 #include "platform/render/material.h"
 #include "platform/scene/engine.h"
 #include "platform/time/time.h"
+#include "platform/ui/raycast.h"
 
 #include <algorithm>
 #include <cmath>
@@ -18,6 +19,8 @@
 namespace {
 
 constexpr const char* kLineTag = "Line";
+// Committed lines the undo list holds without growing (a level needs a handful).
+constexpr size_t kUndoReserve = 32;
 
 }  // namespace
 
@@ -30,10 +33,27 @@ void DrawLine::VisitFields(platform::FieldVisitor& v) {
   v("mainCamera", mainCamera);
 }
 
+void DrawLine::OnCreate() {
+  MonoSingleton<DrawLine>::OnCreate();
+  _committedLines.reserve(kUndoReserve);
+}
+
 void DrawLine::ClearAll() {
   std::vector<platform::SceneObject*> lines;
   sceneObject().engine().FindAllWithTag(kLineTag, lines);
   for (platform::SceneObject* o : lines) platform::Destroy(*o);
+  _committedLines.clear();
+}
+
+bool DrawLine::UndoLastLine() {
+  while (!_committedLines.empty()) {
+    platform::Ref<platform::SceneObject> last = _committedLines.back();
+    _committedLines.pop_back();
+    if (!last || last->isDestroyRequested()) continue;
+    platform::Destroy(*last);
+    return true;
+  }
+  return false;
 }
 
 bool DrawLine::LineAlive() const {
@@ -45,8 +65,10 @@ void DrawLine::OnFrame() {
   if (scenes && scenes->currentGameScene == GameScenes::FrontDeskScene) return;
   // While the game stands still (paused) no line starts or grows; one that was being drawn is
   // still let go, so that a tap on the pause button leaves no empty line behind.
+  // A press on a button (Undo, Speed, Restart, a panel over the station) is the button's, not the
+  // start of a line: a finger that slides a little while tapping Undo must not draw a new one.
   const bool still = platform::Time::timeScale() <= 0;
-  if (platform::Input::GetPointerDown() && !still) {
+  if (platform::Input::GetPointerDown() && !still && !platform::IsPointerOverUi()) {
     isHolding = true;
     listPoint.clear();
     CreateLine();
@@ -172,5 +194,6 @@ void DrawLine::Release() {
   if (useGravity) lineObject.AddComponent<platform::Rigidbody2D>();
   lineObject.transform().SetPosition({0, 0, kCommittedZ});
   GameSound::Effect(OrvoFramework::SEPath::LINE_DRAWN);
+  _committedLines.emplace_back(lineObject);
   if (!finishDraw.Empty()) finishDraw.Invoke();
 }

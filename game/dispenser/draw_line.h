@@ -5,7 +5,8 @@
 // 3D box on the layer "Line" that droplets roll on. A segment that would cross a wall or the cup
 // (a 2D ray test against the layers "Wall" and "Cup") is refused and shown in the failure colour
 // until the pointer can be reached again in a straight line. On release the line is committed at
-// z = -0.5 and stays until ClearAll.
+// z = -0.5 and stays until ClearAll or an undo. A press over a UI element that takes the
+// pointer (a button) starts no line.
 //
 // Objects made per line: "Line" (tag "Line", at the root, its renderer's points in its local
 // space) > "Collider" per segment (2D box, default layer) > "Collider3D" (3D box, layer "Line");
@@ -57,7 +58,11 @@ class DrawLine final : public OrvoFramework::MonoSingleton<DrawLine> {
 
   // Destroys every line (tag "Line"), committed or being drawn, with its segments.
   void ClearAll();
+  // Destroys the most recently committed line that still exists (not the one being drawn);
+  // false when there is none.
+  bool UndoLastLine();
 
+  void OnCreate() override;
   void OnFrame() override;
 
  private:
@@ -71,4 +76,7 @@ class DrawLine final : public OrvoFramework::MonoSingleton<DrawLine> {
   bool LineAlive() const;
   // A renderer with the line material glowing in `color`, points in its object's space.
   platform::LineRenderer& AddLineRenderer(platform::SceneObject& o, platform::Color color);
+
+  // Committed lines, oldest first, for undo; destroyed ones are dropped as undo meets them.
+  std::vector<platform::Ref<platform::SceneObject>> _committedLines;
 };

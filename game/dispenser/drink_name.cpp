@@ -4,19 +4,20 @@ namespace {
 
 struct DrinkInfo {
   std::string_view name;
-  int r, g, b;  // liquid colour in the cup, 0..255; negative for none
+  std::string_view displayName;  // as the outlets' labels spell it
+  int r, g, b;                   // liquid colour in the cup, 0..255; negative for none
 };
 
 constexpr std::array<DrinkInfo, kDrinkNameCount> kDrinks = {{
-    {"CocaCola", 178, 171, 169},
-    {"CocaColaLight", 178, 171, 169},
-    {"Fanta", 255, 232, 189},
-    {"Sprite", 207, 207, 207},
-    {"Sinkist", 229, 208, 178},
-    {"Onanpai", 231, 189, 156},
-    {"RedBull", 190, 130, 114},
-    {"UalleLight", 207, 207, 207},
-    {"Ice", -1, -1, -1},
+    {"CocaCola", "Coca Cola", 178, 171, 169},
+    {"CocaColaLight", "Cola Light", 178, 171, 169},
+    {"Fanta", "Fanta", 255, 232, 189},
+    {"Sprite", "Sprite", 207, 207, 207},
+    {"Sinkist", "Sinkist", 229, 208, 178},
+    {"Onanpai", "Onanpai", 231, 189, 156},
+    {"RedBull", "Red Bull", 190, 130, 114},
+    {"UalleLight", "Ualle Light", 207, 207, 207},
+    {"Ice", "Ice", -1, -1, -1},
 }};
 
 // Alpha of the liquid colours the cup mixes.
@@ -32,6 +33,11 @@ const DrinkInfo* Info(DrinkName kind) {
 std::string_view DrinkNameText(DrinkName kind) {
   const DrinkInfo* info = Info(kind);
   return info ? info->name : std::string_view();
+}
+
+std::string_view DrinkDisplayName(DrinkName kind) {
+  const DrinkInfo* info = Info(kind);
+  return info ? info->displayName : std::string_view();
 }
 
 std::optional<DrinkName> DrinkNameFromText(std::string_view text) {

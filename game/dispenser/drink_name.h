@@ -33,6 +33,9 @@ inline constexpr std::array<DrinkName, kDrinkNameCount> kAllDrinkNames = {
 
 // "CocaCola" ... "UalleLight", "Ice"; "" for a value outside the enumeration.
 std::string_view DrinkNameText(DrinkName kind);
+// The kind as players read it, the outlets' labels on one line: "Coca Cola", "Cola Light", ...,
+// "Ice"; "" for a value outside the enumeration.
+std::string_view DrinkDisplayName(DrinkName kind);
 // The kind spelt exactly as DrinkNameText writes it.
 std::optional<DrinkName> DrinkNameFromText(std::string_view text);
 // "Liquid_" + the kind's name: the render layer of its particles.

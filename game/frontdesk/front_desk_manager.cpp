@@ -8,6 +8,7 @@
 #include "game/audio/game_sound.h"
 #include "game/dispenser/cup.h"
 #include "game/frontdesk/customer_manager.h"
+#include "game/frontdesk/verdict_reason.h"
 #include "game/level/game_panel.h"
 #include "game/level/level_behaviour.h"
 #include "game/level/level_manager.h"
@@ -75,9 +76,17 @@ void FrontDeskManager::GiveDrink() {
   const Cup* cup = CurrentCup();
   const bool haveIce = cup && cup->haveIce;
   const bool right = _gamePanel && IsDrinkRight(customer->isNeedIce, haveIce, *_gamePanel);
-  platform::EmitEvent(
-      "verdict",
-      {{"right", right}, {"order", OrderJson(*customer)}, {"cup", cup ? CupProbe(*cup) : nlohmann::json()}});
+  nlohmann::json verdict = {
+      {"right", right}, {"order", OrderJson(*customer)}, {"cup", cup ? CupProbe(*cup) : nlohmann::json()}};
+  _wrongReason.clear();
+  if (!right) {
+    VerdictReason reason;
+    if (_gamePanel) reason = VerdictReason::Find(customer->isNeedIce, haveIce, *_gamePanel);
+    _wrongReason = reason.Text();
+    verdict["reason"] = _wrongReason;
+    verdict["faults"] = reason.Faults();
+  }
+  platform::EmitEvent("verdict", std::move(verdict));
 
   if (drink) {
     drink->sceneObject().SetActive(true);
@@ -136,8 +145,12 @@ void FrontDeskManager::Leave(bool right) {
   OrvoFramework::UIManager* ui = OrvoFramework::UIManager::OrvoInstance();
   OrvoFramework::OrvoBasePanel* result = nullptr;
   if (ui) {
-    result = right ? static_cast<OrvoFramework::OrvoBasePanel*>(ui->ShowPanel<VictoryPanel>(false, false))
-                   : ui->ShowPanel<FailPanel>(false, false);
+    if (right) {
+      result = ui->ShowPanel<VictoryPanel>(false, false);
+    } else if (FailPanel* fail = ui->ShowPanel<FailPanel>(false, false)) {
+      fail->ShowReason(_wrongReason);
+      result = fail;
+    }
   }
   // The queue moves up once the reward is collected and the result panel has closed.
   Ref<CustomerManager> queue = customerManager;

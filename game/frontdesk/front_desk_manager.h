@@ -2,11 +2,14 @@
 // The end of a level attempt at the front desk. When the player comes back from the dispenser
 // (EnterFrontDeskEvent) the drink is judged at once, the next customer starts walking in, the
 // drink prop is handed to the customer at the desk, the customer reacts with a face and an
-// emoji, walks out, and the result is shown; when the result closes, the queue moves up.
+// emoji, walks out, and the result is shown (a wrong drink with the reason why); when the result
+// closes, the queue moves up.
 
 #include "framework/core/events.h"
 #include "platform/math/vector.h"
 #include "platform/scene/component.h"
+
+#include <string>
 
 class Customer;
 class CustomerManager;
@@ -57,4 +60,6 @@ class FrontDeskManager final : public platform::Component {
   void Leave(bool right);
 
   platform::Ref<GamePanel> _gamePanel;
+  // Why the last drink was wrong (empty when it was right), for the fail panel it opens.
+  std::string _wrongReason;
 };

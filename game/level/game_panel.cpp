@@ -14,6 +14,7 @@
 #include "game/dispenser/water_outlet_manager.h"
 #include "game/frontdesk/customer_manager.h"
 #include "game/frontdesk/game_scenes_manager.h"
+#include "game/level/game_clock.h"
 #include "game/level/level_manager.h"
 #include "game/level/pause_panel.h"
 #include "game/level/settings_panel.h"
@@ -46,6 +47,8 @@ void GamePanel::ButtonRegister() {
   if (auto b = RestartBtn_Btn()) b->onClick.Add(this, &GamePanel::OnRestartBtnBtnClick);
   if (auto b = SettingsBtn_Btn()) b->onClick.Add(this, &GamePanel::OnSettingsBtnBtnClick);
   if (auto b = PauseBtn_Btn()) b->onClick.Add(this, &GamePanel::OnPauseBtnBtnClick);
+  if (auto b = UndoBtn_Btn()) b->onClick.Add(this, &GamePanel::OnUndoBtnBtnClick);
+  if (auto b = SpeedBtn_Btn()) b->onClick.Add(this, &GamePanel::OnSpeedBtnBtnClick);
 }
 
 void GamePanel::Show() {
@@ -116,6 +119,13 @@ void GamePanel::SpawnRows(Transform& area, const NeedDrinkDic& needDrink, const 
       if (auto* rect = dynamic_cast<platform::RectTransform*>(&row->needNumberText->transform()))
         rect->SetAnchoredPosition(layout.textPos);
     }
+    if (row->nameText) {
+      row->nameText->fontSize = layout.nameFontSize;
+      if (auto* rect = dynamic_cast<platform::RectTransform*>(&row->nameText->transform())) {
+        rect->SetAnchoredPosition(layout.namePos);
+        rect->SetSizeDelta(layout.nameSize);
+      }
+    }
     row->isShowCurrent = layout.isShowCurrent;
     row->drinkName = kind;
     row->needNumber = share;
@@ -137,7 +147,9 @@ void GamePanel::ShowCustomerDemand_FrontDeskScene(const NeedDrinkDic& needDrink,
       rect->SetSizeDelta({kFrontBgWidth, kinds * kFrontBgPerKind + kFrontBgBase});
   }
   SpawnRows(*area, needDrink,
-            {kFrontFirstRow, kFrontRowStep, kFrontIconScale, kFrontFontSize, kFrontTextPos, false}, nullptr);
+            {kFrontFirstRow, kFrontRowStep, kFrontIconScale, kFrontFontSize, kFrontTextPos, false,
+             kFrontNamePos, kFrontNameSize, kFrontNameFontSize},
+            nullptr);
 }
 
 void GamePanel::ShowCustomerDemand_DeverageDispenserScene(const NeedDrinkDic& needDrink) {
@@ -161,7 +173,7 @@ void GamePanel::ShowCustomerDemand_DeverageDispenserScene(const NeedDrinkDic& ne
   }
   SpawnRows(*area, needDrink,
             {kDispenserFirstRow, kDispenserRowStep, kDispenserIconScale, kDispenserFontSize,
-             kDispenserTextPos, true},
+             kDispenserTextPos, true, kDispenserNamePos, kDispenserNameSize, kDispenserNameFontSize},
             &showNeedDrinkNumberItemList);
 }
 
@@ -185,6 +197,7 @@ void GamePanel::OnStartBtnBtnClick() {
   }
   GameScenesManager* scenes = GameScenesManager::OrvoInstance();
   if (scenes) scenes->EnterDeverageDispenserScene();
+  SetFast(false);
   ShowStartBtn(false);
   ShowDoneBtn(false);
   HideCustomerDemand();
@@ -202,6 +215,7 @@ void GamePanel::OnStartBtnBtnClick() {
 void GamePanel::OnDoneBtnBtnClick() {
   GameSound::Effect(OrvoFramework::SEPath::DONE);
   ShowDoneBtn(false);
+  SetFast(false);
   if (GameScenesManager* scenes = GameScenesManager::OrvoInstance()) scenes->EnterFrontDeskScene();
   if (DrawLine* lines = DrawLine::OrvoInstance()) lines->ClearAll();
   if (ObjectPoolManager* pools = ObjectPoolManager::OrvoInstance())
@@ -227,4 +241,20 @@ void GamePanel::OnSettingsBtnBtnClick() {
 
 void GamePanel::OnPauseBtnBtnClick() {
   if (OrvoFramework::UIManager* ui = OrvoFramework::UIManager::OrvoInstance()) ui->ShowPanel<PausePanel>();
+}
+
+void GamePanel::OnUndoBtnBtnClick() {
+  if (DrawLine* lines = DrawLine::OrvoInstance()) lines->UndoLastLine();
+}
+
+void GamePanel::OnSpeedBtnBtnClick() {
+  const GameClock* clock = GameClock::OrvoInstance();
+  SetFast(!(clock && clock->fast()));
+}
+
+void GamePanel::SetFast(bool fast) {
+  if (GameClock* clock = GameClock::OrvoInstance()) clock->SetFast(fast);
+  if (auto image = SpeedBtn_Ima())
+    image->sprite = OrvoFramework::ResManager::OrvoInstance()->Load<platform::Sprite>(fast ? kSpeedOnSprite
+                                                                                           : kSpeedOffSprite);
 }

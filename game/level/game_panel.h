@@ -3,8 +3,9 @@
 // customer's order and the Start button; at the dispenser the same order with the amount of each
 // kind in the cup, the Done button and the Restart button. Its buttons drive a level attempt:
 // Start goes to the dispenser and builds the level, Restart resets the attempt, Done goes back to
-// the front desk, which hands the drink over and judges it. The order rows come from the panel's
-// own pool of "UIPart/ShowNeedDrinkNumberItem".
+// the front desk, which hands the drink over and judges it. At the dispenser Undo takes back the
+// last line and Speed runs the game clock fast while it is on (off again at Start and Done). The order rows
+// come from the panel's own pool of "UIPart/ShowNeedDrinkNumberItem".
 
 #include "framework/ui/orvo_base_panel.h"
 #include "framework/ui/panel_widget.h"
@@ -54,6 +55,9 @@ class GamePanelProperty : public OrvoFramework::OrvoBasePanel {
   // Settings at the desk, pause at the dispenser.
   Widget<platform::Button> SettingsBtn_Btn{*this, "FrontDeskScene/SettingsBtn"};
   Widget<platform::Button> PauseBtn_Btn{*this, "DeverageDispenserScene/PauseBtn"};
+  Widget<platform::Button> UndoBtn_Btn{*this, "DeverageDispenserScene/UndoBtn"};
+  Widget<platform::Button> SpeedBtn_Btn{*this, "DeverageDispenserScene/SpeedBtn"};
+  Widget<platform::Image> SpeedBtn_Ima{*this, "DeverageDispenserScene/SpeedBtn"};
 };
 
 class GamePanel final : public GamePanelProperty {
@@ -70,12 +74,22 @@ class GamePanel final : public GamePanelProperty {
   static constexpr float kFrontRowStep = 60, kFrontIconScale = 1.3f;
   static constexpr int kFrontFontSize = 30;
   static constexpr platform::Vector2 kFrontTextPos{110, -2.9f};
+  // The kind's name over the target.
+  static constexpr platform::Vector2 kFrontNamePos{110, 25}, kFrontNameSize{160, 22};
+  static constexpr int kFrontNameFontSize = 16;
   // The same for the dispenser's order area.
-  static constexpr float kDispenserBgWidth = 187, kDispenserBgPerKind = 50, kDispenserBgBase = 120;
+  // The card is wider than the order's 187 by the name column between the can and the amounts,
+  // which sit that much further right (at 90 without it).
+  static constexpr float kDispenserNameColumn = 44;
+  static constexpr float kDispenserBgWidth = 187 + kDispenserNameColumn, kDispenserBgPerKind = 50,
+                         kDispenserBgBase = 120;
   static constexpr platform::Vector2 kDispenserFirstRow{-119.2f, 55};
   static constexpr float kDispenserRowStep = 50, kDispenserIconScale = 1;
   static constexpr int kDispenserFontSize = 23;
-  static constexpr platform::Vector2 kDispenserTextPos{90, -2.9f};
+  static constexpr platform::Vector2 kDispenserTextPos{90 + kDispenserNameColumn, -2.9f};
+  // The kind's name beside the can, on up to two lines.
+  static constexpr platform::Vector2 kDispenserNamePos{62, 0}, kDispenserNameSize{74, 46};
+  static constexpr int kDispenserNameFontSize = 15;
   // The dispenser's order area punches in where the front-desk one was, then slides to its place.
   static constexpr platform::Vector3 kDemandPunch{0.5f, 0.5f, 0};
   static constexpr float kDemandPunchSeconds = 0.5f, kDemandSlideSeconds = 0.5f;
@@ -83,6 +97,9 @@ class GamePanel final : public GamePanelProperty {
   // Tablet layout of the dispenser's order area.
   static constexpr platform::Vector2 kDemandDPositionIPad{-85.748f, -165.11f};
   static constexpr float kDemandDScaleIPad = 0.84f;
+  // The speed button's pictures, off and on.
+  static constexpr const char* kSpeedOffSprite = "UIPart/Art/SpeedButton";
+  static constexpr const char* kSpeedOnSprite = "UIPart/Art/SpeedButtonOn";
 
   bool isNeedIce = false;  // the ice wish of the order last shown at the front desk
   std::vector<platform::Ref<ShowNeedDrinkNumberItem>> showNeedDrinkNumberItemList;  // dispenser rows
@@ -122,6 +139,10 @@ class GamePanel final : public GamePanelProperty {
   void OnRestartBtnBtnClick();
   void OnSettingsBtnBtnClick();
   void OnPauseBtnBtnClick();
+  void OnUndoBtnBtnClick();
+  void OnSpeedBtnBtnClick();
+  // Fast forward on or off, and the speed button's picture to match.
+  void SetFast(bool fast);
 
   // Row placement of one order area.
   struct RowLayout {
@@ -130,6 +151,8 @@ class GamePanel final : public GamePanelProperty {
     int fontSize;
     platform::Vector2 textPos;
     bool isShowCurrent;
+    platform::Vector2 namePos, nameSize;
+    int nameFontSize;
   };
   // Shows the ice wish on the first active row at or below `area` (the ice indicator).
   void ShowIceWish(platform::Transform& area);

@@ -1,10 +1,10 @@
 #include "game/level/pause_panel.h"
 
 #include "framework/ui/ui_manager.h"
+#include "game/level/game_clock.h"
 #include "game/level/game_panel.h"
 #include "game/level/settings_panel.h"
 #include "platform/scene/engine.h"
-#include "platform/time/time.h"
 
 bool PausePanel::IsPaused() {
   // Found in the scene rather than through the panel manager, which would make one of its own.
@@ -26,15 +26,14 @@ void PausePanel::Show() {
   PausePanelProperty::Show();
   if (_holdsClock) return;
   _holdsClock = true;
-  _resumeTimeScale = platform::Time::timeScale();
-  platform::Time::SetTimeScale(0);
+  if (GameClock* clock = GameClock::OrvoInstance()) clock->SetPaused(true);
 }
 
 void PausePanel::Hide() {
   PausePanelProperty::Hide();
   if (!_holdsClock) return;
   _holdsClock = false;
-  platform::Time::SetTimeScale(_resumeTimeScale);
+  if (GameClock* clock = GameClock::OrvoInstance()) clock->SetPaused(false);
 }
 
 void PausePanel::OnResumeBtnBtnClick() { HidePanel(); }

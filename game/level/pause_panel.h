@@ -40,5 +40,4 @@ class PausePanel final : public PausePanelProperty {
   void OnSettingsBtnBtnClick();
 
   bool _holdsClock = false;
-  float _resumeTimeScale = 1;
 };

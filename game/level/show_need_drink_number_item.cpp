@@ -5,6 +5,7 @@
 #include "framework/res/res_manager.h"
 #include "game/dispenser/percent.h"
 #include "platform/render/sprite.h"
+#include "platform/scene/scene_object.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
 
@@ -33,6 +34,8 @@ void ShowNeedDrinkNumberItem::VisitFields(platform::FieldVisitor& v) {
   v("drinkIconImage", drinkIconImage);
   v("needNumberText", needNumberText);
   v("isShowCurrent", isShowCurrent);
+  v("nameText", nameText);
+  v("standingImage", standingImage);
 }
 
 void ShowNeedDrinkNumberItem::OnStart() {
@@ -52,20 +55,42 @@ void ShowNeedDrinkNumberItem::Show() {
     const std::string path = "DrinkIcon/" + std::string(DrinkNameText(drinkName));
     drinkIconImage->sprite = OrvoFramework::ResManager::OrvoInstance()->Load<platform::Sprite>(path);
   }
+  if (nameText) nameText->text = std::string(DrinkDisplayName(drinkName));
   currentNumber = 0;
   UpdateProgress(0);
 }
 
 std::string ShowNeedDrinkNumberItem::ProgressText(float current, float need, bool showCurrent) {
-  if (!showCurrent) return NumberText(need) + "%";
-  return PercentText(current) + "/\n" + NumberText(need) + "%";
+  if (!showCurrent) return TargetText(need);
+  return PercentText(current) + "/\n" + TargetText(need);
 }
+
+std::string ShowNeedDrinkNumberItem::TargetText(float need) { return NumberText(need) + "%"; }
 
 void ShowNeedDrinkNumberItem::UpdateProgress(float number) {
   currentNumber = number;
   if (needNumberText) needNumberText->text = ProgressText(currentNumber, needNumber, isShowCurrent);
+  ShowStanding();
 }
 
 bool ShowNeedDrinkNumberItem::GetIsComplete() const {
   return std::fabs(currentNumber - needNumber) < kCompleteTolerance;
+}
+
+ShowNeedDrinkNumberItem::Standing ShowNeedDrinkNumberItem::GetStanding() const {
+  if (GetIsComplete()) return Standing::kWithin;
+  return currentNumber > needNumber ? Standing::kOver : Standing::kShort;
+}
+
+void ShowNeedDrinkNumberItem::ShowStanding() {
+  if (!standingImage) return;
+  const Standing standing = GetStanding();
+  // At the front desk the row only states the target; short of it there is nothing to say yet.
+  const bool shown = isShowCurrent && standing != Standing::kShort;
+  if (standingImage->sceneObject().activeSelf() != shown) standingImage->sceneObject().SetActive(shown);
+  if (!shown || (_markLoaded && _markStanding == standing)) return;
+  _markLoaded = true;
+  _markStanding = standing;
+  const char* path = standing == Standing::kWithin ? kTickSprite : kWarningSprite;
+  standingImage->sprite = OrvoFramework::ResManager::OrvoInstance()->Load<platform::Sprite>(path);
 }

@@ -16,13 +16,21 @@ void FailPanel::Show() {
   platform::Ref<platform::Button> button = RestartButton_Btn();
   platform::Ref<platform::Image> banner = FailBanner_Ima();
   platform::Ref<platform::RectTransform> emoji = EmojiSadStrokeVariant_Rec();
+  platform::Ref<platform::RectTransform> reason = Reason_Rec();
   if (bg) {
-    ResultPanelSteps::Enter(
-        *bg, {button ? &button->transform() : nullptr, banner ? &banner->transform() : nullptr, emoji.Get()});
+    ResultPanelSteps::Enter(*bg, {button ? &button->transform() : nullptr,
+                                  banner ? &banner->transform() : nullptr, emoji.Get(), reason.Get()});
   }
+  ShowReason({});
   if (button) button->interactable = true;
   awardNumber = kAward;
   if (platform::Ref<platform::Text> t = MoneyNumber_Tex()) t->text = std::to_string(awardNumber);
+}
+
+void FailPanel::ShowReason(std::string_view reason) {
+  if (platform::Ref<platform::Text> t = ReasonText_Tex()) t->text = std::string(reason);
+  if (platform::Ref<platform::RectTransform> card = Reason_Rec())
+    card->sceneObject().SetActive(!reason.empty());
 }
 
 void FailPanel::OnRestartButtonBtnClick() {
@@ -37,13 +45,16 @@ void FailPanel::Close() {
   platform::Ref<platform::Image> banner = FailBanner_Ima();
   platform::Ref<platform::RectTransform> emoji = EmojiSadStrokeVariant_Rec();
   platform::Ref<platform::Button> button = RestartButton_Btn();
+  platform::Ref<platform::RectTransform> reason = Reason_Rec();
   if (!bg) return;
   platform::Ref<FailPanel> self(this);
-  ResultPanelSteps::Exit(
-      *bg, {banner ? &banner->transform() : nullptr, emoji.Get(), button ? &button->transform() : nullptr},
-      [self] {
-        if (self) self->HidePanel();
-      });
+  ResultPanelSteps::Exit(*bg,
+                         // The button last: its shrink hides the panel.
+                         {banner ? &banner->transform() : nullptr, emoji.Get(), reason.Get(),
+                          button ? &button->transform() : nullptr},
+                         [self] {
+                           if (self) self->HidePanel();
+                         });
 }
 
 void FailPanel::Hide() {

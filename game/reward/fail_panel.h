@@ -1,8 +1,8 @@
 #pragma once
-// The result panel of a lost attempt: darkens the screen, pops in the banner, a sad face and the
-// Restart button with a 100-coin consolation. Restart flies the coins into the wallet; after the
-// last one has landed the panel animates out and hides itself. Every hide fails the attempt,
-// keeping the level number.
+// The result panel of a lost attempt: darkens the screen, pops in the banner, a sad face, the
+// reason the drink was wrong and the Restart button with a 100-coin consolation. Restart flies the coins into
+// the wallet; after the last one has landed the panel animates out and hides itself. Every hide fails the
+// attempt, keeping the level number.
 
 #include "framework/ui/orvo_base_panel.h"
 #include "framework/ui/panel_widget.h"
@@ -10,6 +10,8 @@
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
+
+#include <string_view>
 
 class FailPanelProperty : public OrvoFramework::OrvoBasePanel {
  protected:
@@ -23,6 +25,8 @@ class FailPanelProperty : public OrvoFramework::OrvoBasePanel {
   Widget<platform::Text> MoneyNumber_Tex{*this, "RestartButton/MoneyNumber"};
   Widget<platform::Image> FailBanner_Ima{*this, "FailBanner"};
   Widget<platform::Text> FailText_Tex{*this, "FailBanner/FailText"};
+  Widget<platform::RectTransform> Reason_Rec{*this, "Reason"};
+  Widget<platform::Text> ReasonText_Tex{*this, "Reason/ReasonText"};
 };
 
 class FailPanel final : public FailPanelProperty {
@@ -30,6 +34,10 @@ class FailPanel final : public FailPanelProperty {
 
  public:
   static constexpr int kAward = 100;
+
+  // Says why the drink was wrong, one fault a line; the card stays hidden while `reason` is empty.
+  // Every show starts without a reason.
+  void ShowReason(std::string_view reason);
 
  protected:
   void Show() override;

@@ -139,6 +139,56 @@ TEST_F(DispenserScenarioTest, AStreamThatMissesTheCupReachesItOverADrawnLine) {
   EXPECT_GT(guided.states[0].at("cup").at("kinds").value("UalleLight", 0.0f), 1.0f);
 }
 
+// Speed on, the game clock runs three times as fast on the same physics step: an open outlet pours
+// three times as many particles per frame, and the run is as reproducible as at normal speed.
+TEST_F(DispenserScenarioTest, TheSpeedButtonTriplesWhatAnOutletPoursPerFrame) {
+  const std::string speed = "tap ui GamePanel/DeverageDispenserScene/SpeedBtn\nframes 1\n";
+  // The outlet opens after more than an interval closed (it pours at once), then pours for 30
+  // frames before the 60 that are counted.
+  const std::string pour =
+      "wait 1\nstate\ntap world Dispenser/Outlets/Fanta\nframes 30\nstate\nframes 60\nstate\n";
+  const std::string script = std::string(kReady) + pour +
+                             "tap ui GamePanel/DeverageDispenserScene/RestartBtn\nframes 2\n" + speed + pour +
+                             speed + "state\n";
+  Run run = Play(script, "speed");
+  ASSERT_EQ(run.states.size(), 7u) << run.result.out;
+  // Poured so far: what is out of the pool plus what the cup took (absorbed particles go back).
+  const auto poured = [](const json& s) {
+    int n = s.at("cup").at("absorbed");
+    for (const json& outlet : s.at("outlets"))
+      if (outlet.at("kind") == "Fanta") n += outlet.at("particles").get<int>();
+    return n;
+  };
+  EXPECT_EQ(run.states[0].at("timeScale"), 1);
+  EXPECT_EQ(run.states[3].at("timeScale"), 3);
+  const int normal = poured(run.states[2]) - poured(run.states[1]);
+  const int fast = poured(run.states[5]) - poured(run.states[4]);
+  EXPECT_EQ(normal, 30) << "three particles every 0.1 s, six frames of 1/60 s";
+  EXPECT_EQ(fast, 3 * normal);
+  EXPECT_EQ(run.states[6].at("timeScale"), 1) << "a second press turns it off";
+
+  Run again = Play(script, "speed-again");
+  EXPECT_EQ(again.result.out, run.result.out);
+}
+
+// Undo takes back the last line only: the first one, which brings the UalleLight stream into the
+// cup, stays and keeps doing so. A finger that slides a little on the button draws nothing of
+// its own and still undoes; with no line left, Undo does nothing.
+TEST_F(DispenserScenarioTest, UndoRemovesTheLastLineAndOnlyThatOne) {
+  const std::string tap = "tap ui GamePanel/DeverageDispenserScene/UndoBtn\nframes 2\nstate\n";
+  const std::string slide = "drag 140 1295 175 1280 0.2\nframes 2\nstate\n";  // within the button (150, 1290)
+  Run run = Play(std::string(kReady) + kRescueLine + "drag 150 420 330 450 0.3\nwait 0.2\nstate\n" + tap +
+                     "tap world Dispenser/Outlets/UalleLight\nwait 5\nstate\n" + slide + tap,
+                 "undo");
+  ASSERT_EQ(run.states.size(), 5u) << run.result.out;
+  EXPECT_EQ(run.states[0].at("lines"), 2);
+  EXPECT_EQ(run.states[1].at("lines"), 1);
+  EXPECT_GT(run.states[2].at("cup").at("kinds").value("UalleLight", 0.0f), 1.0f)
+      << "the rescue line, drawn first, is still there";
+  EXPECT_EQ(run.states[3].at("lines"), 0);
+  EXPECT_EQ(run.states[4].at("lines"), 0);
+}
+
 TEST_F(DispenserScenarioTest, TheSameScriptTwiceGivesTheSameProbeAndEvents) {
   const std::string script = std::string(kReady) + kRescueLine +
                              "tap world Dispenser/Outlets/Onanpai\nwait 1.5\nstate\n"

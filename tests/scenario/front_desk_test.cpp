@@ -84,11 +84,13 @@ class FrontDeskScenarioTest : public ::testing::Test {
     return verdicts.empty() ? json() : verdicts.back();
   }
   // Collects the reward of the result panel that the verdict opens (the Continue or Restart
-  // button) and waits until it has closed, which lets the queue move up.
-  void Collect(bool right) {
+  // button) and waits until it has closed, which lets the queue move up; `whileShown` runs once
+  // the panel has popped in.
+  void Collect(bool right, const std::function<void()>& whileShown = {}) {
     const std::string panel = right ? "VictoryPanel" : "FailPanel";
     EXPECT_TRUE(Send("until panel_shown " + panel + " timeout 10").at("ok"));
     EXPECT_TRUE(Send("wait 0.5").at("ok"));
+    if (whileShown) whileShown();
     EXPECT_TRUE(Tap("ui " + panel + (right ? "/ContinueButton" : "/RestartButton")));
     EXPECT_TRUE(Send("until panel_hidden " + panel + " timeout 5").at("ok"));
   }
@@ -173,6 +175,8 @@ TEST_F(FrontDeskScenarioTest, TheOrderedKindWithTheWishedIceIsRight) {
   EXPECT_EQ(State().at("station"), "FrontDesk");
 }
 
+// Each wrong drink says why, in the verdict event and in the probe's rows: a kind that was off,
+// then the ice.
 TEST_F(FrontDeskScenarioTest, AWrongMixAndAWrongIceWishAreWrongAndTheNextCustomerOrders) {
   Launch(2);
   json order = State().at("order");
@@ -181,15 +185,40 @@ TEST_F(FrontDeskScenarioTest, AWrongMixAndAWrongIceWishAreWrongAndTheNextCustome
   json verdict = Serve(OtherKind(kind), order.at("ice"));
   EXPECT_EQ(verdict.at("right"), false) << "a full cup of another kind: " << verdict.dump();
   EXPECT_GE(verdict.at("cup").at("kinds").at(OtherKind(kind)), 100);
+  // The ordered kind was off by all of it; the ice was as wished.
+  EXPECT_EQ(verdict.at("faults"),
+            json::parse(R"([{"kind": ")" + kind + R"(", "percent": 0, "target": 100.0, "off": -100}])"));
+  const std::string reason = verdict.at("reason");
+  EXPECT_NE(reason.find("0% of 100% (100% short)"), std::string::npos) << reason;
+  EXPECT_EQ(reason.find('\n'), std::string::npos) << "one fault, one line: " << reason;
+  // The rows the verdict read, as the probe shows them (they stay after Done).
+  EXPECT_EQ(State().at("rows"),
+            json::parse(R"([{"kind": ")" + kind + R"(", "percent": 0, "ok": false, "target": 100.0}])"));
 
-  Collect(false);
+  // The fail panel shows the reason on its light card, over the darkened desk.
+  Collect(false, [&] {
+    const auto shot = temp.dir() / "fail.png";
+    ASSERT_TRUE(Send("screenshot " + shot.string()).at("ok"));
+    sltest::PngPixels png;
+    ASSERT_TRUE(png.Load(shot)) << png.error();
+    const std::array<int, 3> card = png.At(75, 850);  // the card's left margin, beside the text
+    EXPECT_GE(std::min({card[0], card[1], card[2]}), 230) << card[0] << "," << card[1] << "," << card[2];
+  });
   order = NextOrder();
   ASSERT_TRUE(order.is_object());
   ASSERT_EQ(order.at("kinds").size(), 1u);
   EXPECT_EQ(order.at("kinds")[0].at("share"), 100) << "still level one";
-  verdict = Serve(order.at("kinds")[0].at("kind"), !order.at("ice").get<bool>());
+  const bool wanted = order.at("ice");
+  verdict = Serve(order.at("kinds")[0].at("kind"), !wanted);
   EXPECT_EQ(verdict.at("right"), false) << "the right kind against the ice wish: " << verdict.dump();
   EXPECT_NE(verdict.at("cup").at("ice"), order.at("ice"));
+  EXPECT_EQ(verdict.at("faults"), (json{{{"kind", "Ice"}, {"wanted", wanted}, {"in", !wanted}}}));
+  EXPECT_EQ(verdict.at("reason"),
+            wanted ? "Ice was wanted, but there is none" : "No ice was wanted, but there is ice");
+  const json rows = State().at("rows");
+  ASSERT_EQ(rows.size(), 1u) << rows.dump();
+  EXPECT_EQ(rows[0].at("ok"), true) << "the kind itself was right";
+  EXPECT_EQ(rows[0].at("percent"), 100);
 }
 
 TEST_F(FrontDeskScenarioTest, RestartEmptiesTheCupAndClearsLinesParticlesIceAndOutlets) {

@@ -4,6 +4,7 @@
 #include "framework/core/events.h"
 #include "framework/res/res_manager.h"
 #include "game/dispenser/cup.h"
+#include "game/frontdesk/verdict_reason.h"
 #include "game/level/level_manager.h"
 #include "platform/render/sprite.h"
 #include "platform/render/text_mesh.h"
@@ -13,6 +14,7 @@
 #include "tests/game/game_scene_fixture.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 namespace {
 
@@ -64,12 +66,15 @@ TEST_F(GamePanelTest, AThreeKindOrderLaysOutItsRowsAndBackgroundAtBothStations) 
     EXPECT_EQ(dynamic_cast<RectTransform&>(row.needNumberText->transform()).anchoredPosition(),
               (platform::Vector2{110, -2.9f}));
     EXPECT_EQ(row.needNumberText->text, std::to_string(int(kThreeKinds[k].second)) + "%");
+    EXPECT_EQ(row.nameText->text, DrinkDisplayName(row.drinkName));
+    EXPECT_FALSE(row.standingImage->sceneObject().activeSelf()) << "the front desk shows no standing";
   }
 
   panel.ShowDeverageDispenserScenePanel();
   panel.ShowCustomerDemand_DeverageDispenserScene(kThreeKinds);
+  // 44 wider than the order's 187 for the names' column.
   EXPECT_EQ(SizeOf("DeverageDispenserScene/CustomerDemandD/CustomerDemandDBg"),
-            (platform::Vector2{187, 270}));
+            (platform::Vector2{231, 270}));
   EXPECT_EQ(IceIndicator("DeverageDispenserScene/CustomerDemandD")->isNeedIceImage->sprite.Get(),
             Sprite("DrinkIcon/True"));
   EXPECT_TRUE(Rows("FrontDeskScene/CustomerDemandF").empty()) << "the front rows went back to the pool";
@@ -85,8 +90,9 @@ TEST_F(GamePanelTest, AThreeKindOrderLaysOutItsRowsAndBackgroundAtBothStations) 
     EXPECT_EQ(row.drinkIconImage->transform().localScale(), (platform::Vector3{1, 1, 0}));
     EXPECT_EQ(row.needNumberText->fontSize, 23);
     EXPECT_EQ(dynamic_cast<RectTransform&>(row.needNumberText->transform()).anchoredPosition(),
-              (platform::Vector2{90, -2.9f}));
+              (platform::Vector2{134, -2.9f}));
     EXPECT_EQ(row.needNumberText->text, "0%/\n" + std::to_string(int(kThreeKinds[k].second)) + "%");
+    EXPECT_EQ(row.nameText->text, DrinkDisplayName(row.drinkName));
   }
 }
 
@@ -211,7 +217,8 @@ TEST_F(GamePanelTest, RowTextRoundsTheAmountHalvesAwayFromZero) {
   }
 }
 
-// The verdict's table: the ice wish first, then every ordered kind closer than 20 to its target.
+// The verdict's table: the ice wish first, then every ordered kind closer than 20 to its target;
+// a wrong drink says which kinds were off and by how much, and the ice.
 TEST_F(GamePanelTest, VerdictTable) {
   struct Case {
     const char* name;
@@ -219,50 +226,66 @@ TEST_F(GamePanelTest, VerdictTable) {
     bool isNeedIce, haveIce;
     NeedDrinkDic cup;  // amount per kind in the cup
     bool right;
+    const char* reason;
   } const cases[] = {
       {"ice wanted, none in the cup",
        {{DrinkName::Fanta, 100}},
        true,
        false,
        {{DrinkName::Fanta, 100}},
-       false},
+       false,
+       "Ice was wanted, but there is none"},
       {"no ice wanted, a cube in the cup",
        {{DrinkName::Fanta, 100}},
        false,
        true,
        {{DrinkName::Fanta, 100}},
-       false},
-      {"ice wanted and given", {{DrinkName::Fanta, 100}}, true, true, {{DrinkName::Fanta, 100}}, true},
+       false,
+       "No ice was wanted, but there is ice"},
+      {"ice wanted and given", {{DrinkName::Fanta, 100}}, true, true, {{DrinkName::Fanta, 100}}, true, ""},
       {"off by 10 and 10",
        {{DrinkName::Fanta, 50}, {DrinkName::RedBull, 50}},
        false,
        false,
        {{DrinkName::Fanta, 60}, {DrinkName::RedBull, 40}},
-       true},
+       true,
+       ""},
       {"off by 21 and 21",
        {{DrinkName::Fanta, 50}, {DrinkName::RedBull, 50}},
        false,
        false,
        {{DrinkName::Fanta, 71}, {DrinkName::RedBull, 29}},
-       false},
+       false,
+       "Fanta: 71% of 50% (21% over)\nRed Bull: 29% of 50% (21% short)"},
       {"off by exactly 20",
        {{DrinkName::Sprite, 100}},
        false,
        false,
        {{DrinkName::Sprite, 80}, {DrinkName::Fanta, 20}},
-       false},
+       false,
+       "Sprite: 80% of 100% (20% short)"},
       {"off by 19.96",
        {{DrinkName::Sinkist, 50}, {DrinkName::RedBull, 50}},
        false,
        false,
        {{DrinkName::Sinkist, 30.04f}, {DrinkName::RedBull, 69.96f}},
-       true},
+       true,
+       ""},
       {"an unordered kind only takes room",
        {{DrinkName::CocaCola, 50}, {DrinkName::Onanpai, 50}},
        false,
        false,
        {{DrinkName::CocaCola, 40}, {DrinkName::Onanpai, 40}, {DrinkName::UalleLight, 20}},
-       true},
+       true,
+       ""},
+      {"one kind off and the ice, amounts as the rows round them",
+       {{DrinkName::CocaColaLight, 33.5f}, {DrinkName::UalleLight, 66.5f}},
+       true,
+       false,
+       {{DrinkName::CocaColaLight, 66.5f}, {DrinkName::UalleLight, 33.5f}},
+       false,
+       "Cola Light: 67% of 33.5% (33% over)\nUalle Light: 34% of 66.5% (33% short)\n"
+       "Ice was wanted, but there is none"},
   };
   GamePanel& panel = *Panel();
   for (const Case& c : cases) {
@@ -270,9 +293,66 @@ TEST_F(GamePanelTest, VerdictTable) {
     panel.ShowCustomerDemand_DeverageDispenserScene(c.order);
     for (const auto& [kind, amount] : c.cup) panel.UpdateNeedDrinkNumber(kind, amount);
     EXPECT_EQ(FrontDeskManager::IsDrinkRight(c.isNeedIce, c.haveIce, panel), c.right);
+    const VerdictReason reason = VerdictReason::Find(c.isNeedIce, c.haveIce, panel);
+    EXPECT_EQ(reason.empty(), c.right);
+    EXPECT_EQ(reason.Text(), c.reason);
   }
   panel.showNeedDrinkNumberItemList.clear();
   EXPECT_TRUE(panel.GetIsComplete()) << "no rows: nothing is off";
+}
+
+TEST_F(GamePanelTest, TheReasonsPartsNameTheKindsAndTheIce) {
+  GamePanel& panel = *Panel();
+  panel.ShowCustomerDemand_DeverageDispenserScene({{DrinkName::Fanta, 60}, {DrinkName::Sprite, 40}});
+  panel.UpdateNeedDrinkNumber(DrinkName::Fanta, 35.04f);
+  panel.UpdateNeedDrinkNumber(DrinkName::Sprite, 64.96f);
+  const nlohmann::json faults = VerdictReason::Find(false, true, panel).Faults();
+  EXPECT_EQ(faults, nlohmann::json::parse(R"([
+      {"kind": "Fanta", "percent": 35, "target": 60.0, "off": -25},
+      {"kind": "Sprite", "percent": 65, "target": 40.0, "off": 25},
+      {"kind": "Ice", "wanted": false, "in": true}])"));
+}
+
+// At the dispenser a row shows a tick within the tolerance and a warning past it, nothing while
+// it is still short; the mark follows the amount both ways and a restart clears it.
+TEST_F(GamePanelTest, EachRowMarksWhetherItsKindIsWithinOrOverTheTolerance) {
+  GamePanel& panel = *Panel();
+  panel.ShowDeverageDispenserScenePanel();
+  panel.ShowCustomerDemand_DeverageDispenserScene(
+      {{DrinkName::RedBull, 10}, {DrinkName::Fanta, 70}, {DrinkName::Sprite, 20}});
+  Run(0.1f);
+  ShowNeedDrinkNumberItem& row = *panel.showNeedDrinkNumberItemList[1];  // Fanta, 70
+  struct Case {
+    float amount;
+    ShowNeedDrinkNumberItem::Standing standing;
+    const char* mark;  // nullptr: none shown
+  } const cases[] = {
+      {0, ShowNeedDrinkNumberItem::Standing::kShort, nullptr},
+      {50, ShowNeedDrinkNumberItem::Standing::kShort, nullptr},  // exactly 20 short
+      {50.1f, ShowNeedDrinkNumberItem::Standing::kWithin, "DrinkIcon/True"},
+      {89.9f, ShowNeedDrinkNumberItem::Standing::kWithin, "DrinkIcon/True"},
+      {90, ShowNeedDrinkNumberItem::Standing::kOver, "UIPart/Art/Warning"},
+      {70, ShowNeedDrinkNumberItem::Standing::kWithin, "DrinkIcon/True"},  // back from over
+      {10, ShowNeedDrinkNumberItem::Standing::kShort, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.amount);
+    panel.UpdateNeedDrinkNumber(DrinkName::Fanta, c.amount);
+    EXPECT_EQ(row.GetStanding(), c.standing);
+    ASSERT_TRUE(row.standingImage);
+    EXPECT_EQ(row.standingImage->sceneObject().activeSelf(), c.mark != nullptr);
+    if (c.mark) {
+      EXPECT_EQ(row.standingImage->sprite.Get(), Sprite(c.mark));
+    }
+  }
+  // A target under the tolerance is met by an empty cup (the verdict would take it): ticked at once.
+  const ShowNeedDrinkNumberItem& small = *panel.showNeedDrinkNumberItemList[0];  // Red Bull, 10
+  EXPECT_TRUE(small.standingImage->sceneObject().activeSelf());
+  EXPECT_EQ(small.standingImage->sprite.Get(), Sprite("DrinkIcon/True"));
+
+  panel.UpdateNeedDrinkNumber(DrinkName::Fanta, 95);
+  Click("DeverageDispenserScene/RestartBtn");
+  EXPECT_FALSE(row.standingImage->sceneObject().activeSelf()) << "restart: 0 of 70 is short again";
 }
 
 }  // namespace
