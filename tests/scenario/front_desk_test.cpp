@@ -4,6 +4,7 @@
 
 #include "platform/store/store.h"
 #include "tests/support/asset_fixture.h"
+#include "tests/support/automation.h"
 #include "tests/support/png_pixels.h"
 #include "tests/support/process.h"
 
@@ -41,23 +42,11 @@ class FrontDeskScenarioTest : public ::testing::Test {
     ASSERT_TRUE(Send("until station FrontDesk timeout 10").at("ok"));
     ASSERT_TRUE(Send("wait 0.5").at("ok"));
   }
-  json Send(const std::string& command) {
-    child->WriteLine(command);
-    std::string line;
-    EXPECT_TRUE(child->ReadLine(&line)) << command;
-    return line.empty() ? json() : json::parse(line);
-  }
-  json State() {
-    const json answer = Send("state");
-    return answer.is_object() ? answer.value("state", json::object()) : json::object();
-  }
+  json Send(const std::string& command) { return sltest::Ask(*child, command); }
+  json State() { return sltest::Probe(*child); }
   // Advances in steps of `step` seconds until `done(state)` holds; false after `seconds`.
   bool WaitFor(const std::function<bool(const json&)>& done, float seconds, float step = 1) {
-    for (float t = 0; t <= seconds; t += step) {
-      if (done(State())) return true;
-      if (!Send("wait " + std::to_string(step)).at("ok")) return false;
-    }
-    return false;
+    return sltest::WaitUntil(*child, done, seconds, step);
   }
   bool Tap(const std::string& target) { return Send("tap " + target).at("ok"); }
   // Pours `kind` until the cup is full (ice cubes first when `ice`, as a player would), then

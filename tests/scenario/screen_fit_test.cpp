@@ -5,6 +5,7 @@
 // press at its probe position, Start and Restart work by a press at theirs.
 
 #include "tests/support/asset_fixture.h"
+#include "tests/support/automation.h"
 #include "tests/support/png_pixels.h"
 #include "tests/support/process.h"
 
@@ -57,13 +58,8 @@ class ScreenSession : public ::testing::Test {
     ASSERT_TRUE(Send("until station FrontDesk timeout 10").at("ok"));
     ASSERT_TRUE(Send("wait 0.5").at("ok"));
   }
-  json Send(const std::string& command) {
-    child->WriteLine(command);
-    std::string line;
-    EXPECT_TRUE(child->ReadLine(&line)) << command;
-    return line.empty() ? json() : json::parse(line);
-  }
-  json State() { return Send("state").at("state"); }
+  json Send(const std::string& command) { return sltest::Ask(*child, command); }
+  json State() { return sltest::Probe(*child); }
   // A press and a release at a screen point, as a finger does it.
   void PressAt(const json& point) {
     const std::string at =

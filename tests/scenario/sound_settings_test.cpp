@@ -4,6 +4,7 @@
 
 #include "platform/store/store.h"
 #include "tests/support/asset_fixture.h"
+#include "tests/support/automation.h"
 #include "tests/support/process.h"
 
 #include <gtest/gtest.h>
@@ -47,21 +48,12 @@ class SoundSettingsTest : public ::testing::Test {
     ASSERT_TRUE(Send("until station FrontDesk timeout 10").at("ok"));
     ASSERT_TRUE(Send("wait 0.5").at("ok"));
   }
-  json Send(const std::string& command) {
-    child->WriteLine(command);
-    std::string line;
-    EXPECT_TRUE(child->ReadLine(&line)) << command;
-    return line.empty() ? json() : json::parse(line);
-  }
+  json Send(const std::string& command) { return sltest::Ask(*child, command); }
   bool Do(const std::string& command) { return Send(command).at("ok").get<bool>(); }
   bool Tap(const std::string& target) { return Do("tap " + target); }
-  json State() { return Send("state").at("state"); }
+  json State() { return sltest::Probe(*child); }
   bool WaitFor(const std::function<bool(const json&)>& done, float seconds, float step = 0.5f) {
-    for (float t = 0; t <= seconds; t += step) {
-      if (done(State())) return true;
-      if (!Do("wait " + std::to_string(step))) return false;
-    }
-    return false;
+    return sltest::WaitUntil(*child, done, seconds, step);
   }
   // The audio events since the last call, as "call channel clip".
   std::vector<std::string> Audio() {

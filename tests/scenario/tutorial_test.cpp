@@ -4,6 +4,7 @@
 
 #include "platform/store/store.h"
 #include "tests/support/asset_fixture.h"
+#include "tests/support/automation.h"
 #include "tests/support/png_pixels.h"
 #include "tests/support/process.h"
 
@@ -53,27 +54,15 @@ class TutorialTest : public ::testing::Test {
     child.reset();
   }
 
-  json Send(const std::string& command) {
-    child->WriteLine(command);
-    std::string line;
-    EXPECT_TRUE(child->ReadLine(&line)) << command;
-    return line.empty() ? json::object() : json::parse(line);
-  }
+  json Send(const std::string& command) { return sltest::Ask(*child, command); }
   bool Do(const std::string& command) {
     const json answer = Send(command);
     EXPECT_TRUE(answer.value("ok", false)) << command << ": " << answer.dump();
     return answer.value("ok", false);
   }
-  json State() {
-    const json answer = Send("state");
-    return answer.is_object() ? answer.value("state", json::object()) : json::object();
-  }
+  json State() { return sltest::Probe(*child); }
   bool WaitFor(const std::function<bool(const json&)>& done, float seconds) {
-    for (float t = 0; t <= seconds; t += 0.5f) {
-      if (done(State())) return true;
-      if (!Do("wait 0.5")) return false;
-    }
-    return false;
+    return sltest::WaitUntil(*child, done, seconds, 0.5f);
   }
   static bool Shows(const json& state, const std::string& panel) {
     const json& panels = state.at("panels");
