@@ -140,7 +140,8 @@ TEST_P(ScreenFitScenarioTest, OutletsCupAndButtonsLieInsideAndAnswerTaps) {
   const json pouring = State();
   ASSERT_TRUE(pouring.at("buttons").contains(kRestart));
   PressAt(pouring.at("buttons").at(kRestart));
-  for (const json& o : State().at("outlets")) EXPECT_EQ(o.at("open"), false) << o.at("kind");
+  const json restarted = State();  // held: a range over a temporary's member would outlive it
+  for (const json& o : restarted.at("outlets")) EXPECT_EQ(o.at("open"), false) << o.at("kind");
 }
 
 // On a tablet the Red Bull stream falls behind the order card, and a line can be drawn across it:
