@@ -3,7 +3,9 @@
 // live in /dev/shm, so that an execution costs no disk.
 //
 // Besides "no crash": the store reads what the file holds without failing, and a value written
-// to a store that says it is persistent is there when the file is opened again.
+// to a store that says it is persistent is there when the file is opened again. A file the store
+// moved aside (most mutations break the header or the pages) leaves a fresh store of the store's
+// own making, the same for every such input: it is not opened again (its third open).
 
 #include "fuzz/fuzz_check.h"
 #include "fuzz/fuzz_parts.h"
@@ -64,7 +66,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_EXPECT(store.GetInt("Level") == 7 && store.GetString("Name") == "Fizz");
     store.DeleteKey("Coins");
   }
-  if (persistent) {
+  // Moved aside: the file's name with ".corrupt-" and a time stamp.
+  const std::string aside = std::string(KeyValueStore::kFileName) + ".corrupt-";
+  bool movedAside = false;
+  for (const fs::directory_entry& e : fs::directory_iterator(g_dir))
+    movedAside = movedAside || e.path().filename().string().starts_with(aside);
+  if (persistent && !movedAside) {
     KeyValueStore again(file);
     FUZZ_EXPECT(again.GetInt("Level") == 7 && again.GetString("Name") == "Fizz");
     again.DeleteAll();

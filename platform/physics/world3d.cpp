@@ -14,6 +14,7 @@
 #include <BulletCollision/CollisionDispatch/btManifoldResult.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <type_traits>
 
@@ -77,6 +78,21 @@ bool World3D::HasRoom() {
                " objects): a body or collider stays out");
   _fullReported = true;
   return false;
+}
+
+bool World3D::WithinReach(const btCollisionShape& shape, const btTransform& x, bool& out,
+                          const SceneObject& what) {
+  btVector3 min, max;
+  shape.getAabb(x, min, max);
+  bool within = true;
+  for (int i = 0; i < 3; ++i)  // false for NaN too
+    within = within && std::fabs(min[i]) <= kMaxReach && std::fabs(max[i]) <= kMaxReach;
+  if (!within && !out)
+    log::Error(
+        "3D physics: \"" + what.name() + "\" reaches beyond " + std::to_string(int(kMaxReach)) +
+        " units or is not finite: its body or collider stays out of the world until it is within reach");
+  out = !within;
+  return within;
 }
 
 void World3D::Bounds(Vector3& lo, Vector3& hi) const {

@@ -218,6 +218,10 @@ void World3D::AddObject(ColliderState& c) {
   c.object.setCollisionFlags(flags);
   c.object.setCollisionShape(c.shape.get());
   c.object.setUserPointer(&c.tag);
+  if (!WithinReach(*c.shape, c.object.getWorldTransform(), c.outOfReach, c.owner->sceneObject())) {
+    Pend(c);  // tries again at each refresh
+    return;
+  }
   if (!HasRoom()) return;
   NumberJoin(c.object, &c);
   _world.addCollisionObject(&c.object);

@@ -372,6 +372,11 @@ void World3D::PlaceStatic(ColliderState& c, const Transform& t, Vector3 center, 
     c.position = p;
     c.rotation = q;
     c.object.setWorldTransform(btTransform(ToBt(q), ToBt(p)));
+    if (!WithinReach(*c.shape, c.object.getWorldTransform(), c.outOfReach, c.owner->sceneObject())) {
+      RemoveObject(c);
+      Pend(c);
+      return;
+    }
     c.aabbStale = true;  // after the wake-up below: the broad phase drops the old pairs at once
     if (!c.moved) {
       c.moved = true;
@@ -411,6 +416,12 @@ void World3D::Rebuild(BodyState& b) {
     const btTransform x = BodyFrame(t.position(), t.rotation(), b.com);
     body.setWorldTransform(x);
     body.setInterpolationWorldTransform(x);
+  }
+  if (!WithinReach(*body.getCollisionShape(), body.getWorldTransform(), b.outOfReach, rb.sceneObject())) {
+    b.velocity = linear;  // kept for when it joins
+    b.angularVelocity = angular;
+    KeepOut(b);
+    return;
   }
   if (!HasRoom()) return;
   AddBody(b, linear, angular);
@@ -493,11 +504,24 @@ void World3D::PlaceBody(BodyState& b) {
   b.rotation = q;
   const btTransform x = BodyFrame(p, q, b.com);
   b.body->setWorldTransform(x);
+  if (!b.inWorld) return;  // placed when it joins
+  if (!WithinReach(*b.body->getCollisionShape(), x, b.outOfReach, b.owner->sceneObject())) {
+    TakeOut(_world, b);
+    KeepOut(b);
+    return;
+  }
   if (b.tag.motion == Motion::kDynamic) {
     b.body->setInterpolationWorldTransform(x);
     b.body->activate(true);
   }
   _world.updateSingleAabb(b.body.get());
+}
+
+void World3D::KeepOut(BodyState& b) {
+  // Its riders go with it; they join again after it.
+  for (ColliderState* c : b.colliders)
+    if (c->trigger) RemoveObject(*c);
+  Pend(b);
 }
 
 void World3D::PlaceTriggers(BodyState& b) {
@@ -508,8 +532,10 @@ void World3D::PlaceTriggers(BodyState& b) {
     c->object.setWorldTransform(x * btTransform(ToBt(c->rotation), ToBt(c->position - b.com)));
     if (!c->objectInWorld)
       AddObject(*c);
-    else
+    else if (WithinReach(*c->shape, c->object.getWorldTransform(), c->outOfReach, c->owner->sceneObject()))
       _world.updateSingleAabb(&c->object);
+    else
+      RemoveObject(*c);  // AddObject above tries again after the next step
   }
 }
 

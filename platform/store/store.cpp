@@ -209,11 +209,46 @@ struct KeyValueStore::Impl {
       if (rc != SQLITE_OK) *error = Error();
       copied = false;
     }
+    // Whether the copy takes writes: one rolled back.
+    const bool writable = copied && Exec("BEGIN") && Exec("PRAGMA user_version = 0");
+    if (copied) Exec("ROLLBACK");
+    if (copied && !writable) {
+      copied = CopyRowsToFresh();
+      if (!copied) *error = Error();
+    }
     sqlite3_close(source);
     bool busy = false;
     if (copied) return Prepare(error, &busy);
     Close();
     return false;
+  }
+
+  // The copy keeps the file's header, whose format version for writing may be one this SQLite
+  // does not write (it then reads the file and fails every write): the rows go over into a
+  // fresh database in memory, which takes the changes. False (`db` holding the fresh one) when
+  // that fails.
+  bool CopyRowsToFresh() {
+    sqlite3* copy = db;
+    db = nullptr;
+    bool ok =
+        sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) == SQLITE_OK &&
+        Exec(("CREATE TABLE " + std::string(kTable)).c_str());
+    sqlite3_stmt* read = nullptr;
+    sqlite3_stmt* write = nullptr;
+    ok = ok && sqlite3_prepare_v2(copy, "SELECT key, value FROM prefs", -1, &read, nullptr) == SQLITE_OK &&
+         sqlite3_prepare_v2(db, "INSERT INTO prefs (key, value) VALUES (?1, ?2)", -1, &write, nullptr) ==
+             SQLITE_OK;
+    int rc = SQLITE_ROW;
+    while (ok && (rc = sqlite3_step(read)) == SQLITE_ROW) {
+      sqlite3_bind_value(write, 1, sqlite3_column_value(read, 0));
+      sqlite3_bind_value(write, 2, sqlite3_column_value(read, 1));
+      ok = sqlite3_step(write) == SQLITE_DONE && sqlite3_reset(write) == SQLITE_OK;
+    }
+    ok = ok && rc == SQLITE_DONE;
+    sqlite3_finalize(read);
+    sqlite3_finalize(write);
+    sqlite3_close(copy);
+    return ok;
   }
 
   // A store this run may not write: the saved progress is read, changes live in memory.

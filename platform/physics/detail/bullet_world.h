@@ -99,6 +99,7 @@ struct ColliderState {
   bool pending = false;         // in the world's list to refresh
   bool moved = false;           // a static placed anew since the last step
   bool aabbStale = false;       // ... whose broad-phase box is not updated yet
+  bool outOfReach = false;      // kept out of Bullet: its box is not finite or beyond kMaxReach
   int layer = -1;               // applied layer
   uint32_t excludes = 0;        // applied mask of the layers it never touches
   uint32_t appliedVersion = 0;  // the collider's settings version that is applied
@@ -151,7 +152,8 @@ struct BodyState {
   bool registered = false;
   bool pending = false;  // in the world's list to refresh
   bool inWorld = false;
-  bool dirty = true;  // shape, layers or motion must be rebuilt
+  bool dirty = true;        // shape, layers or motion must be rebuilt
+  bool outOfReach = false;  // kept out of Bullet: its box is not finite or beyond kMaxReach
   // Applied settings, compared with the component's when its version moved on or it was rebuilt.
   uint32_t appliedVersion = 0;
   float mass = -1;
@@ -327,6 +329,9 @@ class World3D final : public EngineModule {
   void AddBody(BodyState& b, Vector3 linear, Vector3 angular);
   void ApplyProperties(BodyState& b);
   void PlaceBody(BodyState& b);
+  // Leaves a body that is out of reach (and its riding triggers) out, to try again at the next
+  // refresh.
+  void KeepOut(BodyState& b);
   void PlaceTriggers(BodyState& b);
   // `placed`: the transform has not changed since the shape's scale was read.
   bool UpdateShape(ColliderState& c, bool placed);
@@ -366,6 +371,16 @@ class World3D final : public EngineModule {
   static constexpr float kExtent = 10000;
   static btDefaultCollisionConstructionInfo PoolSizes();
   bool HasRoom();
+  // Bullet's numbers go wrong for a shape whose box is not finite or is huge (a volume or a
+  // centre of mass that overflows gives NaN boxes in the broad phase), so a member whose box at
+  // `x` is such is kept out of Bullet, with an error when it goes out, until it is placed or
+  // sized within reach again (it stays on the list to refresh). Far beyond the broad phase's
+  // extent, which only narrows what it sorts.
+  static constexpr float kMaxReach = 1e6f;
+  // Whether `shape` at `x` is within reach; `out` is the member's flag, `what` names it for
+  // the error.
+  static bool WithinReach(const btCollisionShape& shape, const btTransform& x, bool& out,
+                          const SceneObject& what);
 
   Engine& _engine;
   btDefaultCollisionConfiguration _configuration{PoolSizes()};

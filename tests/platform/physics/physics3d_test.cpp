@@ -2,6 +2,7 @@
 #include "platform/physics/physics.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/scene/engine.h"
+#include "tests/support/asset_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -719,8 +720,6 @@ TEST(Physics3DDeterminism, IdenticalRunsGiveIdenticalPosesBitForBit) {
   EXPECT_NE(first, shortRun);
 }
 
-}  // namespace
-
 // Placements are read again only after a transform up the chain changed: every kind of change
 // above a collider must still reach Bullet, on a static and on a body that has been moving.
 TEST_F(Physics3DTest, CollidersFollowEveryChangeUpTheirChain) {
@@ -890,3 +889,83 @@ TEST_F(Physics3DTest, ComponentsAddedOrRemovedAfterAnEntryTakeTheNextOnes) {
   ASSERT_EQ(onBody.contacts.size(), 1u);
   EXPECT_EQ(onBody.contacts[0].otherObject.Get(), &floor);
 }
+
+// A member whose box is not finite or is far beyond any level stays out of Bullet, with one
+// error, and joins when it is back within reach. A huge sphere on a body used to overflow the
+// body's volume-weighted centre of mass to NaN, and NaN boxes reached the broad phase.
+TEST_F(Physics3DTest, AMemberOutOfReachStaysOutUntilItIsBack) {
+  struct Case {
+    const char* name;
+    SceneObject& (*make)();
+    void (*bringBack)(SceneObject&);
+    bool body;
+  };
+  const Case cases[] = {
+      {"huge sphere beside a box on one body",
+       []() -> SceneObject& {
+         SceneObject& o = Engine::Current().CreateObject("Offender");
+         o.transform().SetPosition({0, 3, 0});
+         o.AddComponent<Rigidbody>();
+         o.AddComponent<BoxCollider>().SetSize({1, 1, 1});
+         o.AddComponent<SphereCollider>().SetRadius(1.1e38f);
+         return o;
+       },
+       [](SceneObject& o) { o.GetComponent<SphereCollider>()->SetRadius(0.5f); }, true},
+      {"body placed far away",
+       []() -> SceneObject& {
+         return Ball("Offender", {0, 2e6f, 0});
+       },
+       [](SceneObject& o) {
+         o.transform().SetPosition({0, 3, 0});
+       },
+       true},
+      {"huge box on a body",
+       []() -> SceneObject& {
+         SceneObject& o = Ball("Offender", {0, 3, 0});
+         o.AddComponent<BoxCollider>().SetSize({3e38f, 1, 1});
+         return o;
+       },
+       [](SceneObject& o) {
+         o.GetComponent<BoxCollider>()->SetSize({1, 1, 1});
+       },
+       true},
+      {"static placed far away",
+       []() -> SceneObject& {
+         return Block("Offender", {1e30f, 0, 0}, {2, 1, 2});
+       },
+       [](SceneObject& o) {
+         o.transform().SetPosition({10, 0, 0});
+       },
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    sltest::LogCapture log;
+    Engine fresh;
+    Block("Floor", {0, 0, 0}, {6, 1, 6});
+    SceneObject& control = Ball("Control", {2, 3, 0});
+    SceneObject& offender = c.make();
+    const Vector3 start = offender.transform().position();
+    Step(50);
+    EXPECT_EQ(log.Count(LogLevel::kError, {"Offender", "within reach"}), 1u) << log.Dump();
+    EXPECT_NEAR(control.transform().position().y, 1, 0.02f) << "the world steps around it";
+    if (c.body) {
+      EXPECT_EQ(offender.transform().position(), start) << "it is not simulated";
+    }
+    const auto before = Physics::Raycast({10, 10, 0}, Vector3::Down());
+    EXPECT_FALSE(before && before->collider->sceneObject().name() == "Offender");
+
+    c.bringBack(offender);
+    Step(100);
+    if (c.body) {
+      EXPECT_NEAR(offender.transform().position().y, 1, 0.02f) << "it joined and landed";
+    } else {
+      const auto hit = Physics::Raycast({10, 10, 0}, Vector3::Down());
+      ASSERT_TRUE(hit);
+      EXPECT_EQ(&hit->collider->sceneObject(), &offender);
+    }
+    EXPECT_EQ(log.Count(LogLevel::kError), 1u) << log.Dump();
+  }
+}
+
+}  // namespace

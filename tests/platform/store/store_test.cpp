@@ -317,4 +317,36 @@ TEST(StoreTest, AReadOnlyStoreShowsTheSavedProgressAndKeepsChangesInMemory) {
   }
 }
 
+// SQLite reads a file whose header names a format version for writing it does not write, and
+// fails every write to it, also to a page-for-page copy in memory.
+TEST(StoreTest, AFileSQLiteWillNotWriteShowsTheSavedProgressAndKeepsChangesInMemory) {
+  sltest::TempAssets dir;
+  {
+    log::SetStderrEnabled(false);
+    KeyValueStore good(DbFile(dir));
+    good.SetInt("Coins", 5);
+    good.SetString("Name", "Fizz");
+  }
+  {
+    std::fstream f(DbFile(dir), std::ios::in | std::ios::out | std::ios::binary);
+    f.seekp(18);  // the header's format version for writing
+    f.put('\x0a');
+  }
+  sltest::LogCapture capture;
+  {
+    KeyValueStore store(DbFile(dir));
+    EXPECT_FALSE(store.persistent());
+    EXPECT_EQ(store.GetInt("Coins"), 5);
+    EXPECT_EQ(store.GetString("Name"), "Fizz");
+    store.SetInt("Coins", 6);
+    store.SetInt("Level", 2);
+    EXPECT_EQ(store.GetInt("Coins"), 6);
+    EXPECT_EQ(store.GetInt("Level"), 2);
+  }
+  EXPECT_EQ(capture.Count(LogLevel::kError, {"read-only", "will not be saved"}), 1u) << capture.Dump();
+  EXPECT_EQ(capture.Count(LogLevel::kError), 1u) << capture.Dump();
+  KeyValueStore again(DbFile(dir));
+  EXPECT_EQ(again.GetInt("Coins"), 5) << "the file is as it was";
+}
+
 }  // namespace
