@@ -3,6 +3,7 @@
 #include "framework/res/io_extend.h"
 #include "framework/res/xlsx_workbook.h"
 #include "framework/util/dic_extend.h"
+#include "platform/core/number_text.h"
 #include "platform/core/strings.h"
 #include "platform/log/log.h"
 
@@ -48,19 +49,12 @@ std::optional<T> ParseInteger(std::string_view text) {
 template <class T>
 std::optional<double> ParseReal(std::string_view text) {
   text = NumberBody(text);
-  T value;
-  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::general);
-  if (ec != std::errc() || end != text.data() + text.size() || text.empty() || !std::isfinite(value))
-    return std::nullopt;
-  if constexpr (std::is_same_v<T, float>) {
-    char buffer[32];
-    auto r = std::to_chars(buffer, buffer + sizeof buffer, value);
-    double widened = 0;
-    std::from_chars(buffer, r.ptr, widened);
-    return widened;
-  } else {
-    return value;
-  }
+  const std::optional<T> value = platform::TextToNumber<T>(text);
+  if (!value || !std::isfinite(*value)) return std::nullopt;
+  if constexpr (std::is_same_v<T, float>)
+    return platform::WidenShortest(*value);
+  else
+    return *value;
 }
 
 std::optional<bool> ParseBool(std::string_view text) {

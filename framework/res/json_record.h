@@ -22,9 +22,10 @@
 // Writing: keys in `Fields` order; a float is written as its shortest decimal form; a number
 // that is not finite is written as null.
 
+#include "platform/core/number_text.h"
+
 #include <nlohmann/json.hpp>
 
-#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -180,12 +181,7 @@ Json Write(const T& value) {
     return Json(value);
   } else if constexpr (std::is_same_v<T, float>) {
     if (!std::isfinite(value)) return nullptr;
-    // The double nearest to the float's shortest decimal form: 0.1f is written 0.1.
-    char buffer[32];
-    auto r = std::to_chars(buffer, buffer + sizeof buffer, value);
-    double widened = 0;
-    std::from_chars(buffer, r.ptr, widened);
-    return widened;
+    return platform::WidenShortest(value);  // 0.1f is written 0.1
   } else if constexpr (std::is_floating_point_v<T>) {
     if (!std::isfinite(value)) return nullptr;
     return static_cast<double>(value);

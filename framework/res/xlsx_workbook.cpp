@@ -7,6 +7,7 @@
 //   Sheets             <sheetData> rows and cells -> sorted cell texts
 
 #include "framework/res/detail/utf8.h"
+#include "platform/core/number_text.h"
 #include "platform/core/strings.h"
 
 #include <pugixml.hpp>
@@ -161,16 +162,10 @@ std::string NumberText(std::string_view raw) {
   if (digits < raw.size() && std::all_of(raw.begin() + static_cast<std::ptrdiff_t>(digits), raw.end(),
                                          [](char ch) { return ch >= '0' && ch <= '9'; }))
     return std::string(raw);
-  double value;
-  auto [end, ec] = std::from_chars(raw.data(), raw.data() + raw.size(), value);
-  if (ec != std::errc() || end != raw.data() + raw.size() || !std::isfinite(value)) return std::string(raw);
-  char buffer[64];
-  std::to_chars_result r;
-  if (value == std::floor(value) && std::fabs(value) < 1e17)
-    r = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
-  else
-    r = std::to_chars(buffer, buffer + sizeof buffer, value);
-  return std::string(buffer, r.ptr);
+  const std::optional<double> value = platform::TextToNumber<double>(raw);
+  if (!value || !std::isfinite(*value)) return std::string(raw);
+  if (*value == std::floor(*value) && std::fabs(*value) < 1e17) return platform::NumberToFixedText(*value);
+  return platform::NumberToText(*value);
 }
 
 // "BC12" -> column 55, row 12. Letters and digits are both optional on input; a missing part

@@ -48,7 +48,7 @@ bool IsAbsentOrEmptyText(const V& v) {
   } else if constexpr (requires(std::ostream & os) { os << v; }) {
     std::ostringstream text;
     text << v;
-    return text.view().empty();
+    return text.tellp() == 0;
   } else {
     return false;  // a present object without a text form of its own prints its type name
   }

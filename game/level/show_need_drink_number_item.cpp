@@ -4,27 +4,18 @@
 #include "framework/core/events.h"
 #include "framework/res/res_manager.h"
 #include "game/dispenser/percent.h"
+#include "platform/core/number_text.h"
 #include "platform/render/sprite.h"
 #include "platform/scene/scene_object.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
 
-#include <charconv>
 #include <cmath>
 
 using OrvoFramework::EventManager;
 using OrvoFramework::ReStartEvent;
 
-namespace {
-
-// The shortest text that reads back as `value` ("30", "33.5"): a number's default format.
-std::string NumberText(float value) {
-  char buffer[32];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-  return std::string(buffer, result.ptr);
-}
-
-}  // namespace
+namespace {}  // namespace
 
 void ShowNeedDrinkNumberItem::VisitFields(platform::FieldVisitor& v) {
   v("drinkName", drinkName);
@@ -65,7 +56,7 @@ std::string ShowNeedDrinkNumberItem::ProgressText(float current, float need, boo
   return PercentText(current) + "/\n" + TargetText(need);
 }
 
-std::string ShowNeedDrinkNumberItem::TargetText(float need) { return NumberText(need) + "%"; }
+std::string ShowNeedDrinkNumberItem::TargetText(float need) { return platform::NumberToText(need) + "%"; }
 
 void ShowNeedDrinkNumberItem::UpdateProgress(float number) {
   currentNumber = number;

@@ -1,5 +1,6 @@
 #include "platform/app/words.h"
 
+#include "platform/core/number_text.h"
 #include "platform/core/strings.h"
 
 #include <charconv>
@@ -45,7 +46,7 @@ std::optional<int64_t> ParseWhole(std::string_view text) { return ParseAll<int64
 std::optional<uint64_t> ParseUnsigned(std::string_view text) { return ParseAll<uint64_t>(text); }
 
 std::optional<double> ParseReal(std::string_view text) {
-  std::optional<double> v = ParseAll<double>(text);
+  std::optional<double> v = TextToNumber<double>(text);
   if (v && !std::isfinite(*v)) return std::nullopt;
   return v;
 }

@@ -1,6 +1,7 @@
 #include "platform/render/detail/svg_document.h"
 
-#include <charconv>
+#include "platform/core/number_text.h"
+
 #include <cmath>
 #include <optional>
 #include <vector>
@@ -38,10 +39,10 @@ bool SkipProlog(std::string_view& s) {
 
 // A number at the start of `s` (removed from it), finite as a float.
 std::optional<float> TakeNumber(std::string_view& s) {
-  float v = 0;
-  auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-  if (ec != std::errc() || !std::isfinite(v)) return std::nullopt;
-  s.remove_prefix(static_cast<size_t>(end - s.data()));
+  const size_t length = NumberLength(s);
+  const std::optional<float> v = TextToNumber<float>(s.substr(0, length));
+  if (!v || !std::isfinite(*v)) return std::nullopt;
+  s.remove_prefix(length);
   return v;
 }
 
