@@ -149,5 +149,5 @@ void LevelHint::OnFrame() {
   const bool drawing = draw && draw->isHolding;
   if (drawing == _fadedForDrawing) return;
   _fadedForDrawing = drawing;
-  FadeTo(drawing ? 0.0f : 1.0f);
+  FadeTo(drawing ? kDrawingAlpha : 1.0f);
 }

@@ -3,8 +3,8 @@
 // solution of the level's layout ("hint" in Level/Solutions) shown as dashed ghost lines, over
 // the layout and under the player's own lines. A hint is bought for one attempt: it stays
 // through Restart, at no further cost, and goes when the level is left (Done) or another level
-// object is built. While a finger draws a line the ghost lines fade out; they come back when it
-// is lifted. They are only drawn: no collider, so the liquid goes through them.
+// object is built. While a finger draws a line the ghost lines fade to a faint trace; they come
+// back in full when it is lifted. They are only drawn: no collider, so the liquid goes through them.
 //
 // Every request is written to the event log as one line of type "hint":
 //   {"type": "hint", "result": "shown" | "again" | "noCoins" | "none", "level": 3, "layout": 3,
@@ -34,6 +34,9 @@ class LevelHint final : public OrvoFramework::MonoSingleton<LevelHint> {
   static constexpr platform::Color kColor{1, 1, 1, 0.7f};
   static constexpr int kSortingOrder = 4;      // above the layout, below drawn lines (5)
   static constexpr float kFadeSeconds = 0.3f;  // real time, whatever the game's speed
+  // While a finger draws, the ghost lines fade down to this share of their alpha: out of the
+  // way of the line being drawn, yet still there to be traced.
+  static constexpr float kDrawingAlpha = 0.3f;
 
   enum class Result {
     kShown,           // coins taken, lines shown
