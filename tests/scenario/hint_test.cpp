@@ -83,9 +83,10 @@ class HintTest : public ::testing::Test {
     if (State().at("buttons").contains(kSkip)) Do(std::string("tap ui ") + kSkip);
     Do("wait 0.3");
   }
-  void TapHint() {
+  // Taps the hint button; `result` is what the event log must say of it.
+  void TapHint(const std::string& result) {
     Do(std::string("tap ui ") + kHint);
-    Do("frames 1");
+    Do("until hint " + result + " timeout 1");
   }
 
   // Every event-log line of `type` so far.
@@ -119,7 +120,7 @@ TEST_F(HintTest, AHintCostsTwoHundredOnceAnAttemptShowsTheLinesAndGoesWithDone) 
   EXPECT_TRUE(s.at("hint").is_null()) << s.at("hint");
   ASSERT_EQ(s.at("coins"), 450);
 
-  TapHint();
+  TapHint("shown");
   s = State();
   EXPECT_EQ(s.at("coins"), 250);
   ASSERT_TRUE(s.at("hint").is_object());
@@ -128,13 +129,13 @@ TEST_F(HintTest, AHintCostsTwoHundredOnceAnAttemptShowsTheLinesAndGoesWithDone) 
   EXPECT_EQ(s.at("lines"), 0) << "ghost lines are not the player's lines";
 
   // Tapped again, and after Restart: still shown, nothing more taken.
-  TapHint();
+  TapHint("again");
   EXPECT_EQ(State().at("coins"), 250);
   Do(std::string("tap ui ") + kRestart);
   Do("wait 0.5");
   s = State();
   EXPECT_EQ(s.at("hint").at("lines"), 2);
-  TapHint();
+  TapHint("again");
   EXPECT_EQ(State().at("coins"), 250);
 
   // A finger drawing fades them to a trace; lifted, they come back in full.
@@ -175,7 +176,7 @@ TEST_F(HintTest, AHintCostsTwoHundredOnceAnAttemptShowsTheLinesAndGoesWithDone) 
 TEST_F(HintTest, WithTooFewCoinsOrNoLinesNothingIsTakenAndTheButtonSaysWhy) {
   Launch(350);
   ToDispenser();
-  TapHint();
+  TapHint("shown");
   ASSERT_EQ(State().at("coins"), 150);
   EXPECT_EQ(State().at("hint").at("lines"), 2);
 
@@ -186,7 +187,7 @@ TEST_F(HintTest, WithTooFewCoinsOrNoLinesNothingIsTakenAndTheButtonSaysWhy) {
   EXPECT_EQ(s.at("level"), 2);
   EXPECT_TRUE(s.at("hint").is_null()) << s.at("hint");
   if (s.at("buttons").contains(kSkip)) Do(std::string("tap ui ") + kSkip);
-  TapHint();
+  TapHint("none");
   s = State();
   EXPECT_EQ(s.at("coins"), 150);
   ASSERT_TRUE(s.at("hint").is_object());
@@ -196,7 +197,7 @@ TEST_F(HintTest, WithTooFewCoinsOrNoLinesNothingIsTakenAndTheButtonSaysWhy) {
   // Layout 3 has lines, but 150 coins do not buy them.
   Do("key N");
   Do("frames 2");
-  TapHint();
+  TapHint("noCoins");
   s = State();
   EXPECT_EQ(s.at("level"), 3);
   EXPECT_EQ(s.at("coins"), 150);
