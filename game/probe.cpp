@@ -12,6 +12,7 @@
 #include "game/frontdesk/game_scenes_manager.h"
 #include "game/level/game_panel.h"
 #include "game/level/game_tutorial.h"
+#include "game/level/level_hint.h"
 #include "game/level/level_manager.h"
 #include "game/level/pause_panel.h"
 #include "game/level/see_through_card.h"
@@ -191,6 +192,22 @@ void InstallFeedbackFields() {
     return CurrentEngine() ? json(platform::Time::timeScale()) : json(nullptr);
   });
 }
+// ---- the hint -------------------------------------------------------------------------------------
+// What of the hint is on screen: null when nothing is; else "shown" (its ghost lines), "lines"
+// (how many), "alpha" (their fade, 1 in full) and "message" (the hint button's note, or null).
+json HintState() {
+  platform::Engine* engine = CurrentEngine();
+  const LevelHint* hint = engine ? engine->FindObjectOfType<LevelHint>() : nullptr;
+  GamePanel* panel = engine ? engine->FindObjectOfType<GamePanel>() : nullptr;
+  const std::optional<std::string> message = panel ? panel->hintMessage() : std::nullopt;
+  const bool shown = hint && hint->shown();
+  if (!shown && !message) return json();
+  return {{"shown", shown},
+          {"lines", hint ? hint->lineCount() : 0},
+          {"alpha", hint ? hint->alpha() : 1.0f},
+          {"message", message ? json(*message) : json()}};
+}
+
 // ---- end of play feedback ------------------------------------------------------------------------
 
 }  // namespace
@@ -243,4 +260,5 @@ void InstallGameProbe(platform::Engine&) {
     return customer ? OrderJson(*customer) : json();
   });
   InstallFeedbackFields();
+  platform::StateProbe::Set("hint", [] { return HintState(); });
 }

@@ -20,6 +20,7 @@
 #include "game/level/game_panel.h"
 #include "game/level/game_tutorial.h"
 #include "game/level/level_behaviour.h"
+#include "game/level/level_hint.h"
 #include "game/level/level_manager.h"
 #include "game/level/level_number_label.h"
 #include "game/level/pause_panel.h"
@@ -50,6 +51,7 @@ void RegisterGameComponents() {
   ComponentRegistry::Register<SettingsPanel>();
   ComponentRegistry::Register<PausePanel>();
   ComponentRegistry::Register<GameClock>();
+  ComponentRegistry::Register<LevelHint>();
   ComponentRegistry::Register<ShowNeedDrinkNumberItem>();
   ComponentRegistry::Register<LevelNumberLabel>();
   ComponentRegistry::Register<SeeThroughCard>();

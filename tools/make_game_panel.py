@@ -323,6 +323,50 @@ def pace_buttons():
     return [undo, speed]
 
 
+# ---- the hint button at the dispenser -------------------------------------------------------------
+# In the middle of the bottom bar, between Undo and Pause, below every cup: a light bulb and the
+# price (a coin and 200), or a tick once the hint is bought (the code switches the two). The
+# message above it says why nothing happened; the code shows it for a moment and fades it.
+
+BULB_BUTTON = """<svg xmlns="http://www.w3.org/2000/svg" width="170" height="80" viewBox="0 0 170 80">
+  <rect x="3" y="7" width="164" height="70" rx="35" fill="#b35a08"/>
+  <rect x="3" y="3" width="164" height="70" rx="35" fill="#ffc24a" stroke="#b35a08" stroke-width="4"/>
+  <rect x="22" y="10" width="126" height="18" rx="9" fill="#ffffff" opacity="0.35"/>
+  <circle cx="38" cy="33" r="16" fill="#fff6c8" stroke="#7a4a10" stroke-width="3"/>
+  <path d="M32 33 L36 38 L40 33 L44 38" fill="none" stroke="#e08a10" stroke-width="2.5" stroke-linecap="round" stroke-linejoin="round"/>
+  <path d="M30 47 H46 V55 Q46 60 41 60 H35 Q30 60 30 55 Z" fill="#8a96a3" stroke="#4a4f57" stroke-width="2"/>
+  <path d="M31 52 H45" stroke="#4a4f57" stroke-width="2"/>
+</svg>
+"""
+
+# The message's card: dark and translucent, so that it reads over the field and the cup.
+HINT_NOTE = """<svg xmlns="http://www.w3.org/2000/svg" width="300" height="60" viewBox="0 0 300 60">
+  <rect x="2" y="2" width="296" height="56" rx="22" fill="#2b1d14" opacity="0.85"/>
+</svg>
+"""
+
+
+def write_hint_art():
+    write("UIPart/Art/HintButton.svg", BULB_BUTTON)
+    write("UIPart/Art/HintNote.svg", HINT_NOTE)
+
+
+def hint_nodes():
+    # The bulb takes the left 56 of the 170 units; the price the rest.
+    price = node("Price", rect((22, 0), (100, 60)), [], [
+        node("Coin", rect((-28, 0), (32, 32)), [image("UI/Sprites/Coin")]),
+        node("Cost", rect((16, 2), (60, 40)), [text("200", 28, INK)]),
+    ])
+    bought = node("Bought", rect((22, 2), (44, 44)), [image("DrinkIcon/True")], active=False)
+    hint = node("HintBtn", rect((0, 44), (170, 80), anchor=(0.5, 0)), button("UIPart/Art/HintButton"),
+                [price, bought])
+    message = node("HintMessage", rect((0, 140), (560, 64), anchor=(0.5, 0)),
+                   [image("UIPart/Art/HintNote"), {"type": "CanvasGroup", "alpha": 1}],
+                   [node("HintMessageText", rect((0, 1), (540, 56)), [text("", 26, (1, 1, 1, 1))])],
+                   active=False)
+    return [hint, message]
+
+
 def write_panel():
     f = "FrontDeskScene/CustomerDemandF"
     d = "DeverageDispenserScene/CustomerDemandD"
@@ -352,7 +396,7 @@ def write_panel():
     done = node("DoneBtn", rect((0, 0), (300, 110), anchor=(0.5, 0.5)), button("UIPart/Art/ButtonDone"),
                 [node("DoneText", rect((0, 4), (280, 90)), [text("DONE", 48, (1, 1, 1, 1))])], active=False)
     restart = node("RestartBtn", rect((58, 44), (80, 80), anchor=(0, 0)), button("UIPart/Art/RestartButton"))
-    dispenser = node("DeverageDispenserScene", STRETCH, [], [dispenser_demand, done, restart] + pause_button() + pace_buttons(),
+    dispenser = node("DeverageDispenserScene", STRETCH, [], [dispenser_demand, done, restart] + pause_button() + pace_buttons() + hint_nodes(),
                      active=False)
 
     # Settings, sound and vibration toggles and the tutorial hand belong to other screens of the
@@ -431,6 +475,7 @@ if __name__ == "__main__":
     write_knob_symbols()
     write("UIPart/Art/Warning.svg", WARNING)
     write_pace_art()
+    write_hint_art()
     write_row()
     write_panel()
     write_emojis()

@@ -15,12 +15,14 @@
 #include "game/frontdesk/customer_manager.h"
 #include "game/frontdesk/game_scenes_manager.h"
 #include "game/level/game_clock.h"
+#include "game/level/level_hint.h"
 #include "game/level/level_manager.h"
 #include "game/level/pause_panel.h"
 #include "game/level/settings_panel.h"
 #include "platform/render/sprite.h"
 #include "platform/tween/tweens.h"
 #include "platform/ui/button.h"
+#include "platform/ui/canvas_group.h"
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
@@ -49,6 +51,7 @@ void GamePanel::ButtonRegister() {
   if (auto b = PauseBtn_Btn()) b->onClick.Add(this, &GamePanel::OnPauseBtnBtnClick);
   if (auto b = UndoBtn_Btn()) b->onClick.Add(this, &GamePanel::OnUndoBtnBtnClick);
   if (auto b = SpeedBtn_Btn()) b->onClick.Add(this, &GamePanel::OnSpeedBtnBtnClick);
+  RegisterHintButton();
 }
 
 void GamePanel::Show() {
@@ -257,4 +260,66 @@ void GamePanel::SetFast(bool fast) {
   if (auto image = SpeedBtn_Ima())
     image->sprite = OrvoFramework::ResManager::OrvoInstance()->Load<platform::Sprite>(fast ? kSpeedOnSprite
                                                                                            : kSpeedOffSprite);
+}
+
+// ---- the hint ------------------------------------------------------------------------------------
+
+void GamePanel::RegisterHintButton() {
+  if (auto b = HintBtn_Btn()) b->onClick.Add(this, &GamePanel::OnHintBtnBtnClick);
+  if (LevelHint* hint = LevelHint::OrvoInstance()) hint->onShownChanged.Add(this, &GamePanel::ShowHintBought);
+  ShowHintBought(false);
+}
+
+void GamePanel::OnHintBtnBtnClick() {
+  LevelHint* hint = LevelHint::OrvoInstance();
+  if (!hint) return;
+  switch (hint->Request()) {
+    case LevelHint::Result::kShown:
+      GameSound::Effect(OrvoFramework::SEPath::COIN);
+      break;
+    case LevelHint::Result::kAlreadyShown:
+      break;
+    case LevelHint::Result::kNotEnoughCoins:
+      GameSound::Effect(OrvoFramework::SEPath::LINE_REFUSED);
+      ShowHintMessage("Not enough coins: a hint costs " + std::to_string(LevelHint::kCost));
+      break;
+    case LevelHint::Result::kNoHint:
+      ShowHintMessage("No hint for this level");
+      break;
+  }
+}
+
+void GamePanel::ShowHintBought(bool bought) {
+  SetActive(Price_Rec().Get(), !bought);
+  if (auto tick = Bought_Ima()) tick->sceneObject().SetActive(bought);
+}
+
+void GamePanel::ShowHintMessage(const std::string& text) {
+  Ref<platform::RectTransform> message = HintMessage_Rec();
+  if (!message) return;
+  if (auto label = HintMessageText_Tex()) label->text = text;
+  if (_hintMessageFade) _hintMessageFade->Kill();
+  message->sceneObject().SetActive(true);
+  auto* group = message->sceneObject().GetComponent<platform::CanvasGroup>();
+  if (!group) return;
+  group->alpha = 1;
+  Ref<platform::CanvasGroup> faded = *group;
+  _hintMessageFade = platform::tween::To([faded] { return faded ? faded->alpha : 0.0f; },
+                                         [faded](float a) {
+                                           if (faded) faded->alpha = a;
+                                         },
+                                         0.0f, kHintMessageFadeSeconds)
+                         .SetTarget(*group)
+                         .SetDelay(kHintMessageSeconds)
+                         .SetUnscaledTime()
+                         .OnComplete([message] {
+                           if (message) message->sceneObject().SetActive(false);
+                         });
+}
+
+std::optional<std::string> GamePanel::hintMessage() {
+  Ref<platform::RectTransform> message = HintMessage_Rec();
+  Ref<platform::Text> label = HintMessageText_Tex();
+  if (!message || !label || !message->sceneObject().activeInHierarchy()) return std::nullopt;
+  return label->text;
 }

@@ -12,7 +12,10 @@
 #include "game/frontdesk/customer.h"
 #include "game/level/show_need_drink_number_item.h"
 #include "platform/math/vector.h"
+#include "platform/tween/tween.h"
 
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace OrvoFramework {
@@ -58,6 +61,12 @@ class GamePanelProperty : public OrvoFramework::OrvoBasePanel {
   Widget<platform::Button> UndoBtn_Btn{*this, "DeverageDispenserScene/UndoBtn"};
   Widget<platform::Button> SpeedBtn_Btn{*this, "DeverageDispenserScene/SpeedBtn"};
   Widget<platform::Image> SpeedBtn_Ima{*this, "DeverageDispenserScene/SpeedBtn"};
+  // The hint: its button (with the price, or a tick once bought) and a short message above it.
+  Widget<platform::Button> HintBtn_Btn{*this, "DeverageDispenserScene/HintBtn"};
+  Widget<platform::RectTransform> Price_Rec{*this, "DeverageDispenserScene/HintBtn/Price"};
+  Widget<platform::Image> Bought_Ima{*this, "DeverageDispenserScene/HintBtn/Bought"};
+  Widget<platform::RectTransform> HintMessage_Rec{*this, "DeverageDispenserScene/HintMessage"};
+  Widget<platform::Text> HintMessageText_Tex{*this, "DeverageDispenserScene/HintMessage/HintMessageText"};
 };
 
 class GamePanel final : public GamePanelProperty {
@@ -125,6 +134,10 @@ class GamePanel final : public GamePanelProperty {
   // What the Restart button does (also the pause panel's Restart).
   void RestartAttempt() { OnRestartBtnBtnClick(); }
 
+  // The hint message on screen now, or none.
+  std::optional<std::string> hintMessage();
+  static constexpr float kHintMessageSeconds = 1.6f, kHintMessageFadeSeconds = 0.3f;
+
   void VisitFields(platform::FieldVisitor& v) override;
 
  protected:
@@ -141,6 +154,12 @@ class GamePanel final : public GamePanelProperty {
   void OnPauseBtnBtnClick();
   void OnUndoBtnBtnClick();
   void OnSpeedBtnBtnClick();
+  // The hint button: clicks, and its look following whether the hint is shown.
+  void RegisterHintButton();
+  void OnHintBtnBtnClick();
+  void ShowHintBought(bool bought);
+  // `text` above the hint button for a moment, then it fades.
+  void ShowHintMessage(const std::string& text);
   // Fast forward on or off, and the speed button's picture to match.
   void SetFast(bool fast);
 
@@ -162,4 +181,5 @@ class GamePanel final : public GamePanelProperty {
   static void SetActive(platform::Transform* t, bool active);
 
   platform::Ref<OrvoFramework::ObjectPool> _objectPool;
+  platform::Ref<platform::Tween> _hintMessageFade;
 };

@@ -57,9 +57,9 @@ bool SeeThroughCard::SomethingBehind(const platform::Camera& camera) const {
     if (dynamic_cast<WaterBall*>(c) || dynamic_cast<Ice*>(c)) {
       if (box.Contains(c->transform().position())) return true;
     } else if (auto* line = dynamic_cast<platform::LineRenderer*>(c)) {
-      // Drawn lines and the refused stretch: points in the line object's space, z aside.
-      for (const platform::Vector3& local : line->positions())
-        if (box.Contains(line->transform().TransformPoint(local))) return true;
+      // Drawn lines, the refused stretch and a hint's ghost lines, z aside.
+      for (int i = 0; i < line->positionCount(); ++i)
+        if (box.Contains(line->GetWorldPosition(i))) return true;
     }
   }
   return false;

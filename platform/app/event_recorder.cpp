@@ -12,7 +12,7 @@ namespace platform::app {
 namespace {
 
 std::string NameOf(const nlohmann::json& fields) {
-  for (const char* field : {"name", "key", "call"}) {
+  for (const char* field : {"name", "key", "call", "result"}) {
     auto it = fields.find(field);
     if (it != fields.end() && it->is_string()) return it->get<std::string>();
   }

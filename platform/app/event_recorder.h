@@ -39,7 +39,8 @@ class EventRecorder {
   void SetClock(const FrameClock* clock);
 
   // Finds the first remembered event of `type` whose name is `name` ("" for any) and forgets it
-  // and everything before it. An event's name is its "name" field, else "key", else "call".
+  // and everything before it. An event's name is its "name" field, else "key", else "call", else
+  // "result".
   bool Consume(std::string_view type, std::string_view name);
 
  private:

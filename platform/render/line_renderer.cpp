@@ -37,6 +37,8 @@ void LineRenderer::VisitFields(FieldVisitor& v) {
   v("startColor", startColor);
   v("endColor", endColor);
   v("useWorldSpace", useWorldSpace);
+  v("dashLength", dashLength);
+  v("gapLength", gapLength);
   v("positions", _positions);
 }
 
@@ -48,36 +50,52 @@ Vector3 LineRenderer::SortPoint() const {
   return useWorldSpace ? sum : transform().TransformPoint(sum);
 }
 
-// The line is built in screen space: each point gets an offset along the mitred normal of its two
-// segments, so that joins stay closed; very sharp turns are capped at four times the half width.
-void LineRenderer::Draw(detail::Canvas& canvas, const CameraProjection& view) {
-  const size_t n = _positions.size();
-  if (n < 2) return;
-  const Transform& t = transform();
-  float total = 0;
-  for (size_t i = 1; i < n; ++i) total += Vector3::Distance(_positions[i - 1], _positions[i]);
+Vector3 LineRenderer::GetWorldPosition(int index) const {
+  const Vector3 p = GetPosition(index);
+  return useWorldSpace ? p : transform().TransformPoint(p);
+}
+
+bool LineRenderer::ProjectStretch(const CameraProjection& view, float from, float to) {
   _projected.clear();
-  float along = 0;
-  for (size_t i = 0; i < n; ++i) {
-    if (i > 0) along += Vector3::Distance(_positions[i - 1], _positions[i]);
-    const float f = total > 0 ? along / total : float(i) / float(n - 1);
-    const Vector3 world = useWorldSpace ? _positions[i] : t.TransformPoint(_positions[i]);
+  const Transform& t = transform();
+  const float total = _along.back();
+  // Local-space widths follow the transform's scale, as the points do.
+  const float widthScale = useWorldSpace ? 1.0f : t.lossyScale().x;
+  auto add = [&](Vector3 point, float at) {
+    const Vector3 world = useWorldSpace ? point : t.TransformPoint(point);
     float x, y, depth;
-    if (!detail::ProjectPoint(view, world, x, y, depth)) return;
-    // Local-space widths follow the transform's scale, as the points do.
-    float width = math::Lerp(startWidth, endWidth, f) * (useWorldSpace ? 1.0f : t.lossyScale().x);
-    Projected p{x, y, 0.5f * width * view.PixelsPerUnit(depth), Color::Lerp(startColor, endColor, f)};
+    if (!detail::ProjectPoint(view, world, x, y, depth)) return false;
     // Repeated points add nothing but a degenerate segment.
     if (!_projected.empty() && std::fabs(_projected.back().x - x) < 1e-4f &&
         std::fabs(_projected.back().y - y) < 1e-4f)
-      continue;
-    _projected.push_back(p);
+      return true;
+    const float f = total > 0 ? at / total : 0;
+    const float width = math::Lerp(startWidth, endWidth, f) * widthScale;
+    _projected.push_back(
+        {x, y, 0.5f * width * view.PixelsPerUnit(depth), Color::Lerp(startColor, endColor, f)});
+    return true;
+  };
+  auto pointAt = [&](size_t i, float at) {
+    const float a = _along[i - 1], b = _along[i];
+    return Vector3::Lerp(_positions[i - 1], _positions[i], b > a ? (at - a) / (b - a) : 0);
+  };
+  bool started = false;
+  for (size_t i = 1; i < _positions.size(); ++i) {
+    if (_along[i] < from) continue;
+    if (!started && !add(pointAt(i, from), from)) return false;
+    started = true;
+    if (_along[i] >= to) return add(pointAt(i, to), to);
+    if (!add(_positions[i], _along[i])) return false;
   }
+  return true;
+}
+
+// Each point gets an offset along the mitred normal of its two segments, so that joins stay
+// closed; very sharp turns are capped at four times the half width.
+void LineRenderer::AppendStrip(detail::Canvas& canvas) {
   const size_t m = _projected.size();
   if (m < 2) return;
-
-  canvas.vertices.clear();
-  canvas.indices.clear();
+  const int base = int(canvas.vertices.size());
   auto normalOf = [&](size_t a, size_t b) {
     Vector2 d(_projected[b].x - _projected[a].x, _projected[b].y - _projected[a].y);
     d = d.Normalized();
@@ -102,10 +120,40 @@ void LineRenderer::Draw(detail::Canvas& canvas, const CameraProjection& view) {
     canvas.vertices.push_back({p.x + off.x, p.y + off.y, p.color, v, 0});
     canvas.vertices.push_back({p.x - off.x, p.y - off.y, p.color, v, 1});
     if (i > 0) {
-      const int b = int(2 * i);
+      const int b = base + int(2 * i);
       for (int k : {b - 2, b - 1, b + 1, b - 2, b + 1, b}) canvas.indices.push_back(k);
     }
   }
+}
+
+// The line is built in screen space, as one strip or one strip per dash; it is not drawn at all
+// when one of its points lies outside the camera's range.
+void LineRenderer::Draw(detail::Canvas& canvas, const CameraProjection& view) {
+  const size_t n = _positions.size();
+  if (n < 2) return;
+  _along.resize(n);
+  _along[0] = 0;
+  for (size_t i = 1; i < n; ++i)
+    _along[i] = _along[i - 1] + Vector3::Distance(_positions[i - 1], _positions[i]);
+  const float total = _along.back();
+  canvas.vertices.clear();
+  canvas.indices.clear();
+  if (dashLength > 0 && total > 0) {
+    // Dashes so short that a line would need more than this many are drawn longer: the pattern
+    // keeps its proportion and a frame its bounded cost.
+    constexpr float kMaxDashes = 4096;
+    const float period = std::max(dashLength + std::max(0.0f, gapLength), total / kMaxDashes);
+    const float dash = dashLength * period / (dashLength + std::max(0.0f, gapLength));
+    for (int k = 0; float(k) * period < total; ++k) {
+      const float from = float(k) * period;
+      if (!ProjectStretch(view, from, std::min(total, from + dash))) return;
+      AppendStrip(canvas);
+    }
+  } else {
+    if (!ProjectStretch(view, 0, total)) return;
+    AppendStrip(canvas);
+  }
+  if (canvas.indices.empty()) return;
   Submit(canvas, nullptr);
 }
 

@@ -21,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string_view>
 
@@ -42,7 +43,7 @@ class GameSceneTest : public ::testing::Test {
   void SetUp() override {
     RegisterGameTypes();
     platform::EngineConfig config;
-    config.assetsDir = SODALINE_ASSETS_DIR;
+    config.assetsDir = assetsDir;
     config.seed = seed;
     config.screenSize = screen;
     store.SetInt("Level", level);
@@ -81,6 +82,7 @@ class GameSceneTest : public ::testing::Test {
   void Run(float seconds) { RunFrames(*engine, seconds, kDt); }
 
   uint64_t seed = 1;
+  std::filesystem::path assetsDir = SODALINE_ASSETS_DIR;
   platform::Vector2 screen{750, 1334};
   int level = 1;
   platform::KeyValueStore store;  // in memory; made before the engine so the run reads it

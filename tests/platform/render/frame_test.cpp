@@ -144,6 +144,7 @@ TEST_F(RenderFrameTest, LinesFollowTheirPointsInWorldOrLocalSpace) {
   local.SetPosition(1, {2, 0, 0});
   local.SetPosition(2, {9, 9, 9});  // outside the count: refused
   EXPECT_EQ(local.positionCount(), 2);
+  EXPECT_EQ(local.GetWorldPosition(1), Vector3(2, -3, 0));
   Render();
   ExpectAt({-1.5f, 2, 0}, kGreen);
   ExpectAt({-1.5f, 2.15f, 0}, kGreen);
@@ -153,6 +154,34 @@ TEST_F(RenderFrameTest, LinesFollowTheirPointsInWorldOrLocalSpace) {
   ExpectAt({-1.9f, -3, 0}, kRed, 0.1f);
   ExpectAt({1.9f, -3, 0}, kBlue, 0.1f);
   ExpectAt({0, -3.35f, 0}, kBackground);
+}
+
+// Dashes and gaps are measured along the line from its first point, and a dash that reaches a
+// corner turns with the line; a translucent colour lets what is behind show through.
+TEST_F(RenderFrameTest, DashedLinesLeaveGapsAlongTheirLength) {
+  MakeCamera("Main");
+  LineRenderer& line = engine.CreateObject("dashed").AddComponent<LineRenderer>();
+  line.startWidth = line.endWidth = 0.3f;
+  line.startColor = line.endColor = {0, 1, 0, 0.5f};
+  line.dashLength = line.gapLength = 0.5f;
+  const Vector3 pts[] = {{-2.25f, 2, 0}, {0, 2, 0}, {0, -1, 0}};  // the corner 2.25 along
+  line.SetPositions(pts);
+  EXPECT_EQ(line.GetWorldPosition(2), Vector3(0, -1, 0));
+  Render();
+  const Color half{0, 0.5f, 0, 1};
+  ExpectAt({-2, 2, 0}, half);            // dash 0..0.5
+  ExpectAt({-1.5f, 2, 0}, kBackground);  // gap 0.5..1
+  ExpectAt({-0.12f, 2, 0}, half);        // dash 2..2.5, before the corner
+  ExpectAt({0, 1.88f, 0}, half);         // ... and after it
+  ExpectAt({0, 1.5f, 0}, kBackground);   // gap 2.5..3
+  ExpectAt({0, 1, 0}, half);             // dash 3..3.5
+  ExpectAt({0, 0.5f, 0}, kBackground);   // gap 3.5..4
+
+  // Without dashes the same line is whole.
+  line.dashLength = 0;
+  Render();
+  ExpectAt({-1.5f, 2, 0}, half);
+  ExpectAt({0, 0.5f, 0}, half);
 }
 
 TEST_F(RenderFrameTest, EmissionIsAddedWhenItsKeywordIsOn) {
