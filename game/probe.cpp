@@ -14,8 +14,10 @@
 #include "game/level/game_panel.h"
 #include "game/level/game_tutorial.h"
 #include "game/level/level_manager.h"
+#include "game/level/level_stars.h"
 #include "game/level/pause_panel.h"
 #include "game/level/see_through_card.h"
+#include "game/reward/coin_panel.h"
 #include "game/reward/game_manager.h"
 #include "platform/app/state_probe.h"
 #include "platform/render/camera.h"
@@ -219,6 +221,25 @@ void InstallGameProbe(platform::Engine&) {
     return gm ? json(gm->coinNumber.Value()) : json(nullptr);
   });
   platform::StateProbe::Set("level", [] { return json(LevelNumber()); });
+  // The level the next Start builds (or the one in play): "level", or the earlier one chosen in
+  // the level select.
+  platform::StateProbe::Set("playing", []() -> json {
+    platform::Engine* engine = CurrentEngine();
+    LevelManager* manager = engine ? engine->FindObjectOfType<LevelManager>() : nullptr;
+    return manager ? json(manager->playingLevel()) : json(LevelNumber());
+  });
+  // The best stars of every level with stars, by level number; and the star total as the counter
+  // at the desk shows it (its text; null before the counter exists).
+  platform::StateProbe::Set("stars", [] {
+    json stars = json::object();
+    for (const auto& [level, n] : LevelStars::All()) stars[std::to_string(level)] = n;
+    return stars;
+  });
+  platform::StateProbe::Set("diamonds", []() -> json {
+    platform::Engine* engine = CurrentEngine();
+    const CoinPanel* counter = engine ? engine->FindObjectOfType<CoinPanel>() : nullptr;
+    return counter ? json(counter->shownStarTotal()) : json(nullptr);
+  });
   platform::StateProbe::Set("cup", [] { return CupState(); });
   // The figures of the attempt in play (or of the last one, after Done); null before the first.
   platform::StateProbe::Set("attempt", []() -> json {

@@ -23,6 +23,7 @@
 #include "game/level/level_behaviour.h"
 #include "game/level/level_manager.h"
 #include "game/level/level_number_label.h"
+#include "game/level/level_select_panel.h"
 #include "game/level/pause_panel.h"
 #include "game/level/see_through_card.h"
 #include "game/level/settings_panel.h"
@@ -49,6 +50,7 @@ void RegisterGameComponents() {
   ComponentRegistry::Register<FrontDeskManager>();
   ComponentRegistry::Register<GamePanel>();
   ComponentRegistry::Register<SettingsPanel>();
+  ComponentRegistry::Register<LevelSelectPanel>();
   ComponentRegistry::Register<PausePanel>();
   ComponentRegistry::Register<GameClock>();
   ComponentRegistry::Register<AttemptRecord>();

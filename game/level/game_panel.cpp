@@ -16,6 +16,7 @@
 #include "game/frontdesk/game_scenes_manager.h"
 #include "game/level/game_clock.h"
 #include "game/level/level_manager.h"
+#include "game/level/level_select_panel.h"
 #include "game/level/pause_panel.h"
 #include "game/level/settings_panel.h"
 #include "platform/render/sprite.h"
@@ -49,6 +50,7 @@ void GamePanel::ButtonRegister() {
   if (auto b = PauseBtn_Btn()) b->onClick.Add(this, &GamePanel::OnPauseBtnBtnClick);
   if (auto b = UndoBtn_Btn()) b->onClick.Add(this, &GamePanel::OnUndoBtnBtnClick);
   if (auto b = SpeedBtn_Btn()) b->onClick.Add(this, &GamePanel::OnSpeedBtnBtnClick);
+  RegisterLevelsBtn();
 }
 
 void GamePanel::Show() {
@@ -83,6 +85,7 @@ void GamePanel::ShowDeverageDispenserScenePanel() {
 
 void GamePanel::ShowStartBtn(bool active) {
   if (auto b = StartBtn_Btn()) b->sceneObject().SetActive(active);
+  ShowLevelsBtn(active);
 }
 
 void GamePanel::ShowDoneBtn(bool active) {
@@ -257,4 +260,19 @@ void GamePanel::SetFast(bool fast) {
   if (auto image = SpeedBtn_Ima())
     image->sprite = OrvoFramework::ResManager::OrvoInstance()->Load<platform::Sprite>(fast ? kSpeedOnSprite
                                                                                            : kSpeedOffSprite);
+}
+
+// ---- level select --------------------------------------------------------------------------------
+
+void GamePanel::RegisterLevelsBtn() {
+  if (auto b = LevelsBtn_Btn()) b->onClick.Add(this, &GamePanel::OnLevelsBtnBtnClick);
+}
+
+void GamePanel::ShowLevelsBtn(bool active) {
+  if (auto b = LevelsBtn_Btn()) b->sceneObject().SetActive(active);
+}
+
+void GamePanel::OnLevelsBtnBtnClick() {
+  if (OrvoFramework::UIManager* ui = OrvoFramework::UIManager::OrvoInstance())
+    ui->ShowPanel<LevelSelectPanel>();
 }

@@ -58,6 +58,8 @@ class GamePanelProperty : public OrvoFramework::OrvoBasePanel {
   Widget<platform::Button> UndoBtn_Btn{*this, "DeverageDispenserScene/UndoBtn"};
   Widget<platform::Button> SpeedBtn_Btn{*this, "DeverageDispenserScene/SpeedBtn"};
   Widget<platform::Image> SpeedBtn_Ima{*this, "DeverageDispenserScene/SpeedBtn"};
+  // The level select at the desk, shown with Start.
+  Widget<platform::Button> LevelsBtn_Btn{*this, "FrontDeskScene/LevelsBtn"};
 };
 
 class GamePanel final : public GamePanelProperty {
@@ -109,6 +111,7 @@ class GamePanel final : public GamePanelProperty {
 
   void ShowFrontDeskScenePanel();
   void ShowDeverageDispenserScenePanel();
+  // Start, and the Levels button with it: a level is only chosen while the next attempt can start.
   void ShowStartBtn(bool active);
   void ShowDoneBtn(bool active);
   void ShowRestartBtn(bool active);
@@ -141,6 +144,10 @@ class GamePanel final : public GamePanelProperty {
   void OnPauseBtnBtnClick();
   void OnUndoBtnBtnClick();
   void OnSpeedBtnBtnClick();
+  // ---- level select ----
+  void RegisterLevelsBtn();
+  void ShowLevelsBtn(bool active);
+  void OnLevelsBtnBtnClick();
   // Fast forward on or off, and the speed button's picture to match.
   void SetFast(bool fast);
 

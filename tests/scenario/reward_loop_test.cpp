@@ -20,32 +20,6 @@ using nlohmann::json;
 namespace {
 
 constexpr const char* kStartBtn = "GamePanel/FrontDeskScene/StartBtn";
-constexpr const char* kDoneBtn = "GamePanel/DeverageDispenserScene/DoneBtn";
-
-// From the desk to the result panel on level one, whose orders are one kind at 100 percent:
-// the ordered kind with the wished ice, or a full cup of another kind. Returns the order.
-json Serve(sltest::GameSession& game, bool right) {
-  EXPECT_TRUE(game.WaitForButton(kStartBtn, 20)) << "no customer at the desk";
-  const json order = game.State().at("order");
-  EXPECT_EQ(order.at("kinds").size(), 1u);
-  const std::string ordered = order.at("kinds")[0].at("kind");
-  game.Tap(std::string("ui ") + kStartBtn);
-  game.Do("wait 1.2");
-  const std::string kind = right ? ordered : (ordered == "CocaCola" ? "Fanta" : "CocaCola");
-  // The last outlet pours beside the cup on level one; a line from the right edge to the
-  // right-hand wall brings its stream back.
-  if (kind == "UalleLight") game.Do("drag 748 520 650 625 0.3");
-  if (right && order.at("ice")) {
-    game.Tap("world Dispenser/Outlets/Ice");
-    EXPECT_TRUE(game.WaitFor([](const json& s) { return s.at("cup").at("ice") == true; }, 6));
-  }
-  game.Tap("world Dispenser/Outlets/" + kind);  // closes the ice outlet: one at a time
-  EXPECT_TRUE(game.WaitFor([](const json& s) { return s.at("cup").at("full") == true; }, 60));
-  game.Do("wait 0.5");
-  game.Tap(std::string("ui ") + kDoneBtn);
-  game.Do(std::string("until panel_shown ") + (right ? "VictoryPanel" : "FailPanel") + " timeout 10");
-  return order;
-}
 
 // The counts written to the wallet's key, in order.
 std::vector<int> WalletWrites(const sltest::GameSession& game) {
@@ -80,7 +54,7 @@ TEST_F(RewardLoopTest, TheRewardIsPaidOnceInFiveStepsAndTheLevelMovesOnOnlyAfter
       game.Do("wait 2");
       const json before = game.State();
       const int coins = before.at("coins"), level = before.at("level");
-      Serve(game, a.right);
+      sltest::Serve(game, {a.right, 0, {}});
       const std::vector<json> verdicts = game.Events("verdict");
       ASSERT_EQ(verdicts.size(), 1u);
       EXPECT_EQ(verdicts[0].at("right"), a.right) << verdicts[0].dump();

@@ -77,4 +77,38 @@ std::vector<json> GameSession::StoreWrites(const std::string& key) const {
   return out;
 }
 
+json Serve(GameSession& game, const Pour& pour) {
+  constexpr const char* kStartBtn = "GamePanel/FrontDeskScene/StartBtn";
+  EXPECT_TRUE(game.WaitForButton(kStartBtn, 20)) << "no customer at the desk";
+  const json order = game.State().at("order");
+  EXPECT_EQ(order.at("kinds").size(), 1u);
+  const std::string ordered = order.at("kinds")[0].at("kind");
+  const std::string other = ordered == "CocaCola" ? "Fanta" : "CocaCola";
+  game.Tap(std::string("ui ") + kStartBtn);
+  game.Do("wait 1.2");
+  for (const std::string& line : pour.lines) {
+    game.Do(line);
+    game.Do("wait 0.2");
+  }
+  if (pour.besideSeconds > 0) {
+    game.Tap("world Dispenser/Outlets/" + other);
+    game.Do("wait " + std::to_string(pour.besideSeconds));
+    game.Tap("world Dispenser/Outlets/" + other);
+  }
+  const std::string kind = pour.right ? ordered : other;
+  // The last outlet pours beside the cup on level one; a line from the right edge to the
+  // right-hand wall brings its stream back.
+  if (kind == "UalleLight") game.Do("drag 748 520 650 625 0.3");
+  if (pour.right && order.at("ice")) {
+    game.Tap("world Dispenser/Outlets/Ice");
+    EXPECT_TRUE(game.WaitFor([](const json& s) { return s.at("cup").at("ice") == true; }, 6));
+  }
+  game.Tap("world Dispenser/Outlets/" + kind);  // closes the ice outlet: one at a time
+  EXPECT_TRUE(game.WaitFor([](const json& s) { return s.at("cup").at("full") == true; }, 90));
+  game.Do("wait 0.5");
+  game.Tap("ui GamePanel/DeverageDispenserScene/DoneBtn");
+  game.Do(std::string("until panel_shown ") + (pour.right ? "VictoryPanel" : "FailPanel") + " timeout 10");
+  return order;
+}
+
 }  // namespace sltest

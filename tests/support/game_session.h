@@ -45,4 +45,15 @@ class GameSession {
   Child _child;
 };
 
+// How a drink is poured on level one's layout, whose orders are one kind at 100 percent.
+struct Pour {
+  bool right = true;               // the ordered kind with the wished ice, or a full cup of another kind
+  float besideSeconds = 0;         // first, an outlet that pours beside the cup is open this long
+  std::vector<std::string> lines;  // automation commands that draw guide lines, drawn first
+};
+
+// From the desk to the result panel on level one's layout: Start, the pour, Done, until the
+// victory or the fail panel shows. Returns the order that was served.
+nlohmann::json Serve(GameSession& game, const Pour& pour);
+
 }  // namespace sltest
