@@ -283,7 +283,7 @@ def arrow_svg(left):
 """
 
 LEVEL_COLUMNS, LEVEL_ROWS = 4, 4
-TILE_STEP = (132, 150)
+TILE_STEP = (132, 140)
 
 def level_tile(index):
     col, row = index % LEVEL_COLUMNS, index // LEVEL_COLUMNS
@@ -303,7 +303,7 @@ def write_level_select():
     write_sprite("LevelTileChosen", tile_svg("#ffd79a", "#e07b12"))
     write_sprite("ArrowLeft", arrow_svg(True))
     write_sprite("ArrowRight", arrow_svg(False))
-    grid = node("Grid", rect((0.5, 0.5), (0.5, 0.5), (0, 30), (LEVEL_COLUMNS * TILE_STEP[0], LEVEL_ROWS * TILE_STEP[1])), [],
+    grid = node("Grid", rect((0.5, 0.5), (0.5, 0.5), (0, -10), (LEVEL_COLUMNS * TILE_STEP[0], LEVEL_ROWS * TILE_STEP[1])), [],
                 [level_tile(i) for i in range(LEVEL_COLUMNS * LEVEL_ROWS)])
     pages = [
         node("PrevBtn", rect((0, 0), (0, 0), (80, 200), (80, 80)), [image("ArrowLeft", raycast=True), {"type": "Button"}]),

@@ -2,6 +2,7 @@
 // cup, wasted; guide line drawn), the stars a win earns against the layout's thresholds, the best
 // stars per level in the store and on the diamond counter, and the level select's replays.
 
+#include "platform/store/store.h"
 #include "tests/support/asset_fixture.h"
 #include "tests/support/game_session.h"
 
@@ -226,6 +227,38 @@ TEST_F(StarsScenarioTest, AnEarlierLevelIsReplayedWithoutCoinsOrLevelChangeAndOn
   game.Tap(std::string("ui ") + kStartBtn);
   game.Do("wait 0.5");
   EXPECT_EQ(game.State().at("playing"), 2);
+}
+
+TEST_F(StarsScenarioTest, TheSelectOpensOnThePageOfTheCurrentLevelAndTheCounterShowsTheStoredStars) {
+  std::filesystem::create_directories(dir / "data");
+  {
+    platform::KeyValueStore saved(dir / "data" / platform::KeyValueStore::kFileName);
+    saved.SetInt("Level", 20);
+    saved.SetString("LevelStars", R"({"3": 2, "18": 1})");
+  }
+  sltest::GameSession game(dir / "data", dir / "events.jsonl", Assets());
+  ASSERT_TRUE(game.WaitForButton(kStartBtn, 20));
+  EXPECT_EQ(game.State().at("diamonds"), "3");
+  game.Tap("ui GamePanel/FrontDeskScene/LevelsBtn");
+  game.Do("wait 0.5");
+  const std::string grid = "LevelSelectPanel/Window/Grid/Tile";
+  // Levels 17 .. 20 on the second page of sixteen.
+  json buttons = game.State().at("buttons");
+  EXPECT_TRUE(buttons.contains(grid + "4"));
+  EXPECT_FALSE(buttons.contains(grid + "5"));
+  EXPECT_TRUE(buttons.contains("LevelSelectPanel/Window/PrevBtn"));
+  EXPECT_FALSE(buttons.contains("LevelSelectPanel/Window/NextBtn"));
+  game.Tap("ui LevelSelectPanel/Window/PrevBtn");
+  game.Do("wait 0.1");
+  buttons = game.State().at("buttons");
+  EXPECT_TRUE(buttons.contains(grid + "16"));
+  EXPECT_FALSE(buttons.contains("LevelSelectPanel/Window/PrevBtn"));
+  EXPECT_TRUE(buttons.contains("LevelSelectPanel/Window/NextBtn"));
+  game.Tap("ui " + grid + "3");
+  game.Do("wait 0.2");
+  const json state = game.State();
+  EXPECT_EQ(state.at("playing"), 3);
+  EXPECT_EQ(state.at("level"), 20);
 }
 
 }  // namespace
