@@ -10,12 +10,15 @@
 #include "game/dispenser/water_outlet_manager.h"
 #include "game/frontdesk/customer_manager.h"
 #include "game/frontdesk/game_scenes_manager.h"
+#include "game/level/attempt_record.h"
 #include "game/level/game_panel.h"
 #include "game/level/game_tutorial.h"
 #include "game/level/level_hint.h"
 #include "game/level/level_manager.h"
+#include "game/level/level_stars.h"
 #include "game/level/pause_panel.h"
 #include "game/level/see_through_card.h"
+#include "game/reward/coin_panel.h"
 #include "game/reward/game_manager.h"
 #include "platform/app/state_probe.h"
 #include "platform/render/camera.h"
@@ -220,6 +223,13 @@ json CupProbe(const Cup& cup) {
           {"kinds", std::move(kinds)}, {"absorbed", cup.absorbedNumber()}, {"full", cup.IsFull()}};
 }
 
+json AttemptProbe(const AttemptRecord& record) {
+  return {{"poured", record.poured()},
+          {"absorbed", record.absorbed()},
+          {"wasted", record.wasted()},
+          {"lineLength", record.lineLength()}};
+}
+
 void InstallGameProbe(platform::Engine&) {
   // The wallet as shown; null before the game scene has made it.
   platform::StateProbe::Set("coins", []() -> json {
@@ -228,7 +238,32 @@ void InstallGameProbe(platform::Engine&) {
     return gm ? json(gm->coinNumber.Value()) : json(nullptr);
   });
   platform::StateProbe::Set("level", [] { return json(LevelNumber()); });
+  // The level the next Start builds (or the one in play): "level", or the earlier one chosen in
+  // the level select.
+  platform::StateProbe::Set("playing", []() -> json {
+    platform::Engine* engine = CurrentEngine();
+    LevelManager* manager = engine ? engine->FindObjectOfType<LevelManager>() : nullptr;
+    return manager ? json(manager->playingLevel()) : json(LevelNumber());
+  });
+  // The best stars of every level with stars, by level number; and the star total as the counter
+  // at the desk shows it (its text; null before the counter exists).
+  platform::StateProbe::Set("stars", [] {
+    json stars = json::object();
+    for (const auto& [level, n] : LevelStars::All()) stars[std::to_string(level)] = n;
+    return stars;
+  });
+  platform::StateProbe::Set("diamonds", []() -> json {
+    platform::Engine* engine = CurrentEngine();
+    const CoinPanel* counter = engine ? engine->FindObjectOfType<CoinPanel>() : nullptr;
+    return counter ? json(counter->shownStarTotal()) : json(nullptr);
+  });
   platform::StateProbe::Set("cup", [] { return CupState(); });
+  // The figures of the attempt in play (or of the last one, after Done); null before the first.
+  platform::StateProbe::Set("attempt", []() -> json {
+    platform::Engine* engine = CurrentEngine();
+    const AttemptRecord* record = engine ? engine->FindObjectOfType<AttemptRecord>() : nullptr;
+    return record ? AttemptProbe(*record) : json();
+  });
   platform::StateProbe::Set("outlets", [] { return OutletsState(); });
   platform::StateProbe::Set("orderCard", [] { return OrderCardState(); });
   platform::StateProbe::Set("particles", [] { return json(CountInUse<WaterBall>()); });

@@ -16,6 +16,7 @@
 #include "game/frontdesk/customer_manager.h"
 #include "game/frontdesk/front_desk_manager.h"
 #include "game/frontdesk/game_scenes_manager.h"
+#include "game/level/attempt_record.h"
 #include "game/level/game_clock.h"
 #include "game/level/game_panel.h"
 #include "game/level/game_tutorial.h"
@@ -23,6 +24,7 @@
 #include "game/level/level_hint.h"
 #include "game/level/level_manager.h"
 #include "game/level/level_number_label.h"
+#include "game/level/level_select_panel.h"
 #include "game/level/pause_panel.h"
 #include "game/level/see_through_card.h"
 #include "game/level/settings_panel.h"
@@ -49,9 +51,11 @@ void RegisterGameComponents() {
   ComponentRegistry::Register<FrontDeskManager>();
   ComponentRegistry::Register<GamePanel>();
   ComponentRegistry::Register<SettingsPanel>();
+  ComponentRegistry::Register<LevelSelectPanel>();
   ComponentRegistry::Register<PausePanel>();
   ComponentRegistry::Register<GameClock>();
   ComponentRegistry::Register<LevelHint>();
+  ComponentRegistry::Register<AttemptRecord>();
   ComponentRegistry::Register<ShowNeedDrinkNumberItem>();
   ComponentRegistry::Register<LevelNumberLabel>();
   ComponentRegistry::Register<SeeThroughCard>();

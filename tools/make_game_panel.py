@@ -381,7 +381,7 @@ def write_panel():
     ])
     start = node("StartBtn", rect((0, 190), (320, 118), anchor=(0.5, 0)), button("UIPart/Art/ButtonStart"),
                  [node("StartText", rect((0, 4), (300, 90)), [text("START", 50, (1, 1, 1, 1))])])
-    front = node("FrontDeskScene", STRETCH, [], [front_demand, start] + settings_button())
+    front = node("FrontDeskScene", STRETCH, [], [front_demand, start] + settings_button() + levels_button())
 
     # Dispenser order: anchored on the right edge so that the card's top clears the outlets (the
     # code slides the area to (-127.6, -223.9) from this anchor); rows at x -119.2 from y 55 down
@@ -460,6 +460,19 @@ def settings_button():
 def pause_button():
     # Beside the speed button in the bottom right corner, as Undo sits beside Restart on the left.
     return [node("PauseBtn", rect((-150, 44), (80, 80), anchor=(1, 0)), button("UIPart/Art/PauseButton"))]
+
+
+# ---- level select button -------------------------------------------------------------------------
+# At the desk, under the coin counter (top left), across from the settings button: it opens the
+# level select (LevelSelectPanel, tools/make_ui_templates.py). The code shows it with Start.
+
+LEVELS_GLYPH = ('<path d="M50 22 L57.5 40 L77 41.5 L62 54 L67 73 L50 62.5 L33 73 L38 54 L23 41.5 L42.5 40 Z" '
+                'fill="#ffd23f" stroke="#ffffff" stroke-width="4" stroke-linejoin="round"/>')
+
+
+def levels_button():
+    write("UIPart/Art/LevelsButton.svg", ROUND.format(inner=LEVELS_GLYPH))
+    return [node("LevelsBtn", rect((64, -150), (88, 88), anchor=(0, 1)), button("UIPart/Art/LevelsButton"))]
 
 
 def write_emojis():

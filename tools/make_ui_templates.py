@@ -48,7 +48,7 @@ write("CoinPanel", panel("CoinPanel", [
         ]),
     ]),
     node("DiamondNumberBg", rect((1, 1), (1, 1), (-24, -60), (200, 72), (1, 0.5)), [image("CounterPill")], [
-        node("DiamondIcon", rect((0, 0.5), (0, 0.5), (8, 0), (ICON, ICON), (0, 0.5)), [image("Diamond")]),
+        node("DiamondIcon", rect((0, 0.5), (0, 0.5), (8, 0), (ICON, ICON), (0, 0.5)), [image("Star")]),
         node("DiamondNumber", rect((0, 0.5), (0, 0.5), (ICON + 16, 2), (110, 60), (0, 0.5)),
              [text("0", 40, WHITE, 3)]),
     ]),
@@ -76,9 +76,39 @@ def button(name, sprite, children):
     return node(name, rect((0.5, 0), (0.5, 0), (0, 300), (440, 150)),
                 [image(sprite, raycast=True), {"type": "Button", "targetGraphic": name + "#Image"}], children)
 
+# ---- stars ---------------------------------------------------------------------------------------
+# A won attempt's stars on the victory panel, on the banner's lower edge (the middle one larger and
+# higher); the panel lights as many as were earned and pops them in one after the other. The star
+# also marks the star total on the counter at the top right (the "diamond" counter).
+def star_svg(fill, edge, shine):
+    points = "50,6 62,36 94,38 69,58 78,90 50,72 22,90 31,58 6,38 38,36"
+    inner = ('<polygon points="50,18 58,40 80,41 63,55 69,76 50,64 31,76 37,55 20,41 42,40" fill="#ffffff" opacity="0.25"/>'
+             if shine else "")
+    return f"""<svg xmlns="http://www.w3.org/2000/svg" width="100" height="100" viewBox="0 0 100 100">
+  <polygon points="{points}" fill="#000000" opacity="0.25" transform="translate(0 4)"/>
+  <polygon points="{points}" fill="{fill}" stroke="{edge}" stroke-width="5" stroke-linejoin="round"/>
+  {inner}
+</svg>
+"""
+
+def write_star_art():
+    with open(os.path.join(OUT, "Sprites", "Star.svg"), "w") as f:
+        f.write(star_svg("#ffd23f", "#b8741a", True))
+    with open(os.path.join(OUT, "Sprites", "StarEmpty.svg"), "w") as f:
+        f.write(star_svg("#6b5a48", "#f4e6c8", False))
+
+def victory_stars():
+    write_star_art()
+    return node("Stars", rect((0.5, 1), (0.5, 1), (0, -400), (420, 150)), [], [
+        node("Star1", rect((0.5, 0.5), (0.5, 0.5), (-125, -8), (110, 110)), [image("StarEmpty")]),
+        node("Star2", rect((0.5, 0.5), (0.5, 0.5), (0, 14), (136, 136)), [image("StarEmpty")]),
+        node("Star3", rect((0.5, 0.5), (0.5, 0.5), (125, -8), (110, 110)), [image("StarEmpty")]),
+    ])
+
 write("VictoryPanel", panel("VictoryPanel", [
     node("PanelBG", full(), [image(color=(0, 0, 0, 0.6), raycast=True)]),
-    node("Award", rect((0.5, 0.5), (0.5, 0.5), (0, 40), (420, 420)), [], [
+    # Below the stars: the coin's rays reach up to their feet.
+    node("Award", rect((0.5, 0.5), (0.5, 0.5), (0, -20), (420, 420)), [], [
         node("Coin", full(), [], [
             node("CoinBG", rect((0.5, 0.5), (0.5, 0.5), (0, 0), (520, 520)), [image("CoinRays")]),
             node("CoinIcon", rect((0.5, 0.5), (0.5, 0.5), (0, 10), (190, 190)), [image("Coin")]),
@@ -90,6 +120,7 @@ write("VictoryPanel", panel("VictoryPanel", [
     node("VictoryBanner", rect((0.5, 1), (0.5, 1), (0, -260), (620, 200)), [image("VictoryBanner")], [
         node("VictoryText", rect((0.5, 0.5), (0.5, 0.5), (0, 4), (460, 90)), [text("Well done!", 58, WHITE)]),
     ]),
+    victory_stars(),
     button("ContinueButton", "ButtonGreen", money_row(("ContinueText", "Continue"), "Coin", "400")),
 ]))
 
@@ -228,3 +259,64 @@ def write_settings_panels():
     ]))
 
 write_settings_panels()
+
+# ---- Level select ------------------------------------------------------------------------------
+# Every level reached, as a grid of tiles, 16 a page: the level's number over its best stars. The
+# current level's tile is green, an earlier level chosen to play again orange. The panel fills the
+# tiles of a page (and hides the rest), turns the pages with the arrows and closes with Close.
+
+def tile_svg(fill, edge):
+    return f"""<svg xmlns="http://www.w3.org/2000/svg" width="120" height="130" viewBox="0 0 120 130">
+  <rect x="4" y="10" width="112" height="116" rx="22" fill="#5a3a20" opacity="0.3"/>
+  <rect x="4" y="4" width="112" height="116" rx="22" fill="{fill}" stroke="{edge}" stroke-width="5"/>
+  <rect x="16" y="12" width="88" height="22" rx="11" fill="#ffffff" opacity="0.35"/>
+</svg>
+"""
+
+def arrow_svg(left):
+    path = "M60 28 L36 50 L60 72" if left else "M40 28 L64 50 L40 72"
+    return f"""<svg xmlns="http://www.w3.org/2000/svg" width="100" height="100" viewBox="0 0 100 100">
+  <circle cx="50" cy="54" r="44" fill="#2c5d8a"/>
+  <circle cx="50" cy="50" r="44" fill="#4aa3e8" stroke="#2c5d8a" stroke-width="4"/>
+  <path d="{path}" fill="none" stroke="#ffffff" stroke-width="11" stroke-linecap="round" stroke-linejoin="round"/>
+</svg>
+"""
+
+LEVEL_COLUMNS, LEVEL_ROWS = 4, 4
+TILE_STEP = (132, 140)
+
+def level_tile(index):
+    col, row = index % LEVEL_COLUMNS, index // LEVEL_COLUMNS
+    x = (col - (LEVEL_COLUMNS - 1) / 2) * TILE_STEP[0]
+    y = ((LEVEL_ROWS - 1) / 2 - row) * TILE_STEP[1]
+    stars = [node(f"Star{k + 1}", rect((0.5, 0.5), (0.5, 0.5), ((k - 1) * 32, -34 + (6 if k == 1 else 0)), (32, 32)),
+                  [image("StarEmpty")]) for k in range(3)]
+    return node(f"Tile{index + 1}", rect((0.5, 0.5), (0.5, 0.5), (x, y), (116, 126)),
+                [image("LevelTile", raycast=True), {"type": "Button", "pressedColor": [0.85, 0.85, 0.85, 1]}], [
+        node("Number", rect((0.5, 0.5), (0.5, 0.5), (0, 14), (110, 60)), [text("1", 46, INK)]),
+        node("Stars", rect((0.5, 0.5), (0.5, 0.5), (0, 0), (110, 126)), [], stars),
+    ])
+
+def write_level_select():
+    write_sprite("LevelTile", tile_svg("#fffaf2", "#f0b35a"))
+    write_sprite("LevelTileCurrent", tile_svg("#b8f0b0", "#2e9c45"))
+    write_sprite("LevelTileChosen", tile_svg("#ffd79a", "#e07b12"))
+    write_sprite("ArrowLeft", arrow_svg(True))
+    write_sprite("ArrowRight", arrow_svg(False))
+    grid = node("Grid", rect((0.5, 0.5), (0.5, 0.5), (0, -10), (LEVEL_COLUMNS * TILE_STEP[0], LEVEL_ROWS * TILE_STEP[1])), [],
+                [level_tile(i) for i in range(LEVEL_COLUMNS * LEVEL_ROWS)])
+    pages = [
+        node("PrevBtn", rect((0, 0), (0, 0), (80, 200), (80, 80)), [image("ArrowLeft", raycast=True), {"type": "Button"}]),
+        node("Page", rect((0.5, 0), (0.5, 0), (0, 200), (300, 60)), [text("1 / 1", 34, INK)]),
+        node("NextBtn", rect((1, 0), (1, 0), (-80, 200), (80, 80)), [image("ArrowRight", raycast=True), {"type": "Button"}]),
+    ]
+    close = node("CloseBtn", rect((0.5, 0), (0.5, 0), (0, 92), (400, 124)),
+                 [image("ButtonGreen", raycast=True), {"type": "Button"}], [
+        node("CloseText", rect((0.5, 0.5), (0.5, 0.5), (0, 6), (360, 80)), [text("Close", 46, WHITE)]),
+    ])
+    write("LevelSelectPanel", panel("LevelSelectPanel", [
+        node("PanelBG", full(), [image(color=(0, 0, 0, 0.6), raycast=True)]),
+        window(1040, "Levels", [grid] + pages + [close]),
+    ]))
+
+write_level_select()

@@ -9,9 +9,11 @@
 #include "game/dispenser/cup.h"
 #include "game/frontdesk/customer_manager.h"
 #include "game/frontdesk/verdict_reason.h"
+#include "game/level/attempt_record.h"
 #include "game/level/game_panel.h"
 #include "game/level/level_behaviour.h"
 #include "game/level/level_manager.h"
+#include "game/level/level_stars.h"
 #include "game/probe.h"
 #include "game/reward/fail_panel.h"
 #include "game/reward/victory_panel.h"
@@ -78,7 +80,22 @@ void FrontDeskManager::GiveDrink() {
   const bool right = _gamePanel && IsDrinkRight(customer->isNeedIce, haveIce, *_gamePanel);
   nlohmann::json verdict = {
       {"right", right}, {"order", OrderJson(*customer)}, {"cup", cup ? CupProbe(*cup) : nlohmann::json()}};
+  const AttemptRecord* record = AttemptRecord::OrvoInstance();
+  const int wasted = record ? record->wasted() : 0;
+  const float lineLength = record ? record->lineLength() : 0.0f;
+  verdict["wasted"] = wasted;
+  verdict["lineLength"] = lineLength;
   _wrongReason.clear();
+  // The level in play: an earlier one while it is replayed.
+  LevelManager* levels = LevelManager::OrvoInstance();
+  const int level = levels ? levels->playingLevel() : 1;
+  verdict["level"] = level;
+  _stars = 0;
+  if (right) {
+    _stars = LevelStars::Earned(level, static_cast<int>(customer->needDrinkDic.size()), wasted, lineLength);
+    verdict["stars"] = _stars;
+    LevelStars::Raise(level, _stars);
+  }
   if (!right) {
     VerdictReason reason;
     if (_gamePanel) reason = VerdictReason::Find(customer->isNeedIce, haveIce, *_gamePanel);
@@ -146,7 +163,10 @@ void FrontDeskManager::Leave(bool right) {
   OrvoFramework::OrvoBasePanel* result = nullptr;
   if (ui) {
     if (right) {
-      result = ui->ShowPanel<VictoryPanel>(false, false);
+      if (VictoryPanel* victory = ui->ShowPanel<VictoryPanel>(false, false)) {
+        victory->ShowStars(_stars);
+        result = victory;
+      }
     } else if (FailPanel* fail = ui->ShowPanel<FailPanel>(false, false)) {
       fail->ShowReason(_wrongReason);
       result = fail;

@@ -62,4 +62,5 @@ class FrontDeskManager final : public platform::Component {
   platform::Ref<GamePanel> _gamePanel;
   // Why the last drink was wrong (empty when it was right), for the fail panel it opens.
   std::string _wrongReason;
+  int _stars = 0;  // what the drink last judged right earned
 };

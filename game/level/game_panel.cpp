@@ -17,6 +17,7 @@
 #include "game/level/game_clock.h"
 #include "game/level/level_hint.h"
 #include "game/level/level_manager.h"
+#include "game/level/level_select_panel.h"
 #include "game/level/pause_panel.h"
 #include "game/level/settings_panel.h"
 #include "platform/render/sprite.h"
@@ -52,6 +53,7 @@ void GamePanel::ButtonRegister() {
   if (auto b = UndoBtn_Btn()) b->onClick.Add(this, &GamePanel::OnUndoBtnBtnClick);
   if (auto b = SpeedBtn_Btn()) b->onClick.Add(this, &GamePanel::OnSpeedBtnBtnClick);
   RegisterHintButton();
+  RegisterLevelsBtn();
 }
 
 void GamePanel::Show() {
@@ -86,6 +88,7 @@ void GamePanel::ShowDeverageDispenserScenePanel() {
 
 void GamePanel::ShowStartBtn(bool active) {
   if (auto b = StartBtn_Btn()) b->sceneObject().SetActive(active);
+  ShowLevelsBtn(active);
 }
 
 void GamePanel::ShowDoneBtn(bool active) {
@@ -322,4 +325,19 @@ std::optional<std::string> GamePanel::hintMessage() {
   Ref<platform::Text> label = HintMessageText_Tex();
   if (!message || !label || !message->sceneObject().activeInHierarchy()) return std::nullopt;
   return label->text;
+}
+
+// ---- level select --------------------------------------------------------------------------------
+
+void GamePanel::RegisterLevelsBtn() {
+  if (auto b = LevelsBtn_Btn()) b->onClick.Add(this, &GamePanel::OnLevelsBtnBtnClick);
+}
+
+void GamePanel::ShowLevelsBtn(bool active) {
+  if (auto b = LevelsBtn_Btn()) b->sceneObject().SetActive(active);
+}
+
+void GamePanel::OnLevelsBtnBtnClick() {
+  if (OrvoFramework::UIManager* ui = OrvoFramework::UIManager::OrvoInstance())
+    ui->ShowPanel<LevelSelectPanel>();
 }

@@ -67,6 +67,8 @@ class GamePanelProperty : public OrvoFramework::OrvoBasePanel {
   Widget<platform::Image> Bought_Ima{*this, "DeverageDispenserScene/HintBtn/Bought"};
   Widget<platform::RectTransform> HintMessage_Rec{*this, "DeverageDispenserScene/HintMessage"};
   Widget<platform::Text> HintMessageText_Tex{*this, "DeverageDispenserScene/HintMessage/HintMessageText"};
+  // The level select at the desk, shown with Start.
+  Widget<platform::Button> LevelsBtn_Btn{*this, "FrontDeskScene/LevelsBtn"};
 };
 
 class GamePanel final : public GamePanelProperty {
@@ -118,6 +120,7 @@ class GamePanel final : public GamePanelProperty {
 
   void ShowFrontDeskScenePanel();
   void ShowDeverageDispenserScenePanel();
+  // Start, and the Levels button with it: a level is only chosen while the next attempt can start.
   void ShowStartBtn(bool active);
   void ShowDoneBtn(bool active);
   void ShowRestartBtn(bool active);
@@ -160,6 +163,10 @@ class GamePanel final : public GamePanelProperty {
   void ShowHintBought(bool bought);
   // `text` above the hint button for a moment, then it fades.
   void ShowHintMessage(const std::string& text);
+  // ---- level select ----
+  void RegisterLevelsBtn();
+  void ShowLevelsBtn(bool active);
+  void OnLevelsBtnBtnClick();
   // Fast forward on or off, and the speed button's picture to match.
   void SetFast(bool fast);
 

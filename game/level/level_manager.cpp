@@ -32,6 +32,19 @@ void LevelManager::SetLevelNumber(int value) {
   _levelNumber = value;
   platform::Store::SetInt(kLevelKey, value);
   if (!_onLevelNumberAltered.Empty()) _onLevelNumberAltered.Invoke(std::to_string(value));
+  if (!_onPlayingLevelAltered.Empty()) _onPlayingLevelAltered.Invoke(std::to_string(playingLevel()));
+}
+
+void LevelManager::OnPlayingLevelAltered(LevelNumberCallback action) {
+  if (!action) return;
+  _onPlayingLevelAltered.Add(action);
+  action(std::to_string(playingLevel()));
+}
+
+void LevelManager::SetReplayLevel(int level) {
+  if (level == _replayLevel) return;
+  _replayLevel = level;
+  if (!_onPlayingLevelAltered.Empty()) _onPlayingLevelAltered.Invoke(std::to_string(playingLevel()));
 }
 
 void LevelManager::OnLevelNumberAltered(LevelNumberCallback action) {
@@ -40,9 +53,21 @@ void LevelManager::OnLevelNumberAltered(LevelNumberCallback action) {
   action(std::to_string(levelNumber()));
 }
 
+int LevelManager::playingLevel() {
+  // A choice the current level has caught up with (the developer keys move it) is no replay.
+  if (_replayLevel >= 1 && _replayLevel < levelNumber()) return _replayLevel;
+  return levelNumber();
+}
+
+bool LevelManager::ChooseLevel(int number) {
+  if (number < 1 || number > levelNumber()) return false;
+  SetReplayLevel(number < levelNumber() ? number : 0);
+  return true;
+}
+
 void LevelManager::ShowLevel(int number) {
   Playing = true;
-  if (number == -1) number = levelNumber();
+  if (number == -1) number = playingLevel();
   if (LevelBehaviour* previous = currentLevel.Get()) platform::Destroy(previous->sceneObject());
   const std::string path = kTemplatePath + std::to_string(TemplateNumber(number));
   const auto* original = OrvoFramework::ResManager::OrvoInstance()->Load<platform::Template>(path);
@@ -62,6 +87,11 @@ void LevelManager::ShowLevel(int number) {
 
 LevelManager* LevelManager::LevelCompleted() {
   Playing = false;
+  if (replaying()) {
+    SetReplayLevel(0);
+    return OrvoInstance();
+  }
+  SetReplayLevel(0);
   int number = levelNumber();
   if (number < std::numeric_limits<int>::max())
     ++number;
@@ -74,5 +104,6 @@ LevelManager* LevelManager::LevelCompleted() {
 
 LevelManager* LevelManager::LevelFailed() {
   Playing = false;
+  SetReplayLevel(0);
   return OrvoInstance();
 }

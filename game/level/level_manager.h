@@ -6,6 +6,10 @@
 // scene object "LevelParent", destroying the one before: there are eleven templates,
 // "Level/Level1" .. "Level/Level11", and from level 12 on they repeat in order. A won level
 // advances the number (LevelCompleted), a lost one keeps it (LevelFailed).
+//
+// An earlier level can be played again (ChooseLevel, from the level select): the next Start
+// builds it instead of the current one, and its result, won or lost, leaves the number as it is
+// and ends the replay, so that the player is back on the current level.
 
 #include "framework/core/mono_singleton.h"
 #include "platform/core/delegate.h"
@@ -40,13 +44,25 @@ class LevelManager final : public OrvoFramework::MonoSingleton<LevelManager> {
   void SetLevelNumber(int value);
   // Subscribes `action` to changes of the level number and calls it at once with the current one.
   void OnLevelNumberAltered(LevelNumberCallback action);
+  // The same for the level the next Start plays (playingLevel()): it changes with the level
+  // number and with a choice in the level select, and when a replay ends.
+  void OnPlayingLevelAltered(LevelNumberCallback action);
 
-  // Builds level `number` (-1: the current level number) in place of the previous level object.
+  // The level the next Start builds, and the one in play: the chosen earlier level, else the
+  // current level number.
+  int playingLevel();
+  // True while an earlier level is chosen or in play.
+  bool replaying() { return playingLevel() != levelNumber(); }
+  // Chooses level `number` for the next Start: an earlier one (1 .. the current level - 1) is
+  // played again, the current one ends a choice. False (nothing changes) for any other number.
+  bool ChooseLevel(int number);
+
+  // Builds level `number` (-1: playingLevel()) in place of the previous level object.
   void ShowLevel(int number = -1);
   // The level is won: the number goes up by one (stored at once; the largest int stays, with a
-  // warning). Returns the manager.
+  // warning); a replayed level ends the replay instead. Returns the manager.
   LevelManager* LevelCompleted();
-  // The level is lost: the number stays. Returns the manager.
+  // The level is lost: the number stays (a replay ends). Returns the manager.
   LevelManager* LevelFailed();
   void PlayStart() { Playing = true; }
   void PlayStop() { Playing = false; }
@@ -55,6 +71,11 @@ class LevelManager final : public OrvoFramework::MonoSingleton<LevelManager> {
   void Init() override;
 
  private:
+  // Keeps `level` as the chosen earlier level (0: none) and tells the subscribers.
+  void SetReplayLevel(int level);
+
   platform::Delegate<void(const std::string&)> _onLevelNumberAltered;
+  platform::Delegate<void(const std::string&)> _onPlayingLevelAltered;
   int32_t _levelNumber = 0;  // 0: not read yet
+  int32_t _replayLevel = 0;  // the earlier level chosen to play again; 0: none
 };

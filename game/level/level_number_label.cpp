@@ -8,7 +8,7 @@ std::string LevelNumberLabel::LabelText(const std::string& levelNumber) { return
 void LevelNumberLabel::OnStart() {
   // Bound to this component, so the notification forgets it once the panel is gone.
   if (LevelManager* levels = LevelManager::OrvoInstance())
-    levels->OnLevelNumberAltered(LevelManager::LevelNumberCallback(this, &LevelNumberLabel::OnLevelNumber));
+    levels->OnPlayingLevelAltered(LevelManager::LevelNumberCallback(this, &LevelNumberLabel::OnLevelNumber));
 }
 
 void LevelNumberLabel::OnLevelNumber(const std::string& levelNumber) {

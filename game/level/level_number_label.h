@@ -1,7 +1,8 @@
 #pragma once
-// The level number on the game panel ("Level 3"), shown at the front desk and at the dispenser.
-// It follows LevelManager's level-number notification, so a won level, the developer keys and a
-// restart of the game all show at once.
+// The level number on the game panel ("Level 3"), shown at the front desk and at the dispenser:
+// the level the next Start plays, or the one in play. It follows LevelManager's notification of
+// that level, so a won level, the developer keys, a restart of the game and an earlier level
+// chosen in the level select all show at once.
 
 #include "platform/scene/component.h"
 

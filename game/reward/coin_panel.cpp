@@ -1,5 +1,8 @@
 #include "game/reward/coin_panel.h"
 
+#include "framework/core/event_manager.h"
+#include "framework/core/unregister_trigger.h"
+#include "game/level/level_stars.h"
 #include "game/reward/game_manager.h"
 #include "platform/ui/rect_transform.h"
 
@@ -16,9 +19,25 @@ platform::Transform* CoinPanel::DiamondTran() const {
 }
 
 void CoinPanel::OnStart() {
+  auto registration = OrvoFramework::EventManager::OrvoInstance()->Register<StarsChangedEvent>(
+      OrvoFramework::EventHandler<StarsChangedEvent>(this, &CoinPanel::OnStarsChanged));
+  OrvoFramework::UnRegisterExtension::UnRegisterWhenSceneObjectDestroyed(registration, sceneObject());
+  ShowStarTotal();
   GameManager* gm = GameManager::OrvoInstance();
   if (!gm) return;
   gm->coinNumber.RegisterOnValueChange(this, &CoinPanel::OnCoinNumberChanged).TriggerOnValueChange();
+}
+
+std::string CoinPanel::shownStarTotal() const {
+  platform::Ref<platform::Text> number = DiamondNumber_Tex();
+  return number ? number->text : std::string();
+}
+
+void CoinPanel::OnStarsChanged(const StarsChangedEvent&) { ShowStarTotal(); }
+
+void CoinPanel::ShowStarTotal() {
+  if (platform::Ref<platform::Text> number = DiamondNumber_Tex())
+    number->text = std::to_string(LevelStars::Total());
 }
 
 bool CoinPanel::OnCoinNumberChanged(int, int current) {

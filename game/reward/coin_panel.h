@@ -1,11 +1,16 @@
 #pragma once
 // The coin counter shown at the front desk: shows the wallet's count, widens its background to
-// the number, and offers its coin icon as the landing point of flying coins.
+// the number, and offers its coin icon as the landing point of flying coins. Its second counter
+// (the "diamond" one) shows the total of the best stars of every level, kept in step with them.
 
 #include "framework/ui/orvo_base_panel.h"
 #include "framework/ui/panel_widget.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
+
+#include <string>
+
+class StarsChangedEvent;
 
 class CoinPanelProperty : public OrvoFramework::OrvoBasePanel {
  protected:
@@ -23,12 +28,17 @@ class CoinPanel final : public CoinPanelProperty {
  public:
   // The coin icon: where flying coins land. Null when the template lacks it.
   platform::Transform* CoinTran() const;
-  // The diamond icon (nothing uses it).
+  // The icon of the star total (nothing uses it).
   platform::Transform* DiamondTran() const;
 
-  // Registers the display listener on the wallet and shows the current count at once.
+  // The star total as the counter shows it ("" without the counter's label).
+  std::string shownStarTotal() const;
+
+  // Registers the display listeners on the wallet and on the stars and shows both counts at once.
   void OnStart() override;
 
  private:
   bool OnCoinNumberChanged(int previous, int current);
+  void OnStarsChanged(const StarsChangedEvent&);
+  void ShowStarTotal();
 };

@@ -1,7 +1,6 @@
 #include "game/reward/fail_panel.h"
 
 #include "game/level/level_manager.h"
-#include "game/reward/result_panel_steps.h"
 
 #include <string>
 
@@ -23,8 +22,8 @@ void FailPanel::Show() {
   }
   ShowReason({});
   if (button) button->interactable = true;
-  awardNumber = kAward;
-  if (platform::Ref<platform::Text> t = MoneyNumber_Tex()) t->text = std::to_string(awardNumber);
+  awardNumber = ResultPanelSteps::Award(kAward);
+  _reward.Show(RestartText_Tex().Get(), MoneyIcon_Ima().Get(), MoneyNumber_Tex().Get(), awardNumber);
 }
 
 void FailPanel::ShowReason(std::string_view reason) {

@@ -2,10 +2,11 @@
 // The result panel of a lost attempt: darkens the screen, pops in the banner, a sad face, the
 // reason the drink was wrong and the Restart button with a 100-coin consolation. Restart flies the coins into
 // the wallet; after the last one has landed the panel animates out and hides itself. Every hide fails the
-// attempt, keeping the level number.
+// attempt, keeping the level number. A replayed earlier level pays no consolation.
 
 #include "framework/ui/orvo_base_panel.h"
 #include "framework/ui/panel_widget.h"
+#include "game/reward/result_panel_steps.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
@@ -49,4 +50,5 @@ class FailPanel final : public FailPanelProperty {
   void Close();
 
   int awardNumber = 0;
+  ResultPanelSteps::RewardRow _reward;
 };

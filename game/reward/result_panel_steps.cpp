@@ -1,6 +1,7 @@
 #include "game/reward/result_panel_steps.h"
 
 #include "framework/ui/ui_manager.h"
+#include "game/level/level_manager.h"
 #include "game/reward/coin_panel.h"
 #include "game/reward/coin_tween_panel.h"
 #include "game/reward/game_manager.h"
@@ -8,6 +9,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
+#include "platform/ui/text.h"
 #include "platform/ui/ui_tweens.h"
 
 namespace ResultPanelSteps {
@@ -24,9 +26,18 @@ void Enter(platform::Image& background, std::initializer_list<platform::Transfor
   }
 }
 
+int Award(int award) {
+  LevelManager* levels = LevelManager::OrvoInstance();
+  return levels && levels->replaying() ? 0 : award;
+}
+
 bool PayOut(platform::Button& button, platform::RectTransform& moneyIcon, int amount,
             platform::Callback<void()> onLanded) {
   button.interactable = false;
+  if (amount <= 0) {
+    if (onLanded) onLanded();
+    return true;
+  }
   OrvoFramework::UIManager* ui = OrvoFramework::UIManager::OrvoInstance();
   CoinTweenPanel* coinTweenPanel = nullptr;
   CoinPanel* coinPanel = nullptr;
@@ -56,6 +67,19 @@ void Exit(platform::Image& background, std::initializer_list<platform::Transform
     if (t == last) shrink.OnComplete(onDone);
   }
   if (!last && onDone) onDone();
+}
+
+void RewardRow::Show(platform::Text* label, platform::Image* icon, platform::Text* amount, int award) {
+  const bool paid = award > 0;
+  if (icon) icon->sceneObject().SetActive(paid);
+  if (amount) {
+    amount->sceneObject().SetActive(paid);
+    amount->text = std::to_string(award);
+  }
+  platform::RectTransform* rect = label ? platform::RectTransform::Of(label->transform()) : nullptr;
+  if (!rect) return;
+  if (!_labelAt) _labelAt = rect->anchoredPosition();
+  rect->SetAnchoredPosition(paid ? *_labelAt : platform::Vector2{0, _labelAt->y});
 }
 
 }  // namespace ResultPanelSteps

@@ -1,11 +1,13 @@
 #include "game/reward/victory_panel.h"
 
 #include "framework/audio/audio_path.h"
+#include "framework/res/res_manager.h"
 #include "game/audio/game_sound.h"
 #include "game/level/level_manager.h"
-#include "game/reward/result_panel_steps.h"
+#include "platform/render/sprite.h"
 #include "platform/tween/tweens.h"
 
+#include <algorithm>
 #include <string>
 
 void VictoryPanel::OnCreate() {
@@ -33,9 +35,34 @@ void VictoryPanel::Show() {
         *bg, {button ? &button->transform() : nullptr, banner ? &banner->transform() : nullptr});
   }
   if (button) button->interactable = true;
-  awardNumber = kAward;
+  awardNumber = ResultPanelSteps::Award(kAward);
   if (platform::Ref<platform::Text> t = CoinNumber_Tex()) t->text = std::to_string(awardNumber);
-  if (platform::Ref<platform::Text> t = MoneyNumber_Tex()) t->text = std::to_string(awardNumber);
+  // A replay has no coins to show: the award in the middle gives way to the stars alone.
+  if (platform::Ref<platform::RectTransform> award = Award_Rec())
+    award->sceneObject().SetActive(awardNumber > 0);
+  _reward.Show(ContinueText_Tex().Get(), MoneyIcon_Ima().Get(), MoneyNumber_Tex().Get(), awardNumber);
+  ShowStars(0);
+}
+
+void VictoryPanel::ShowStars(int stars) {
+  _stars = std::clamp(stars, 0, 3);
+  platform::Ref<platform::RectTransform> row = Stars_Rec();
+  if (!row) return;
+  row->sceneObject().SetActive(_stars > 0);
+  row->SetLocalScale({1, 1, 1});
+  OrvoFramework::ResManager* res = OrvoFramework::ResManager::OrvoInstance();
+  int k = 0;
+  for (platform::Ref<platform::Image> star : {Star1_Ima(), Star2_Ima(), Star3_Ima()}) {
+    if (!star) continue;
+    const bool lit = k < _stars;
+    star->sprite = res->Load<platform::Sprite>(lit ? kStarSprite : kStarEmptySprite);
+    platform::tween::KillTweensOf(star->transform());
+    star->transform().SetLocalScale({0, 0, 0});
+    platform::tween::Scale(star->transform(), platform::Vector3{1, 1, 1}, kStarPopSeconds)
+        .SetDelay(kFirstStarDelay + kStarStep * static_cast<float>(k))
+        .SetEase(platform::Ease::kOutBack);
+    ++k;
+  }
 }
 
 void VictoryPanel::OnContinueButtonBtnClick() {
@@ -51,8 +78,12 @@ void VictoryPanel::Close() {
   platform::Ref<platform::Button> button = ContinueButton_Btn();
   if (!bg) return;
   platform::Ref<VictoryPanel> self(this);
+  platform::Ref<platform::RectTransform> stars = Stars_Rec();
   ResultPanelSteps::Exit(
-      *bg, {banner ? &banner->transform() : nullptr, button ? &button->transform() : nullptr}, [self] {
+      *bg,
+      // The button last: its shrink hides the panel.
+      {banner ? &banner->transform() : nullptr, stars.Get(), button ? &button->transform() : nullptr},
+      [self] {
         if (self) self->HidePanel();
       });
 }

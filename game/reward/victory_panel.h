@@ -1,10 +1,13 @@
 #pragma once
 // The result panel of a won attempt: darkens the screen, pops in the banner and the Continue
-// button with the 400-coin reward. Continue flies the coins into the wallet; after the last one
-// has landed the panel animates out and hides itself. Every hide completes the level.
+// button with the 400-coin reward, and the stars the attempt earned one after the other.
+// Continue flies the coins into the wallet; after the last one has landed the panel animates out
+// and hides itself. Every hide completes the level. A replayed earlier level pays no coins: its
+// Continue closes the panel at once.
 
 #include "framework/ui/orvo_base_panel.h"
 #include "framework/ui/panel_widget.h"
+#include "game/reward/result_panel_steps.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
@@ -27,6 +30,10 @@ class VictoryPanelProperty : public OrvoFramework::OrvoBasePanel {
   Widget<platform::Text> Title_Tex{*this, "Award/Coin/Title"};
   Widget<platform::Image> VictoryBanner_Ima{*this, "VictoryBanner"};
   Widget<platform::Text> VictoryText_Tex{*this, "VictoryBanner/VictoryText"};
+  Widget<platform::RectTransform> Stars_Rec{*this, "Stars"};
+  Widget<platform::Image> Star1_Ima{*this, "Stars/Star1"};
+  Widget<platform::Image> Star2_Ima{*this, "Stars/Star2"};
+  Widget<platform::Image> Star3_Ima{*this, "Stars/Star3"};
 };
 
 class VictoryPanel final : public VictoryPanelProperty {
@@ -36,10 +43,17 @@ class VictoryPanel final : public VictoryPanelProperty {
   static constexpr int kAward = 400;
   static constexpr float kCoinBgTurnDegrees = 30;  // per 0.5 s loop: 60 degrees a second
   static constexpr float kCoinBgTurnSeconds = 0.5f;
+  static constexpr const char* kStarSprite = "UI/Sprites/Star";
+  static constexpr const char* kStarEmptySprite = "UI/Sprites/StarEmpty";
+  // The stars pop in after the banner, one after the other, each with a little overshoot.
+  static constexpr float kFirstStarDelay = 0.25f, kStarStep = 0.2f, kStarPopSeconds = 0.3f;
 
   // Base creation hook (buttons), then the endless turn of the coin's rays.
   void OnCreate() override;
   void OnContinueButtonBtnClick();
+  // Shows `stars` of the three lit (0: the row stays hidden), popping them in one by one.
+  void ShowStars(int stars);
+  int shownStars() const { return _stars; }
 
  protected:
   void Show() override;
@@ -50,4 +64,6 @@ class VictoryPanel final : public VictoryPanelProperty {
   void Close();
 
   int awardNumber = 0;
+  int _stars = 0;
+  ResultPanelSteps::RewardRow _reward;
 };

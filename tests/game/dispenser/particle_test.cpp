@@ -3,6 +3,7 @@
 
 #include "framework/pool/object_pool_manager.h"
 #include "game/dispenser/ice.h"
+#include "game/level/attempt_record.h"
 #include "platform/time/time.h"
 #include "tests/game/dispenser/dispenser_fixture.h"
 
@@ -74,6 +75,31 @@ TEST_F(ParticleTest, TheCupAbsorbsDropletsAndTheOutletForgetsThem) {
   outlet.lastRemoWaterTimeInter = 0;
   Frames(40);
   EXPECT_EQ(outlet.currentShowWaterNumber, 0);
+}
+
+TEST_F(ParticleTest, TheAttemptCountsLiquidPouredAndTakenFromTheCupsLastResetButNotIce) {
+  Cup& cup = MakeCup({0, -2, 0});
+  WaterOutlet& outlet = Outlet(DrinkName::Sinkist, {0, 0, 0});
+  WaterOutlet& ice = Outlet(DrinkName::Ice, {0, 0, 0});
+  Frames(1);  // the cup starts: a new attempt
+  AttemptRecord& record = *AttemptRecord::OrvoInstance();
+  PourOnce(outlet);
+  PourOnce(ice);
+  EXPECT_EQ(record.poured(), 3) << "liquid only";
+  Frames(50);
+  EXPECT_EQ(record.absorbed(), 3);
+  EXPECT_EQ(record.wasted(), 0);
+
+  // Reset while a pour is on its way: what lands after it is the new attempt's, and the waste
+  // does not go below zero.
+  PourOnce(outlet);
+  EXPECT_EQ(record.poured(), 6);
+  EXPECT_EQ(record.wasted(), 3);
+  cup.Init();
+  EXPECT_EQ(record.poured(), 0);
+  Frames(50);
+  EXPECT_EQ(record.absorbed(), 3);
+  EXPECT_EQ(record.wasted(), 0);
 }
 
 TEST_F(ParticleTest, AFullCupRefusesDropletsWhichStayInTheScene) {

@@ -108,6 +108,46 @@ TEST_F(LevelTest, AStoredNumberIsReadOnceAndAMissingTemplateBuildsNothing) {
   EXPECT_FALSE(manager->currentLevel) << "the level it still names was destroyed";
 }
 
+TEST_F(LevelTest, AnEarlierLevelChosenIsBuiltAndItsResultLeavesTheNumberAndEndsTheReplay) {
+  store.SetInt("Level", 4);
+  std::vector<std::string> playing;
+  manager->OnPlayingLevelAltered([&playing](const std::string& n) { playing.push_back(n); });
+  for (int refused : {0, -1, 5}) {
+    SCOPED_TRACE(refused);
+    EXPECT_FALSE(manager->ChooseLevel(refused));
+  }
+  EXPECT_EQ(manager->playingLevel(), 4);
+  EXPECT_FALSE(manager->replaying());
+
+  // A win on the replayed level: the number stays, the replay ends.
+  ASSERT_TRUE(manager->ChooseLevel(2));
+  EXPECT_TRUE(manager->replaying());
+  manager->ShowLevel();
+  EXPECT_EQ(Levels(), std::vector<std::string>{"Level2"});
+  manager->LevelCompleted();
+  EXPECT_EQ(manager->levelNumber(), 4);
+  EXPECT_EQ(store.GetInt("Level"), 4);
+  EXPECT_EQ(manager->playingLevel(), 4);
+
+  // A loss ends it too; choosing the current level ends a choice before Start.
+  ASSERT_TRUE(manager->ChooseLevel(3));
+  manager->LevelFailed();
+  EXPECT_EQ(manager->playingLevel(), 4);
+  ASSERT_TRUE(manager->ChooseLevel(1));
+  ASSERT_TRUE(manager->ChooseLevel(4));
+  EXPECT_FALSE(manager->replaying());
+  manager->LevelCompleted();
+  EXPECT_EQ(manager->levelNumber(), 5) << "the current level is won as ever";
+  EXPECT_EQ(playing, (std::vector<std::string>{"4", "2", "4", "3", "4", "1", "4", "5"}));
+
+  // A choice the current level falls back onto (the developer keys) is no replay.
+  ASSERT_TRUE(manager->ChooseLevel(3));
+  manager->SetLevelNumber(3);
+  EXPECT_FALSE(manager->replaying());
+  manager->LevelCompleted();
+  EXPECT_EQ(manager->levelNumber(), 4);
+}
+
 TEST_F(LevelTest, PlayTimeRunsWhilePlayingAndALevelIsOverOnce) {
   manager->ShowLevel(1);
   Frames(10);
