@@ -301,6 +301,22 @@ EndHashes ReadEnd(const json& line, const Recording& r) {
   return end;
 }
 
+// A line as a JSON object; a last line without its newline that does not parse was cut off.
+json ParseLine(const std::string& text, bool last) {
+  json line;
+  try {
+    line = json::parse(text);
+  } catch (const json::exception& e) {
+    if (last) throw Bad{"truncated: the last line is cut off"};
+    std::string why = e.what();  // "[json.exception.parse_error.101] parse error at ..."
+    if (const size_t end = why.find("] "); why.starts_with("[json.") && end != std::string::npos)
+      why.erase(0, end + 2);
+    throw Bad{"not JSON (" + why + ")"};
+  }
+  if (!line.is_object()) throw Bad{"not a JSON object"};
+  return line;
+}
+
 }  // namespace
 
 // ---- hashes -----------------------------------------------------------------------------------
@@ -466,8 +482,7 @@ std::optional<Recording> ReadRecording(const std::filesystem::path& file, std::s
       if (text.size() > kMaxLineBytes)
         throw Bad{"longer than " + std::to_string(kMaxLineBytes >> 20) + " MiB"};
       if (ended) throw Bad{"something follows the end line"};
-      const json line = json::parse(text, nullptr, false);
-      if (line.is_discarded() || !line.is_object()) throw Bad{"not a JSON object"};
+      const json line = ParseLine(text, in.eof());
       if (!header) {
         r.header = ReadHeader(line);
         header = true;

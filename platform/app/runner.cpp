@@ -118,10 +118,10 @@ bool SameFile(const std::filesystem::path& a, const std::filesystem::path& b) {
   return !ecA && !ecB && ca == cb;
 }
 
-// The event log and a recording are written from scratch: refuse a path where that would
-// destroy something else (the saved progress, the script, the recording played, the other
-// output, any file that is not of its own kind). An earlier file of its kind, an empty file and
-// a device such as /dev/null are fine.
+// The event log and a recording are written from scratch: refuse a path where that would destroy
+// something else (the saved progress, the script, the recording played, the other output, any
+// file that is not of its own kind). An earlier file of its kind, an empty file and a device such
+// as /dev/null are fine. `store` is "" for a run without a data folder.
 struct OutputFile {
   const char* option;                           // "--events"
   const char* kind;                             // "an event log"
@@ -133,7 +133,7 @@ bool CheckOutputFile(const AppOptions& o, const std::filesystem::path& store, co
   const std::string named = std::string(out.option) + ": '" + path.string() + "' ";
   std::vector<std::pair<std::filesystem::path, const char*>> kept;
   for (const char* suffix : {"", "-wal", "-shm"})
-    kept.emplace_back(store.string() + suffix, "the store of the saved progress");
+    if (!store.empty()) kept.emplace_back(store.string() + suffix, "the store of the saved progress");
   if (o.script) kept.emplace_back(*o.script, "the script");
   if (o.replay) kept.emplace_back(*o.replay, "the recording played");
   if (o.eventsFile && &path != &*o.eventsFile) kept.emplace_back(*o.eventsFile, "the event log");
@@ -245,12 +245,15 @@ int Session::Run(const AppHooks& hooks, std::istream& in, std::ostream& err) {
     err << "sodaline: " << error << "\n";
     return AppOptions::kUsageError;
   }
-  std::optional<std::filesystem::path> dataDir = DataDirFor(_options, &error);
+  // A replay's store lives in memory: it uses no data folder unless one is named.
+  std::optional<std::filesystem::path> dataDir =
+      _playback && !_options.dataDir ? std::filesystem::path() : DataDirFor(_options, &error);
   if (!dataDir) {
     err << "sodaline: " << error << "\n";
     return 1;
   }
-  const std::filesystem::path storeFile = *dataDir / std::string(KeyValueStore::kFileName);
+  const std::filesystem::path storeFile =
+      dataDir->empty() ? std::filesystem::path() : *dataDir / std::string(KeyValueStore::kFileName);
   constexpr OutputFile kEvents{"--events", "an event log", HoldsEventLog};
   constexpr OutputFile kRecord{"--record", "a recording", HoldsRecording};
   if ((_options.eventsFile && !CheckOutputFile(_options, storeFile, kEvents, *_options.eventsFile, &error)) ||
@@ -260,7 +263,7 @@ int Session::Run(const AppHooks& hooks, std::istream& in, std::ostream& err) {
   }
   if ((_options.eventsFile && !_recorder.OpenFile(*_options.eventsFile, &error)) ||
       (_options.record && !_recording.emplace().Open(*_options.record, &error)) ||
-      !MakeDataDir(*dataDir, &error)) {
+      (!dataDir->empty() && !MakeDataDir(*dataDir, &error))) {
     err << "sodaline: " << error << "\n";
     return 1;
   }
