@@ -130,7 +130,11 @@ TEST_F(ReplayTest, AGameRecordedInAWindowUnderXvfbReplaysHeadlessToTheSameHash) 
       {xvfbRun.string(), "-a", SODALINE_BINARY, "--automation", "--data-dir",
        (temp->dir() / "window-data").string(), "--assets", SODALINE_ASSETS_DIR, "--record", file.string()},
       "wait 1.5\ntap ui GamePanel/FrontDeskScene/StartBtn\nwait 0.5\n"
-      "tap world Dispenser/Outlets/Sprite\nwait 1\nquit\n");
+      "tap world Dispenser/Outlets/Sprite\nwait 1\nquit\n",
+      // SDL's X11 driver loads Xlib with dlopen and unloads it at SDL_Quit: what Xlib keeps for
+      // the life of the process is then reported from an unknown module, which no suppression can
+      // name. The sanitizer build looks for leaks in the headless replay below instead.
+      {"ASAN_OPTIONS=detect_leaks=0"});
   if (r.err.find("no display to open a window on") != std::string::npos ||
       r.err.find("Xvfb failed to start") != std::string::npos)
     GTEST_SKIP() << "no X server could start: " << r.err;
