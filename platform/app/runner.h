@@ -11,9 +11,13 @@
 // Headless: a fixed frame step (--dt) and commands that count seconds in frames of that step;
 // a window: measured frame times, paced to the target frame rate (60 unless the game sets one).
 //
-// Exit codes: 0 the run ended as above; 1 the run could not start (no display, no data folder,
-// an unwritable event log) or failed (a script command failed, a frame threw, the screenshot
-// could not be written); 2 an unreadable or malformed script.
+//   - a replay (--replay FILE) runs the recorded number of frames, or stops at the first frame
+//     whose check differs from the recorded one (replay.h).
+//
+// Exit codes: 0 the run ended as above (a replay: the same as recorded); 1 the run could not
+// start (no display, no data folder, an unwritable event log or recording) or failed (a script
+// command failed, a frame threw, the screenshot could not be written, a replay's window was
+// closed early); 2 an unreadable or malformed script or recording; 3 a replay that differs.
 
 #include "platform/app/options.h"
 #include "platform/core/delegate.h"

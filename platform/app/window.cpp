@@ -85,6 +85,8 @@ std::unique_ptr<Window> Window::Open(std::optional<WindowSize> size, std::string
     *error = SDL_GetError();
     return nullptr;
   }
+  // No smaller than a screen size a run takes (--window), so that a recording of it plays back.
+  SDL_SetWindowMinimumSize(w->_impl->window, AppOptions::kMinWindowSide, AppOptions::kMinWindowSide);
   w->_impl->renderer = SDL_CreateRenderer(w->_impl->window, -1, SDL_RENDERER_ACCELERATED);
   if (!w->_impl->renderer)
     w->_impl->renderer = SDL_CreateRenderer(w->_impl->window, -1, SDL_RENDERER_SOFTWARE);

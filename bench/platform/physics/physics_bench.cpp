@@ -7,8 +7,11 @@
 //   BM_ParticleChurn      a falling step while 6 particles leave the world and 6 come back
 //                         (an outlet pours 30 a second and the cup or the clean-up returns as
 //                         many: 6 a step is a few times that)
+//   BM_FrameCheck         the check a recording (--record) or a replay takes after every frame,
+//                         over the falling particles: to be read beside a step of them
 
 #include "bench/support/alloc_count.h"
+#include "platform/app/replay.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/scene/engine.h"
@@ -99,5 +102,17 @@ void BM_ParticleChurn(benchmark::State& state) {
   });
 }
 BENCHMARK(BM_ParticleChurn)->Iterations(100)->Unit(benchmark::kMillisecond);
+
+void BM_FrameCheck(benchmark::State& state) {
+  Scene scene;
+  scene.Step(10);
+  std::vector<BodyMotion> scratch;
+  uint32_t check = 0;
+  Timed(state, [&] {
+    check ^= app::FrameCheck(scene.engine.clock(), scene.engine.input(), scratch);
+    benchmark::DoNotOptimize(check);
+  });
+}
+BENCHMARK(BM_FrameCheck)->Iterations(2000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

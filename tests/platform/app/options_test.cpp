@@ -57,6 +57,19 @@ TEST(OptionsTest, ReadsEveryOption) {
   EXPECT_TRUE(Parse({}).result.options) << "a window run needs nothing";
 }
 
+TEST(OptionsTest, AReplayRunsHeadlessUnlessShown) {
+  Parsed headless = Parse({"--replay", "game.replay"});
+  ASSERT_TRUE(headless.result.options) << headless.err;
+  EXPECT_EQ(headless.result.options->replay, std::filesystem::path("game.replay"));
+  EXPECT_TRUE(headless.result.options->headless) << "a replay needs no display, nor --headless";
+  Parsed shown = Parse({"--replay", "game.replay", "--show"});
+  ASSERT_TRUE(shown.result.options) << shown.err;
+  EXPECT_FALSE(shown.result.options->headless);
+  Parsed recorded = Parse({"--headless", "--automation", "--record", "game.replay"});
+  ASSERT_TRUE(recorded.result.options) << recorded.err;
+  EXPECT_EQ(recorded.result.options->record, std::filesystem::path("game.replay"));
+}
+
 TEST(OptionsTest, HelpAndVersionGoToStdoutAndExitZero) {
   for (const char* flag : {"--help", "--version"}) {
     SCOPED_TRACE(flag);

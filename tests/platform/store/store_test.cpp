@@ -84,6 +84,36 @@ TEST(StoreTest, EveryWriteEmitsAStoreEventAndTheInnerStoreIsCurrentUntilItCloses
   EXPECT_EQ(seen, expected);
 }
 
+// What a replay starts from: the entries of the saved progress, and a store in memory made of them.
+TEST(StoreTest, EntriesListEveryValueAndAStoreMadeOfThemHoldsTheSameWithoutEmitting) {
+  sltest::TempAssets dir;
+  std::vector<StoreEntry> entries;
+  {
+    KeyValueStore saved(DbFile(dir));
+    saved.SetString("Name", "Ann");
+    saved.SetInt("Level", 3);
+    saved.SetString("Empty", "");
+    entries = saved.Entries();
+  }
+  using Type = StoreEntry::Type;
+  const std::vector<StoreEntry> expected = {
+      {"Empty", Type::kString, 0, ""}, {"Level", Type::kInt, 3, ""}, {"Name", Type::kString, 0, "Ann"}};
+  EXPECT_EQ(entries, expected) << "in key order, with their types";
+
+  entries.insert(entries.begin(), {"Big", Type::kInt, int64_t{1} << 40, ""});
+  entries.push_back({"Odd", Type::kOther, 0, ""});
+  sltest::EventCapture capture;
+  KeyValueStore copy(entries);
+  EXPECT_EQ(copy.Entries(), entries);
+  EXPECT_TRUE(capture.events.empty()) << "the entries were there before the run";
+  EXPECT_FALSE(copy.persistent());
+  EXPECT_EQ(Store::GetInt("Level"), 3) << "the copy is the current store";
+  EXPECT_EQ(Store::GetInt("Big", 7), 7) << "beyond an int, as in the file";
+  EXPECT_TRUE(Store::HasKey("Odd"));
+  EXPECT_EQ(Store::GetInt("Odd", 5), 5);
+  EXPECT_EQ(Store::GetString("Odd", "d"), "d");
+}
+
 TEST(StoreTest, ValuesPersistAcrossReopen) {
   sltest::TempAssets dir;
   {
