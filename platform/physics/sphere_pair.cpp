@@ -42,7 +42,7 @@ void SpherePairAlgorithm::processCollision(const btCollisionObjectWrapper* a,
   const btScalar length = diff.length();
   const btScalar distance = length - (ra + rb);
   if (length > ra + rb + result->m_closestPointDistanceThreshold ||
-      distance > _manifold->getContactBreakingThreshold()) {
+      (distance > 0 && distance > _manifold->getContactBreakingThreshold())) {
     // Apart: a kept point stays while it is within the breaking threshold (a hair), as Bullet
     // keeps the points of any other pair.
     result->refreshContactPoints();
