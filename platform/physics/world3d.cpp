@@ -6,6 +6,7 @@
 #include "platform/log/log.h"
 #include "platform/physics/detail/bullet_memory.h"
 #include "platform/physics/detail/solver_settings.h"
+#include "platform/physics/detail/sphere_pair.h"
 #include "platform/physics/detail/world3d_parts.h"
 #include "platform/scene/scene_object.h"
 
@@ -30,6 +31,9 @@ BodyState::BodyState(Rigidbody& rb) : owner(&rb) {
 
 World3D::World3D(Engine& engine) : _engine(engine), _filter(std::make_unique<PairFilter>()) {
   InstallBulletMemory();
+  // Sphere pairs keep their contact point from step to step, so that the solver starts a pile
+  // from the impulses of the step before (detail/sphere_pair.h).
+  UseSpherePairs(_dispatcher);
   _world.getPairCache()->setOverlapFilterCallback(_filter.get());
   _world.setForceUpdateAllAabbs(false);
   ApplySolverSettings(kSolverSettings, _world.getSolverInfo());

@@ -81,10 +81,10 @@ void World3D::GatherCandidates() {
     const btPersistentManifold* m = info.manifold;
     if (info.key != 0) {
       // Two objects that stand for one collider each: one pair for the whole manifold, at its
-      // closest point. Without points (Bullet drops a sphere pair's point as soon as a hair's gap
-      // opens) it keeps a touching pair touching as long as Bullet keeps the pair. A manifold
-      // that holds its pair is not read again; one that does not can only start to touch, or
-      // take over a pair from one that went.
+      // closest point. Without points (a sphere pair's point goes once the gap passes the pair's
+      // breaking threshold, a hair's width) it keeps a touching pair touching as long as Bullet
+      // keeps the pair. A manifold that holds its pair is not read again; one that does not can
+      // only start to touch, or take over a pair from one that went.
       if (info.touching) continue;
       const int k = m->getNumContacts();
       int closest = -1;

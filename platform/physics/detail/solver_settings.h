@@ -3,11 +3,14 @@
 // pouring benchmark (bench/platform/physics/pour_bench.cpp) applies the same ones to a raw Bullet
 // world to compare the two steps. No Bullet type here.
 //
-// The dispenser piles up to 1300 particles (spheres of 0.06-0.1) on walls and drawn lines. With
-// Bullet's default 10 iterations such a pile sinks into itself and pushes spheres through
-// walls; at 25 it still gives way all at once, at 30 a pile of 0.1 spheres holds but one of 0.06
-// (the particle template's) may not. Split impulse from 0.01 deep with a strong split recovery
-// (0.8) pushes overlaps apart without adding energy. bench/README.md has the measurements.
+// The dispenser piles up to 1300 particles (spheres of 0.06-0.1) on walls and drawn lines. The
+// world's sphere pairs keep their contact points from step to step (detail/sphere_pair.h), so
+// that the solver starts from the impulses of the step before; Bullet's own sphere pairs start
+// from nothing at every step, and then 10 iterations let such a pile sink into itself and push
+// spheres through walls, 20-30 still let it give way, and 40 held it. With kept points 10 hold
+// a test pile of 275 but not a pour of 1300 spheres of 0.06; 15 and 20 hold both, 20 with more
+// margin. Split impulse from 0.01 deep with a strong split recovery (0.8) pushes overlaps apart
+// without adding energy. bench/results/ has the measurements.
 
 namespace platform::detail {
 
@@ -33,7 +36,7 @@ inline constexpr SolverSettings kBulletDefaults{};
 
 // What the 3D world uses.
 inline constexpr SolverSettings kSolverSettings{
-    .iterations = 40,
+    .iterations = 20,
     .splitImpulse = true,
     .splitImpulsePenetrationThreshold = -0.01f,
     .erp = 0.2f,

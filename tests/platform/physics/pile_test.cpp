@@ -53,7 +53,8 @@ SceneObject& Droplet(Engine& e, Vector3 at) {
 }
 
 // A box 12 diameters wide filled kRows rows deep: the bottom rows carry the weight of the others,
-// which Bullet's default solver (10 iterations) lets squeeze them into one another.
+// which the world's 20 iterations hold only because sphere pairs keep their contact points from
+// step to step (with Bullet's own sphere pairs, made anew each step, 30 are needed).
 TEST(PhysicsPile, ADeepPileKeepsItsParticlesApartAndInsideTheWalls) {
   Engine engine;
   const float width = 24 * kRadius, height = 8;

@@ -1,0 +1,198 @@
+// "liquid step": the game's pour as the game runs it, against the raw Box2D step of the same
+// layout, to price the 3D world's step for the liquid.
+//
+// The game path: a WaterOutlet pours "Liquid/WaterBall" particles from the pool as it fills it in
+// the game (on demand, nothing made ahead at level load) onto a drawn line ("Line" layer,
+// committed at z = -0.5) and into a box of walls whose floor is a Cup that absorbs: the first
+// 1000 droplets that reach it go back to the pool (capacity 100, 0.1 a droplet), then it is full
+// and the pile grows on it. The outlet emits every frame (generateInter 0.02, as in
+// game/pour_bench.cpp, so that 1300 are out before the pool's 30 s return) and stops once 1300
+// are out. Each step is a whole engine frame without rendering (game components, pool, timers,
+// physics and callbacks).
+//
+// The argument "r" is the particles' radius in hundredths: the template's solid sphere is scaled
+// to it (in a copy of the assets folder, its trigger and sprite in proportion), and the layout
+// (support/pour_scene.h) is drawn for it. Raw Box2D at r 0.1 is the anchor: Box2D's fixed
+// broad-phase margin (0.1 units) costs it more at 0.06 than the particles' size explains.
+//
+//   BM_LiquidStep/r:N      the game, raw Bullet (the platform's solver settings, with Bullet's
+//                          own sphere pairs) and raw Box2D stepped in lockstep
+//                          (support/pour_scene.h, RunPours); counters as in
+//                          game/pour_bench.cpp: the game's <n>_med_ms / <n>_p99_ms, allocs/step,
+//                          nn/diam, through; bullet_ and box2d_ the same for the raw pours;
+//                          x_box2d_<n> / x_bullet_<n>, the game's median frame over the raw
+//                          median step at n particles out, x_box2d / x_bullet mean over mean.
+//                          The raw pours absorb nothing: they reach each count sooner than the
+//                          game and are done when its cup is full, so the windows at a count
+//                          are not stepped at the same time; compare runs of one build with
+//                          another in turn, on one core.
+//   BM_LiquidGameOnly/r:N  the game's pour alone, for a profiler
+
+#include "bench/support/pour_scene.h"
+#include "bench/support/raw_worlds.h"
+#include "framework/register_components.h"
+#include "game/dispenser/cup.h"
+#include "game/dispenser/water_ball.h"
+#include "game/dispenser/water_outlet.h"
+#include "game/register_components.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/register.h"
+#include "platform/render/liquid_container.h"
+#include "platform/render/render_system.h"
+#include "platform/render/text_mesh.h"
+#include "platform/scene/engine.h"
+#include "platform/store/store.h"
+
+#include <benchmark/benchmark.h>
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+using namespace platform;
+using namespace slbench;
+
+namespace {
+
+constexpr float kFrame = 0.02f;
+constexpr float kTemplateRadius = 0.06f;  // of "Liquid/WaterBall"'s solid sphere
+
+float Radius(const benchmark::State& state) { return float(state.range(0)) / 100; }
+
+// A copy of the assets folder whose particle template is scaled to `radius`, removed at exit.
+class ScaledAssets {
+ public:
+  explicit ScaledAssets(float radius) {
+    namespace fs = std::filesystem;
+    _dir = fs::temp_directory_path() /
+           ("sodaline-liquid-bench-" + std::to_string(int(radius * 1000)) + "-" + std::to_string(getpid()));
+    fs::remove_all(_dir);
+    fs::copy(SODALINE_ASSETS_DIR, _dir, fs::copy_options::recursive);
+    const fs::path path = _dir / "Resources/Liquid/WaterBall.json";
+    nlohmann::json t = nlohmann::json::parse(std::ifstream(path));
+    const float s = radius / kTemplateRadius;
+    for (nlohmann::json& c : t["components"]) {
+      if (c["type"] == "SphereCollider") c["radius"] = c["radius"].get<float>() * s;
+      if (c["type"] == "SpriteRenderer")
+        for (nlohmann::json& v : c["size"]) v = v.get<float>() * s;
+    }
+    std::ofstream(path) << t.dump(1);
+  }
+  ~ScaledAssets() {
+    std::error_code ignored;
+    std::filesystem::remove_all(_dir, ignored);
+  }
+  ScaledAssets(const ScaledAssets&) = delete;
+  ScaledAssets& operator=(const ScaledAssets&) = delete;
+  const std::filesystem::path& dir() const { return _dir; }
+
+ private:
+  std::filesystem::path _dir;
+};
+
+EngineConfig Config(const ScaledAssets& assets) {
+  EngineConfig config;
+  config.assetsDir = assets.dir();
+  return config;
+}
+
+class GameLiquid final : public PourWorld {
+ public:
+  GameLiquid(const PourLayout& l, const ScaledAssets& assets) : _engine(Config(assets)), _total(l.total) {
+    static const bool registered = [] {
+      RegisterPhysicsComponents();
+      render::RegisterRenderComponents();
+      OrvoFramework::RegisterFrameworkComponents();
+      RegisterGameComponents();
+      return true;
+    }();
+    (void)registered;
+    const int line = _engine.settings().LayerIndex("Line");
+    const int cupLayer = _engine.settings().LayerIndex("Cup");
+    SceneObject& parent = _engine.CreateObject("LevelParent");
+    SceneObject& level = _engine.CreateObject("Level", &parent.transform());
+    auto box = [&](const char* name, const PourBox& b, int layer, Transform* under) -> SceneObject& {
+      SceneObject& o = _engine.CreateObject(name, under);
+      o.SetLayer(layer);
+      o.transform().SetPosition({b.centre.x, b.centre.y, b.z});
+      o.transform().SetEulerAngles({0, 0, b.angle});
+      o.AddComponent<BoxCollider>().SetSize({b.size.x, b.size.y, b.depth});
+      return o;
+    };
+    SceneObject& floor = box("Cup", l.walls[0], cupLayer, &level.transform());
+    Cup& cup = floor.AddComponent<Cup>();
+    cup.liquidVolume = _engine.CreateObject("Liquid", &floor.transform()).AddComponent<LiquidContainer>();
+    cup.text = _engine.CreateObject("Percent", &floor.transform()).AddComponent<TextMesh>();
+    cup.triggerArea = _engine.CreateObject("TriggerArea", &floor.transform()).transform();
+    for (size_t i = 1; i < l.walls.size(); ++i) box("Wall", l.walls[i], 0, &level.transform());
+    SceneObject& drawn = _engine.CreateObject("Line");
+    box("Collider3D", l.line, line, &drawn.transform());
+
+    SceneObject& o = _engine.CreateObject("Fanta");
+    o.transform().SetPosition({l.outlet.x, l.outlet.y, 0});
+    _outlet = &o.AddComponent<WaterOutlet>();
+    _outlet->drinkName = DrinkName::Fanta;
+    _outlet->layer = _engine.settings().LayerIndex("Liquid_Fanta");
+    _outlet->generateInter = kFrame;
+    _engine.Frame(kFrame);  // everything starts; the cup is empty
+    _outlet->Open();
+  }
+  void Pour(Vector2, Vector2) override {}  // the outlet pours
+  void Step() override {
+    if (!_closed && Count() >= _total) {
+      _outlet->generateInter = 1e9f;  // stops emitting; Close would also take the particles back
+      _closed = true;
+    }
+    _engine.Frame(kFrame);
+  }
+  void Centres(std::vector<Vector3>& out) const override {
+    out.clear();
+    for (const Ref<WaterBall>& w : _outlet->currentShowWaterList)
+      if (w && w->_collider && w->_collider->enabled()) out.push_back(w->transform().position());
+  }
+  int Count() const override { return _outlet->currentShowWaterNumber; }
+
+ private:
+  KeyValueStore _store;  // in memory: the haptics switch
+  Engine _engine;
+  WaterOutlet* _outlet = nullptr;
+  int _total;
+  bool _closed = false;
+};
+
+PourLayout Layout(float radius) {
+  // The raw pours put out what the outlet does: 3 every frame.
+  PourLayout layout = PourLayout::Make(radius);
+  layout.perEmission = WaterOutlet::kParticlesPerEmission;
+  layout.emitEvery = 1;
+  return layout;
+}
+
+void BM_LiquidStep(benchmark::State& state) {
+  const PourLayout layout = Layout(Radius(state));
+  const ScaledAssets assets(layout.radius);
+  for (auto _ : state) {
+    GameLiquid world(layout, assets);
+    const ComparedPours r = RunCompared(world, {.pour = false}, layout);
+    Report(state, r.subject);
+    Ratios(state, r);
+    Report(state, r.bullet, "bullet_");
+    Report(state, r.box2d, "box2d_");
+  }
+}
+BENCHMARK(BM_LiquidStep)->ArgName("r")->Arg(10)->Arg(6)->Iterations(1)->Unit(benchmark::kSecond);
+
+void BM_LiquidGameOnly(benchmark::State& state) {
+  const PourLayout layout = Layout(Radius(state));
+  const ScaledAssets assets(layout.radius);
+  for (auto _ : state) {
+    GameLiquid world(layout, assets);
+    Report(state, RunPour(world, layout, {.pour = false}));
+  }
+}
+BENCHMARK(BM_LiquidGameOnly)->ArgName("r")->Arg(10)->Arg(6)->Iterations(1)->Unit(benchmark::kSecond);
+
+}  // namespace
