@@ -14,6 +14,7 @@
 #include "platform/app/runner.h"
 
 #include "platform/app/command.h"
+#include "platform/app/detail/frame_driver.h"
 #include "platform/app/event_recorder.h"
 #include "platform/app/screenshot.h"
 #include "platform/app/state_probe.h"
@@ -194,7 +195,7 @@ class Session {
   void RunScript();
   void RunAutomation(std::istream& in);
 
-  const AppOptions& _options;
+  const AppOptions _options;  // a copy: in a page the session outlives the caller's options
   std::ostream& _out;
   std::vector<ScriptLine> _script;
   EventRecorder _recorder;
@@ -277,9 +278,7 @@ int Session::Run(const AppHooks& hooks, std::istream& in, std::ostream& err) {
   else if (_options.automation)
     RunAutomation(in);
   const bool keepGoing = _lengthFrames >= 0 || _lengthSeconds >= 0 || (_window && _end == End::kNone);
-  if (keepGoing)
-    while (Step()) {
-    }
+  if (keepGoing) detail::DriveFrames([this] { return Step(); });
 
   int code = _end == End::kFailed ? 1 : 0;
   if (_options.screenshot && !WriteScreenshot(*_engine, *_options.screenshot, &error)) {
@@ -314,7 +313,8 @@ bool Session::Step() {
     const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
     const double budget = 1.0 / rate;
     double elapsed = static_cast<double>(SDL_GetPerformanceCounter() - _frameStart) / frequency;
-    if (elapsed < budget) SDL_Delay(static_cast<uint32_t>((budget - elapsed) * 1000));
+    if (elapsed < budget && !detail::HostPacesFrames())
+      SDL_Delay(static_cast<uint32_t>((budget - elapsed) * 1000));
     const uint64_t now = SDL_GetPerformanceCounter();
     dt = static_cast<float>(static_cast<double>(now - _frameStart) / frequency);
     _frameStart = now;
@@ -493,10 +493,11 @@ int Run(const AppOptions& options, const AppHooks& hooks, std::istream& in, std:
         std::ostream& err) {
   int code;
   {
-    Session session(options, out);
-    code = session.Run(hooks, in, err);
+    // On the heap: in a page the frames go on after this call has unwound (frame_driver.h).
+    auto session = std::make_unique<Session>(options, out);
+    code = session->Run(hooks, in, err);
   }
-  detail::CloseFonts();
+  platform::detail::CloseFonts();
   AudioOutput::CloseDevice();  // before SDL_Quit, so that a later run in this process opens it again
   if (TTF_WasInit()) TTF_Quit();
   IMG_Quit();
