@@ -56,7 +56,7 @@ function(sodaline_web_page target)
     -sMINIFY_HTML=0  # Debian's emscripten cannot minify the page (no html-minifier)
     "SHELL:--js-library ${web}/library.js"
     -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=sodaline_sdl_audio_deps
-    "-sEXPORTED_FUNCTIONS=_main,_sodaline_state,_sodaline_target"
+    "-sEXPORTED_FUNCTIONS=_main,_sodaline_state,_sodaline_target,_sodaline_time_frames,_sodaline_frame_ms"
     "-sEXPORTED_RUNTIME_METHODS=ccall,FS,UTF8ToString,allocateUTF8,addRunDependency,removeRunDependency")
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${web}/shell.html" "${web}/pre.js" "${web}/library.js")
 endfunction()

@@ -29,8 +29,7 @@ need node nodejs
 need npm npm
 need chromium chromium
 need tclsh tcl
-need apt-get apt  # apt-get source comes with it; dpkg-source with dpkg-dev:
-need dpkg-source dpkg-dev
+need dpkg-source dpkg-dev  # apt-get source unpacks with it
 if [ ${#missing[@]} -gt 0 ]; then
   echo "web.sh: installing ${missing[*]}"
   sudo=""
@@ -43,11 +42,11 @@ source scripts/web_env.sh
 prefix="$(JOBS="$jobs" bash scripts/web_deps.sh)"
 werror=OFF
 [ "${CI:-}" = "true" ] && werror=ON
+mkdir -p build-web
 emcmake cmake -S . -B build-web -G Ninja -DCMAKE_BUILD_TYPE=Release -DSODALINE_TESTS=OFF \
   -DSODALINE_WERROR="$werror" -DSODALINE_WEB_PREFIX="$prefix" \
-  "-DCMAKE_CROSSCOMPILING_EMULATOR=$SODALINE_WEB_EMULATOR" >build-web.configure.log 2>&1 ||
-  { cat build-web.configure.log >&2; exit 1; }
-rm -f build-web.configure.log
+  "-DCMAKE_CROSSCOMPILING_EMULATOR=$SODALINE_WEB_EMULATOR" >build-web/configure.log 2>&1 ||
+  { cat build-web/configure.log >&2; exit 1; }
 cmake --build build-web -j "$jobs"
 
 echo "web.sh: the page (bytes, and gzipped as a server would send it):"

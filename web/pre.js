@@ -133,6 +133,10 @@
       return text.split('\n').filter(Boolean).map(function (l) { return JSON.parse(l); });
     },
     storage: function () { return Module.sodalineStorage; },
+    // Mean milliseconds of the last 60 frames inside the game (engine frame and drawing).
+    frameMs: function () { return Module._sodaline_frame_ms(); },
+    // Runs `n` engine frames at once and returns the mean milliseconds of one (no drawing).
+    timeFrames: function (n) { return Module._sodaline_time_frames(n); },
     pendingWrites: function () { return entries().length; },
     // Milliseconds from the start of the page's navigation to the runtime's start (the code and
     // data are in) and to the first frame after it.

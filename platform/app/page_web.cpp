@@ -6,6 +6,7 @@
 #include "platform/app/event_recorder.h"
 #include "platform/app/state_probe.h"
 #include "platform/app/tap_targets.h"
+#include "platform/scene/engine.h"
 
 #include <emscripten/emscripten.h>
 #include <nlohmann/json.hpp>
@@ -34,6 +35,16 @@ EMSCRIPTEN_KEEPALIVE const char* sodaline_target(const char* space, const char* 
   const std::optional<platform::Vector2> at = platform::TapTargets::Resolve(space, path, &error);
   if (!at) return Answer({{"error", error}});
   return Answer(nlohmann::json::array({at->x, at->y}));
+}
+
+// Runs `frames` engine frames of 1/60 s at once, between two of the browser's frames, and returns
+// the mean milliseconds one took: the game frame without drawing, as a headless run steps it
+// (for measuring; the game goes on from where they leave it).
+EMSCRIPTEN_KEEPALIVE double sodaline_time_frames(int frames) {
+  if (!platform::Engine::HasCurrent() || frames < 1) return -1;
+  const double start = emscripten_get_now();
+  for (int i = 0; i < frames; ++i) platform::Engine::Current().Frame(1.0f / 60.0f);
+  return (emscripten_get_now() - start) / frames;
 }
 
 }  // extern "C"

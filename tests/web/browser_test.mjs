@@ -49,9 +49,15 @@ test('a level-one order served in the page is right, and the coins and level sur
     t.diagnostic(`page timings (ms from navigation start): ${JSON.stringify(timings)}`);
     assert.equal(desk.station, 'FrontDesk');
     assert.equal(await game.page.evaluate(() => window.sodaline.storage()), 'indexeddb');
+    // A browser holds the page's sound until the first gesture (headless Chromium does not, so
+    // the sound is held here by hand): the first click must start it.
+    const audio = () => game.page.evaluate(() => Module.SDL2.audioContext.state);
+    await game.page.evaluate(() => Module.SDL2.audioContext.suspend());
+    assert.equal(await audio(), 'suspended');
 
     const served = await serveLevelOne(game, {
       onPouring: async (s) => {
+        assert.equal(await audio(), 'running');
         assert.ok(s.cup.amount > 0 && s.outlets.some((o) => o.open), JSON.stringify(s.cup));
         if (process.env.SODALINE_SHOTS) {
           fs.mkdirSync(process.env.SODALINE_SHOTS, { recursive: true });

@@ -152,7 +152,7 @@ export class GamePage {
 // outlet with a tap, and a guide line drawn with the mouse where the last outlet needs one.
 // `onPouring(state)` is called once the cup's amount has risen. Resolves to the verdict event.
 export async function serveLevelOne(game, { onPouring } = {}) {
-  const desk = await game.waitForButton(kStartBtn, 60000);
+  const desk = await game.waitFor('an order at the desk', (s) => s.buttons && s.buttons[kStartBtn] && s.order, 60000);
   const order = desk.order;
   if (!order || order.kinds.length !== 1) throw new Error(`not a level-one order: ${JSON.stringify(order)}`);
   const kind = order.kinds[0].kind;
