@@ -68,10 +68,18 @@ TEST(NumberTextTest, MatchesToCharsOnPowersOfTwoAndRandomBitPatterns) {
     float f;
     const uint32_t fbits = static_cast<uint32_t>(bits >> 32);
     std::memcpy(&f, &fbits, sizeof f);
-    if (!std::isnan(d)) ASSERT_EQ(platform::NumberToText(d), Reference(d)) << bits;
-    if (!std::isnan(f)) ASSERT_EQ(platform::NumberToText(f), Reference(f)) << fbits;
-    if (std::isfinite(d)) ASSERT_EQ(platform::TextToNumber<double>(platform::NumberToText(d)), d);
-    if (std::isfinite(f)) ASSERT_EQ(platform::TextToNumber<float>(platform::NumberToText(f)), f);
+    if (!std::isnan(d)) {
+      ASSERT_EQ(platform::NumberToText(d), Reference(d)) << bits;
+    }
+    if (!std::isnan(f)) {
+      ASSERT_EQ(platform::NumberToText(f), Reference(f)) << fbits;
+    }
+    if (std::isfinite(d)) {
+      ASSERT_EQ(platform::TextToNumber<double>(platform::NumberToText(d)), d);
+    }
+    if (std::isfinite(f)) {
+      ASSERT_EQ(platform::TextToNumber<float>(platform::NumberToText(f)), f);
+    }
   }
 }
 
@@ -94,15 +102,20 @@ TEST(NumberTextTest, ReadsTheGrammarOfFromChars) {
       continue;
     }
     EXPECT_EQ(mine.has_value(), whole) << "'" << text << "'";
-    if (whole && !std::isnan(d)) EXPECT_EQ(*mine, d) << text;
-    if (dec == std::errc())
+    if (whole && !std::isnan(d)) {
+      EXPECT_EQ(*mine, d) << text;
+    }
+    if (dec == std::errc()) {
       EXPECT_EQ(platform::NumberLength(text), static_cast<size_t>(dp - text.data())) << text;
+    }
 
     float f;
     auto [fp, fec] = std::from_chars(text.data(), end, f);
     const auto mineFloat = platform::TextToNumber<float>(text);
     EXPECT_EQ(mineFloat.has_value(), fec == std::errc() && fp == end) << "float '" << text << "'";
-    if (mineFloat && !std::isnan(f)) EXPECT_EQ(*mineFloat, f) << text;
+    if (mineFloat && !std::isnan(f)) {
+      EXPECT_EQ(*mineFloat, f) << text;
+    }
   }
   EXPECT_EQ(platform::NumberLength("nan(x_1)rest"), 8u);
   EXPECT_EQ(platform::NumberLength("nan(x"), 3u);
