@@ -49,6 +49,11 @@ test('a level-one order served in the page is right, and the coins and level sur
     t.diagnostic(`page timings (ms from navigation start): ${JSON.stringify(timings)}`);
     assert.equal(desk.station, 'FrontDesk');
     assert.equal(await game.page.evaluate(() => window.sodaline.storage()), 'indexeddb');
+    // The loading bar went to its end and made way for the game.
+    assert.deepEqual(await game.page.evaluate(() => ({
+      bar: parseFloat(document.querySelector('#bar > div').style.width),
+      shown: getComputedStyle(document.getElementById('loading')).display,
+    })), { bar: 100, shown: 'none' });
     // A browser holds the page's sound until the first gesture (headless Chromium does not, so
     // the sound is held here by hand): the first click must start it.
     const audio = () => game.page.evaluate(() => Module.SDL2.audioContext.state);
@@ -119,4 +124,18 @@ test('without IndexedDB the game plays with progress in memory and says so once'
     await game.page.keyboard.press('KeyC');
     await game.waitFor('the gift, kept in memory', (s) => s.coins > desk.coins, 10000);
     assert.equal(await game.page.evaluate(() => window.sodaline.pendingWrites()), 0);
+
+    // A landscape window: the game stays portrait, at the window's height, and lays itself out
+    // for the canvas it has (its buttons are where the canvas is).
+    await game.page.setViewport({ width: 1000, height: 600, hasTouch: true });
+    const canvas = () => game.page.evaluate(() => {
+      const r = document.getElementById('canvas').getBoundingClientRect();
+      return { w: Math.round(r.width), h: Math.round(r.height) };
+    });
+    await game.page.waitForFunction(() => document.getElementById('canvas').getBoundingClientRect().height === 600);
+    assert.deepEqual(await canvas(), { w: 337, h: 600 });
+    const wide = await game.waitFor('the desk laid out for 337 x 600',
+      (s) => s.buttons[kStartBtn] && s.buttons[kStartBtn][0] < 337 && s.buttons[kStartBtn][1] < 600, 10000);
+    await game.click(wide.buttons[kStartBtn]);
+    await game.waitFor('the dispenser', (s) => s.station === 'Dispenser', 10000);
   }));
