@@ -7,7 +7,8 @@
 //   5. store      <data dir>/prefs.sqlite, current for the run
 //   6. engine     screen size, seed (it reads the project settings); the hooks; scene 0
 //   7. input      script lines or automation commands, each driving frames through Step()
-//   8. idle       frames up to --frames/--seconds, or until the window closes
+//   8. idle       frames up to --frames/--seconds, or until the window closes (a window's frames
+//                 come from detail/frame_driver.h: a loop, or in a page the browser's frames)
 //   9. screenshot --screenshot FILE.png of the last frame
 // Nothing in headless mode touches SDL's video subsystem: screenshots use a software surface.
 
