@@ -1,6 +1,7 @@
 # The two everyday commands:
 #   make play   installs what is missing, builds and starts the game in a window
 #   make test   installs what is missing, builds and runs the whole test suite
+#   make web    builds the game for the browser into build-web/ and serves it on localhost
 # Options: BUILD=Release|Debug (default Release), SANITIZE=1 (ASan + UBSan build in build-asan/),
 #          ARGS="..." passed to the game by `make play`.
 
@@ -14,7 +15,7 @@ else
   CMAKE_FLAGS := -DCMAKE_BUILD_TYPE=$(BUILD)
 endif
 
-.PHONY: setup configure build play test bench clean
+.PHONY: setup configure build play test bench web clean
 
 setup:
 	@bash scripts/setup.sh
@@ -36,5 +37,8 @@ bench: setup
 	@cmake --build build-bench -j $(JOBS)
 	@for b in build-bench/bench/*_bench; do [ -x "$$b" ] && "$$b"; done
 
+web:
+	@JOBS=$(JOBS) bash scripts/web.sh
+
 clean:
-	rm -rf build-release build-debug build-asan build-bench
+	rm -rf build-release build-debug build-asan build-bench build-web

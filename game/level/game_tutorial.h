@@ -27,8 +27,8 @@
 #include <optional>
 
 namespace OrvoFramework {
-struct EnterDeverageDispenserEvent;
-struct EnterFrontDeskEvent;
+class EnterDeverageDispenserEvent;
+class EnterFrontDeskEvent;
 }  // namespace OrvoFramework
 class GamePanel;
 class TutorialPanel;

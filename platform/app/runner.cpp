@@ -12,7 +12,8 @@
 //   6. engine     screen size, seed (it reads the project settings); the hooks; scene 0
 //   7. input      script lines, automation commands or the recording, driving frames through
 //                 Step(); a recording writes each frame's queued input and check there
-//   8. idle       frames up to --frames/--seconds, or until the window closes
+//   8. idle       frames up to --frames/--seconds, or until the window closes (a window's frames
+//                 come from detail/frame_driver.h: a loop, or in a page the browser's frames)
 //   9. screenshot --screenshot FILE.png of the last frame
 //  10. end        a recording's end line; a replay's comparison (its verdict on stdout)
 // Nothing in headless mode touches SDL's video subsystem: screenshots use a software surface.
@@ -20,6 +21,7 @@
 #include "platform/app/runner.h"
 
 #include "platform/app/command.h"
+#include "platform/app/detail/frame_driver.h"
 #include "platform/app/event_recorder.h"
 #include "platform/app/replay.h"
 #include "platform/app/screenshot.h"
@@ -222,7 +224,8 @@ class Session {
   void RunScript();
   void RunAutomation(std::istream& in);
 
-  AppOptions _options;  // a replay puts in the recording's seed, step and screen
+  AppOptions _options;  // a copy (in a page the session outlives the caller's options); a replay
+                        // puts in the recording's seed, step and screen
   std::ostream& _out;
   std::vector<ScriptLine> _script;
   EventRecorder _recorder;
@@ -323,9 +326,7 @@ int Session::Run(const AppHooks& hooks, std::istream& in, std::ostream& err) {
   else if (_options.automation)
     RunAutomation(in);
   const bool keepGoing = _lengthFrames >= 0 || _lengthSeconds >= 0 || (_window && _end == End::kNone);
-  if (keepGoing)
-    while (Step()) {
-    }
+  if (keepGoing) detail::DriveFrames([this] { return Step(); });
 
   int code = _end == End::kFailed ? 1 : 0;
   if (_options.screenshot && !WriteScreenshot(*_engine, *_options.screenshot, &error)) {
@@ -438,7 +439,9 @@ bool Session::ReplayStep(int64_t frame, float* dt) {
 double Session::Pace(double seconds) {
   const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
   const double elapsed = static_cast<double>(SDL_GetPerformanceCounter() - _frameStart) / frequency;
-  if (elapsed < seconds) SDL_Delay(static_cast<uint32_t>((seconds - elapsed) * 1000));
+  // In a page the browser paces the frames; waiting here would only block it.
+  if (elapsed < seconds && !detail::HostPacesFrames())
+    SDL_Delay(static_cast<uint32_t>((seconds - elapsed) * 1000));
   const uint64_t now = SDL_GetPerformanceCounter();
   const double passed = static_cast<double>(now - _frameStart) / frequency;
   _frameStart = now;
@@ -611,10 +614,11 @@ int Run(const AppOptions& options, const AppHooks& hooks, std::istream& in, std:
         std::ostream& err) {
   int code;
   {
-    Session session(options, out);
-    code = session.Run(hooks, in, err);
+    // On the heap: in a page the frames go on after this call has unwound (frame_driver.h).
+    auto session = std::make_unique<Session>(options, out);
+    code = session->Run(hooks, in, err);
   }
-  detail::CloseFonts();
+  platform::detail::CloseFonts();
   AudioOutput::CloseDevice();  // before SDL_Quit, so that a later run in this process opens it again
   if (TTF_WasInit()) TTF_Quit();
   IMG_Quit();

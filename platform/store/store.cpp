@@ -3,6 +3,7 @@
 #include "platform/core/assert.h"
 #include "platform/log/event_log.h"
 #include "platform/log/log.h"
+#include "platform/store/detail/persistence.h"
 #include "platform/store/move_aside.h"
 
 #include <sqlite3.h>
@@ -74,6 +75,12 @@ std::string FileUri(const std::filesystem::path& file) {
     }
   }
   return uri;
+}
+
+// After each committed write: the event, and whatever the host needs for the write to last.
+void Committed(const KeyValueStore& store, std::string_view key, const nlohmann::json& value) {
+  EmitEvent("store", {{"key", key}, {"value", value}});
+  detail::StoreWritten(store, key, value);
 }
 
 }  // namespace
@@ -343,6 +350,7 @@ KeyValueStore::KeyValueStore(const std::filesystem::path& file) : _impl(std::mak
   _impl->OpenFile(file);
   _previous = g_current;
   g_current = this;
+  detail::StoreOpened(*this);
 }
 
 KeyValueStore::KeyValueStore() : _impl(std::make_unique<Impl>()) {
@@ -411,20 +419,20 @@ bool KeyValueStore::HasKey(std::string_view key) const {
 
 void KeyValueStore::SetInt(std::string_view key, int value) {
   if (_impl->Put(key, [&](sqlite3_stmt* s) { sqlite3_bind_int64(s, 2, value); }))
-    EmitEvent("store", {{"key", key}, {"value", value}});
+    Committed(*this, key, value);
 }
 
 void KeyValueStore::SetString(std::string_view key, std::string_view value) {
   auto bind = [&](sqlite3_stmt* s) {
     sqlite3_bind_text(s, 2, value.data(), static_cast<int>(value.size()), SQLITE_STATIC);
   };
-  if (_impl->Put(key, bind)) EmitEvent("store", {{"key", key}, {"value", value}});
+  if (_impl->Put(key, bind)) Committed(*this, key, value);
 }
 
 void KeyValueStore::DeleteKey(std::string_view key) {
   if (!_impl->remove || !HasKey(key)) return;
   _impl->BindKey(_impl->remove, key);
-  if (_impl->Run(_impl->remove, "delete", key)) EmitEvent("store", {{"key", key}, {"value", nullptr}});
+  if (_impl->Run(_impl->remove, "delete", key)) Committed(*this, key, nullptr);
 }
 
 void KeyValueStore::DeleteAll() {
@@ -443,7 +451,7 @@ void KeyValueStore::DeleteAll() {
     d.Exec("ROLLBACK");
     return;
   }
-  for (const std::string& key : removed) EmitEvent("store", {{"key", key}, {"value", nullptr}});
+  for (const std::string& key : removed) Committed(*this, key, nullptr);
 }
 
 std::vector<StoreEntry> KeyValueStore::Entries() const {

@@ -1,34 +1,15 @@
 #include "platform/render/detail/font.h"
 
 #include "platform/log/log.h"
+#include "platform/render/detail/font_files.h"
 
 #include <SDL2/SDL_ttf.h>
-#include <fontconfig/fontconfig.h>
 
 #include <map>
 #include <utility>
 
 namespace platform::detail {
 namespace {
-
-std::string FindFont(const char* pattern) {
-  std::string path;
-  if (!FcInit()) return path;
-  FcPattern* pat = FcNameParse(reinterpret_cast<const FcChar8*>(pattern));
-  if (!pat) return path;
-  FcConfigSubstitute(nullptr, pat, FcMatchPattern);
-  FcDefaultSubstitute(pat);
-  FcResult result;
-  FcPattern* match = FcFontMatch(nullptr, pat, &result);
-  if (match) {
-    FcChar8* file = nullptr;
-    if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file)
-      path = reinterpret_cast<const char*>(file);
-    FcPatternDestroy(match);
-  }
-  FcPatternDestroy(pat);
-  return path;
-}
 
 // Never destroyed: fonts stay open for the run (CloseFonts closes them before TTF_Quit).
 std::map<std::pair<int, bool>, TTF_Font*>& Cache() {
@@ -39,12 +20,12 @@ std::map<std::pair<int, bool>, TTF_Font*>& Cache() {
 }  // namespace
 
 const std::string& DefaultFontPath() {
-  static const std::string path = FindFont("DejaVu Sans:style=Book");
+  static const std::string path = FindFontFile(false);
   return path;
 }
 
 static const std::string& BoldFontPath() {
-  static const std::string path = FindFont("DejaVu Sans:style=Bold");
+  static const std::string path = FindFontFile(true);
   return path;
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// Fonts for text drawing: DejaVu Sans found through fontconfig (never a committed font file),
+// Fonts for text drawing: DejaVu Sans as the system has it (font_files.h; never a committed font file),
 // opened through SDL2_ttf once per point size and kept for the run. Platform-internal.
 
 #include <string>
