@@ -13,9 +13,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include <bit>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <set>
 #include <sstream>
 
@@ -39,16 +39,25 @@ constexpr double kMaxCoordinate = 1e6;  // pixels, either way
 
 // ---- hashes ---------------------------------------------------------------------------------
 
+// The bits of `from` as a `To` of the same size (the page's C++ library has no std::bit_cast).
+template <class To, class From>
+To BitsOf(From from) {
+  static_assert(sizeof(To) == sizeof(From));
+  To to;
+  std::memcpy(&to, &from, sizeof to);
+  return to;
+}
+
 // FNV-1a over 32-bit words, with a final avalanche so that every bit of the input reaches the
 // low and the high half.
 class Hasher {
  public:
   void Word(uint32_t w) { _h = (_h ^ w) * 1099511628211ull; }
-  void Float(float f) { Word(std::bit_cast<uint32_t>(f)); }
-  void Double(double d) {
-    const auto bits = std::bit_cast<uint64_t>(d);
-    Word(static_cast<uint32_t>(bits));
-    Word(static_cast<uint32_t>(bits >> 32));
+  void Float(float f) { Word(BitsOf<uint32_t>(f)); }
+  void Double(double d) { Wide(BitsOf<uint64_t>(d)); }
+  void Wide(uint64_t w) {
+    Word(static_cast<uint32_t>(w));
+    Word(static_cast<uint32_t>(w >> 32));
   }
   void Vector(Vector3 v) {
     Float(v.x);
@@ -345,8 +354,8 @@ uint32_t FrameCheck(const FrameClock& clock, const InputState& input, std::vecto
 
 uint64_t EndHashes::Combined() const {
   Hasher h;
-  h.Double(std::bit_cast<double>(probe));
-  h.Double(std::bit_cast<double>(bodies));
+  h.Wide(probe);
+  h.Wide(bodies);
   return h.Value();
 }
 
