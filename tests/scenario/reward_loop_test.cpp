@@ -4,7 +4,7 @@
 
 #include "tests/support/asset_fixture.h"
 #include "tests/support/png_pixels.h"
-#include "tests/support/process.h"
+#include "tools/drive/process.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -109,7 +109,7 @@ class Game {
 
  private:
   std::filesystem::path _events;
-  sltest::Child _child;
+  sldrive::Child _child;
 };
 
 class RewardLoopTest : public ::testing::Test {
