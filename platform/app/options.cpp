@@ -20,6 +20,9 @@ constexpr const char* kFooter =
     "  wait SECONDS | frames N | press X Y | move X Y | release X Y | drag X1 Y1 X2 Y2 SECONDS\n"
     "  key NAME | tap ui PANEL/PATH | tap world OBJECT/PATH | until EVENT [NAME] [timeout SECONDS]\n"
     "  state | screenshot FILE.png | quit\n"
+    "--record FILE writes every input of the run, its seed, step and saved state, and a check of each\n"
+    "frame; --replay FILE plays it back (headless; in a window with --show) and compares: exit 0 the\n"
+    "same, 3 it differs (the first frame that does is named), 2 a bad file.\n"
     "Headless runs stop when the script or the automation input ends, or after --frames/--seconds\n"
     "when given (the script then runs within that length). Exit codes: 0 done, 1 the run failed,\n"
     "2 bad command line or script.";
@@ -34,7 +37,7 @@ std::string Got(const std::string& text) { return ", got '" + text + "'"; }
 // The options' words as given, checked and converted after CLI11 has parsed the line.
 struct OptionWords {
   std::string seed, dt, frames, seconds, window, assets;
-  std::string dataDir, script, events, screenshot;
+  std::string dataDir, script, events, screenshot, record, replay;
 };
 
 void DeclareOptions(CLI::App& app, AppOptions& o, OptionWords& w) {
@@ -57,8 +60,22 @@ void DeclareOptions(CLI::App& app, AppOptions& o, OptionWords& w) {
   auto* secondsOpt = app.add_option("--seconds", w.seconds, "Run S seconds")->type_name("S");
   framesOpt->excludes(secondsOpt);
   app.add_option("--screenshot", w.screenshot, "Write the last frame to FILE.png")->type_name("FILE.png");
-  app.add_option("--window", w.window, "Window (or headless screen) size in pixels, e.g. 450x800")
-      ->type_name("WxH");
+  auto* windowOpt =
+      app.add_option("--window", w.window, "Window (or headless screen) size in pixels, e.g. 450x800")
+          ->type_name("WxH");
+  auto* recordOpt =
+      app.add_option("--record", w.record, "Record the run's input and frame checks to FILE (JSON lines)")
+          ->type_name("FILE");
+  auto* replayOpt = app.add_option("--replay", w.replay,
+                                   "Play back the recording FILE (headless unless --show) and compare")
+                        ->type_name("FILE");
+  auto* showOpt = app.add_flag("--show", o.show, "With --replay: play it in a window at the recorded pace");
+  // A replay takes its input, seed, step, length and screen from the file.
+  for (CLI::Option* taken : {scriptOpt, automationOpt, recordOpt, framesOpt, secondsOpt, windowOpt,
+                             app.get_option("--seed"), app.get_option("--dt")})
+    replayOpt->excludes(taken);
+  showOpt->needs(replayOpt);
+  showOpt->excludes(app.get_option("--headless"));
 }
 
 // The numbers: seed, frame step, run length, window size.
@@ -113,7 +130,8 @@ void ReadPaths(const CLI::App& app, const OptionWords& w, AppOptions& o) {
   }
   for (auto [name, text, field] :
        {std::tuple{"--data-dir", &w.dataDir, &o.dataDir}, std::tuple{"--script", &w.script, &o.script},
-        std::tuple{"--events", &w.events, &o.eventsFile}}) {
+        std::tuple{"--events", &w.events, &o.eventsFile}, std::tuple{"--record", &w.record, &o.record},
+        std::tuple{"--replay", &w.replay, &o.replay}}) {
     if (!given(name)) continue;
     if (text->empty()) throw BadValue{std::string(name) + ": expected a path, got ''"};
     *field = *text;
@@ -153,13 +171,16 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv, std::ostre
   try {
     ReadNumbers(app, words, o);
     ReadPaths(app, words, o);
-    if (o.headless && !o.script && !o.automation && !o.frames && !o.seconds)
+    if (o.replay) o.headless = !o.show;
+    if (o.headless && !o.script && !o.automation && !o.frames && !o.seconds && !o.replay)
       throw BadValue{"--headless needs --script, --automation, --frames or --seconds to know when to stop"};
   } catch (const BadValue& bad) {
     return error(bad.message);
   }
   return {o, 0};
 }
+
+std::string_view BuildVersion() { return SODALINE_VERSION; }
 
 std::optional<WindowSize> ParseWindowSize(std::string_view text) {
   size_t x = text.find('x');

@@ -2,7 +2,9 @@
 // The command line of `sodaline`:
 //   sodaline [--headless] [--seed N] [--dt SECONDS] [--data-dir DIR] [--assets DIR]
 //            [--script FILE | --automation] [--events FILE] [--frames N | --seconds S]
-//            [--screenshot FILE.png] [--window WxH]
+//            [--screenshot FILE.png] [--window WxH] [--record FILE]
+//   sodaline --replay FILE [--headless | --show] [--events FILE] [--screenshot FILE.png]
+//            [--data-dir DIR] [--assets DIR]
 // --help and --version print to stdout and exit 0; a bad command line prints one line on stderr
 // and exits 2.
 
@@ -10,6 +12,7 @@
 #include <filesystem>
 #include <iosfwd>
 #include <optional>
+#include <string_view>
 
 namespace platform::app {
 
@@ -35,7 +38,13 @@ struct AppOptions {
   std::optional<double> seconds;
   std::optional<std::filesystem::path> screenshot;
   std::optional<WindowSize> window;
+  std::optional<std::filesystem::path> record;  // write the run's input and checks here (replay.h)
+  std::optional<std::filesystem::path> replay;  // play this recording back instead of any input
+  bool show = false;                            // a replay in the window, at the recorded pace
 };
+
+// The build's version ("0.1.0"), as --version prints it and recordings carry it.
+std::string_view BuildVersion();
 
 struct ParsedCommandLine {
   std::optional<AppOptions> options;  // empty: exit with `exitCode` (help, version or an error)

@@ -1,20 +1,27 @@
 // The run of the program, in this order (see runner.h for when a run ends):
-//   1. script     read and checked whole before anything starts (a bad line: exit 2)
-//   2. paths      --events must not name the store, the script or a file that is not an event
-//                 log (exit 2); checked before any file is written or --data-dir is made
-//   3. event log  --events FILE; then the data folder (--data-dir, else SDL's per-user folder)
+//   1. script     read and checked whole before anything starts (a bad line: exit 2); the same
+//                 for a --replay recording, whose seed, step, screen and length the run takes
+//   2. paths      --events and --record must not name the store, the script, the recording
+//                 played or each other, nor a file of another kind (exit 2); checked before any
+//                 file is written or --data-dir is made
+//   3. event log  --events FILE, --record FILE; then the data folder (--data-dir, else SDL's
+//                 per-user folder)
 //   4. window     unless headless; no display: one line naming --headless, exit 1
-//   5. store      <data dir>/prefs.sqlite, current for the run
+//   5. store      <data dir>/prefs.sqlite, current for the run; a replay's store is in memory,
+//                 made from the recording; a recording's header snapshots the store here
 //   6. engine     screen size, seed (it reads the project settings); the hooks; scene 0
-//   7. input      script lines or automation commands, each driving frames through Step()
+//   7. input      script lines, automation commands or the recording, driving frames through
+//                 Step(); a recording writes each frame's queued input and check there
 //   8. idle       frames up to --frames/--seconds, or until the window closes
 //   9. screenshot --screenshot FILE.png of the last frame
+//  10. end        a recording's end line; a replay's comparison (its verdict on stdout)
 // Nothing in headless mode touches SDL's video subsystem: screenshots use a software surface.
 
 #include "platform/app/runner.h"
 
 #include "platform/app/command.h"
 #include "platform/app/event_recorder.h"
+#include "platform/app/replay.h"
 #include "platform/app/screenshot.h"
 #include "platform/app/state_probe.h"
 #include "platform/app/tap_targets.h"
@@ -30,6 +37,7 @@
 #include <SDL2/SDL_image.h>
 #include <SDL2/SDL_ttf.h>
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
 #include <fstream>
@@ -110,26 +118,36 @@ bool SameFile(const std::filesystem::path& a, const std::filesystem::path& b) {
   return !ecA && !ecB && ca == cb;
 }
 
-// The event log is written from scratch: refuse a path where that would destroy something else
-// (the saved progress, the script, any file that is not an event log). An earlier event log, an
-// empty file and a device such as /dev/null are fine.
-bool CheckEventsFile(const AppOptions& o, const std::filesystem::path& store, std::string* error) {
-  const std::filesystem::path& events = *o.eventsFile;
-  const std::string named = "--events: '" + events.string() + "' ";
+// The event log and a recording are written from scratch: refuse a path where that would
+// destroy something else (the saved progress, the script, the recording played, the other
+// output, any file that is not of its own kind). An earlier file of its kind, an empty file and
+// a device such as /dev/null are fine.
+struct OutputFile {
+  const char* option;                           // "--events"
+  const char* kind;                             // "an event log"
+  bool (*holds)(const std::filesystem::path&);  // whether a file is of that kind
+};
+
+bool CheckOutputFile(const AppOptions& o, const std::filesystem::path& store, const OutputFile& out,
+                     const std::filesystem::path& path, std::string* error) {
+  const std::string named = std::string(out.option) + ": '" + path.string() + "' ";
   std::vector<std::pair<std::filesystem::path, const char*>> kept;
   for (const char* suffix : {"", "-wal", "-shm"})
     kept.emplace_back(store.string() + suffix, "the store of the saved progress");
   if (o.script) kept.emplace_back(*o.script, "the script");
+  if (o.replay) kept.emplace_back(*o.replay, "the recording played");
+  if (o.eventsFile && &path != &*o.eventsFile) kept.emplace_back(*o.eventsFile, "the event log");
+  if (o.record && &path != &*o.record) kept.emplace_back(*o.record, "the recording");
   for (const auto& [file, what] : kept) {
-    if (SameFile(events, file)) {
-      *error = named + "is " + what + "; the event log is never written over it";
+    if (SameFile(path, file)) {
+      *error = named + "is " + what + "; " + out.kind + " is never written over it";
       return false;
     }
   }
   std::error_code ec;
-  if (std::filesystem::is_regular_file(events, ec) && std::filesystem::file_size(events, ec) > 0 && !ec &&
-      !HoldsEventLog(events)) {
-    *error = named + "holds something other than an event log; it is left as it is";
+  if (std::filesystem::is_regular_file(path, ec) && std::filesystem::file_size(path, ec) > 0 && !ec &&
+      !out.holds(path)) {
+    *error = named + "holds something other than " + out.kind + "; it is left as it is";
     return false;
   }
   return true;
@@ -179,9 +197,19 @@ class Session {
   int Run(const AppHooks& hooks, std::istream& in, std::ostream& err);
 
  private:
-  enum class End { kNone, kQuit, kLength, kWindowClosed, kFailed };
+  enum class End { kNone, kQuit, kLength, kWindowClosed, kFailed, kDiffers };
 
   bool Step();
+  // The step of a window frame, paced to the target frame rate and measured; false once the
+  // window was closed.
+  bool WindowStep(float* dt);
+  // The step, screen size and input of a replayed frame (a window shows it at the recorded
+  // pace, and only its closing counts); false once the window was closed.
+  bool ReplayStep(int64_t frame, float* dt);
+  // Waits until `seconds` have passed since the last window frame began; the time that did.
+  double Pace(double seconds);
+  bool LoadReplay(std::string* error);
+  int Finish(int code);
   bool LengthReached() const;
   void Advance(int64_t frames);
   int64_t FramesFor(double seconds) const;
@@ -194,10 +222,13 @@ class Session {
   void RunScript();
   void RunAutomation(std::istream& in);
 
-  const AppOptions& _options;
+  AppOptions _options;  // a replay puts in the recording's seed, step and screen
   std::ostream& _out;
   std::vector<ScriptLine> _script;
   EventRecorder _recorder;
+  std::optional<RecordingWriter> _recording;
+  std::optional<Playback> _playback;
+  std::vector<BodyMotion> _motions;  // scratch of the frame checks
   std::unique_ptr<KeyValueStore> _store;
   std::unique_ptr<Window> _window;
   std::unique_ptr<Engine> _engine;
@@ -209,7 +240,8 @@ class Session {
 
 int Session::Run(const AppHooks& hooks, std::istream& in, std::ostream& err) {
   std::string error;
-  if (_options.script && !LoadScript(*_options.script, &_script, &error)) {
+  if ((_options.script && !LoadScript(*_options.script, &_script, &error)) ||
+      (_options.replay && !LoadReplay(&error))) {
     err << "sodaline: " << error << "\n";
     return AppOptions::kUsageError;
   }
@@ -219,11 +251,15 @@ int Session::Run(const AppHooks& hooks, std::istream& in, std::ostream& err) {
     return 1;
   }
   const std::filesystem::path storeFile = *dataDir / std::string(KeyValueStore::kFileName);
-  if (_options.eventsFile && !CheckEventsFile(_options, storeFile, &error)) {
+  constexpr OutputFile kEvents{"--events", "an event log", HoldsEventLog};
+  constexpr OutputFile kRecord{"--record", "a recording", HoldsRecording};
+  if ((_options.eventsFile && !CheckOutputFile(_options, storeFile, kEvents, *_options.eventsFile, &error)) ||
+      (_options.record && !CheckOutputFile(_options, storeFile, kRecord, *_options.record, &error))) {
     err << "sodaline: " << error << "\n";
     return AppOptions::kUsageError;
   }
   if ((_options.eventsFile && !_recorder.OpenFile(*_options.eventsFile, &error)) ||
+      (_options.record && !_recording.emplace().Open(*_options.record, &error)) ||
       !MakeDataDir(*dataDir, &error)) {
     err << "sodaline: " << error << "\n";
     return 1;
@@ -236,14 +272,16 @@ int Session::Run(const AppHooks& hooks, std::istream& in, std::ostream& err) {
       return 1;
     }
   }
-  _store = std::make_unique<KeyValueStore>(storeFile);
+  // A replay never reads or changes the saved progress: it runs on the store it was recorded with.
+  _store = _playback ? std::make_unique<KeyValueStore>(_playback->header().store)
+                     : std::make_unique<KeyValueStore>(storeFile);
 
   EngineConfig config;
   config.assetsDir = ResolveAssetsDir(_options);
   config.dataDir = *dataDir;
   config.seed = _options.seed;
   config.headless = _options.headless;
-  if (_window)
+  if (_window && !_playback)
     config.screenSize = _window->size();
   else if (_options.window)
     config.screenSize = {float(_options.window->width), float(_options.window->height)};
@@ -252,6 +290,10 @@ int Session::Run(const AppHooks& hooks, std::istream& in, std::ostream& err) {
   std::error_code ec;
   if (!std::filesystem::is_directory(config.assetsDir, ec))
     log::Warning("No assets folder at '" + config.assetsDir.string() + "'; running without assets");
+  if (_recording)
+    _recording->WriteHeader({std::string(BuildVersion()), config.seed,
+                             _window ? float(1.0 / kWindowFrameRate) : _options.dt, config.screenSize,
+                             _window != nullptr, _store->Entries()});
   _engine = std::make_unique<Engine>(config);
   _recorder.SetClock(&_engine->clock());
   InstallWorldTapTargets();
@@ -264,6 +306,7 @@ int Session::Run(const AppHooks& hooks, std::istream& in, std::ostream& err) {
   }
 
   if (_options.frames) _lengthFrames = *_options.frames;
+  if (_playback) _lengthFrames = _playback->frames();
   if (_options.seconds) {
     if (_window)
       _lengthSeconds = *_options.seconds;
@@ -286,6 +329,46 @@ int Session::Run(const AppHooks& hooks, std::istream& in, std::ostream& err) {
     log::Error(error);
     code = 1;
   }
+  return Finish(code);
+}
+
+bool Session::LoadReplay(std::string* error) {
+  std::optional<Recording> recording = ReadRecording(*_options.replay, error);
+  if (!recording) return false;
+  const RecordingHeader& h = recording->header;
+  _options.seed = h.seed;
+  _options.dt = h.dt;
+  _options.window = WindowSize{static_cast<int>(h.screen.x), static_cast<int>(h.screen.y)};
+  _playback.emplace(std::move(*recording));
+  return true;
+}
+
+// The end of a recording or of a replay; `code` is the run's exit code so far.
+int Session::Finish(int code) {
+  const int64_t frames = _engine->clock().frameCount;
+  if (_recording) {
+    std::string error;
+    if (_end == End::kFailed)
+      log::Warning("--record: the run failed; the recording is left without its end line");
+    else if (!_recording->Finish(frames, HashEnd(_motions), &error)) {
+      log::Error(error);
+      code = 1;
+    }
+  }
+  if (!_playback) return code;
+  if (_end == End::kWindowClosed) {
+    _out << "replay: the window was closed at frame " << frames << " of " << _playback->frames()
+         << "; nothing was compared\n";
+    return 1;
+  }
+  if (_end == End::kFailed) return code;
+  if (_end != End::kDiffers) {
+    const int verdict = _playback->Compare(frames, HashEnd(_motions));
+    if (code == 0) code = verdict;
+  } else if (code == 0) {
+    code = 3;
+  }
+  _out << _playback->verdict() << "\n" << std::flush;
   return code;
 }
 
@@ -301,24 +384,13 @@ bool Session::Step() {
     _end = End::kLength;
     return false;
   }
+  const int64_t frame = _engine->clock().frameCount + 1;
   float dt = _options.dt;
-  if (_window) {
-    if (!_window->PumpEvents(_engine->input())) {
-      _end = End::kWindowClosed;
-      return false;
-    }
-    _engine->SetScreenSize(_window->size());
-    // Pace to the target frame rate, then measure the frame that really passed.
-    const int rate =
-        _engine->clock().targetFrameRate > 0 ? _engine->clock().targetFrameRate : kWindowFrameRate;
-    const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
-    const double budget = 1.0 / rate;
-    double elapsed = static_cast<double>(SDL_GetPerformanceCounter() - _frameStart) / frequency;
-    if (elapsed < budget) SDL_Delay(static_cast<uint32_t>((budget - elapsed) * 1000));
-    const uint64_t now = SDL_GetPerformanceCounter();
-    dt = static_cast<float>(static_cast<double>(now - _frameStart) / frequency);
-    _frameStart = now;
+  if (_playback ? !ReplayStep(frame, &dt) : _window && !WindowStep(&dt)) {
+    _end = End::kWindowClosed;
+    return false;
   }
+  if (_recording) _recording->BeforeFrame(frame, dt, _engine->screenSize(), _engine->input().queued());
   try {
     _engine->Frame(dt);
     if (_window) _window->Present(*_engine);
@@ -327,7 +399,47 @@ bool Session::Step() {
     _end = End::kFailed;
     return false;
   }
+  if (_recording || _playback) {
+    const uint32_t check = FrameCheck(_engine->clock(), _engine->input(), _motions);
+    if (_recording) _recording->AfterFrame(check);
+    if (_playback && !_playback->Check(frame, check)) {
+      _end = End::kDiffers;
+      return false;
+    }
+  }
   return true;
+}
+
+bool Session::WindowStep(float* dt) {
+  if (!_window->PumpEvents(_engine->input())) return false;
+  _engine->SetScreenSize(_window->size());
+  // Pace to the target frame rate, then measure the frame that really passed. A stall longer
+  // than a second (the window dragged, the machine asleep) counts as one second, the longest
+  // step a run takes (--dt).
+  const int rate = _engine->clock().targetFrameRate > 0 ? _engine->clock().targetFrameRate : kWindowFrameRate;
+  *dt = std::clamp(static_cast<float>(Pace(1.0 / rate)), AppOptions::kMinDt, 1.0f);
+  return true;
+}
+
+bool Session::ReplayStep(int64_t frame, float* dt) {
+  Vector2 screen = _engine->screenSize();
+  *dt = _playback->Feed(frame, screen, _engine->input());
+  _engine->SetScreenSize(screen);
+  if (!_window) return true;
+  InputState ignored;  // the player's own input has no say in a replay
+  if (!_window->PumpEvents(ignored)) return false;
+  Pace(*dt);
+  return true;
+}
+
+double Session::Pace(double seconds) {
+  const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+  const double elapsed = static_cast<double>(SDL_GetPerformanceCounter() - _frameStart) / frequency;
+  if (elapsed < seconds) SDL_Delay(static_cast<uint32_t>((seconds - elapsed) * 1000));
+  const uint64_t now = SDL_GetPerformanceCounter();
+  const double passed = static_cast<double>(now - _frameStart) / frequency;
+  _frameStart = now;
+  return passed;
 }
 
 void Session::Advance(int64_t frames) {
@@ -364,6 +476,9 @@ json Session::Ok(json fields) const {
       break;
     case End::kFailed:
       fields["ended"] = "failed";
+      break;
+    case End::kDiffers:
+      fields["ended"] = "differs";
       break;
   }
   return fields;

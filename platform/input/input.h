@@ -72,12 +72,22 @@ std::string_view KeyName(Key key);
 class InputState {
  public:
   enum class PointerEvent { kDown, kMove, kUp };
+  // A queued event: a pointer event at a position, or a key going down or up.
+  struct Event {
+    enum class Kind { kPointer, kKey } kind;
+    PointerEvent pointer;
+    Vector2 position;
+    Key key;
+    bool down;
+  };
 
   void QueuePointer(PointerEvent type, Vector2 position);
   void QueueKey(Key key, bool down);
 
   // Applies the queued events; called by the frame loop once per frame.
   void BeginFrame();
+  // The events queued for the next frame, in order (what a recording of the run writes down).
+  const std::vector<Event>& queued() const { return _queue; }
 
   bool pointerDown() const { return _pointerDown; }  // went down this frame
   bool pointerHeld() const { return _pointerHeld; }  // is down now
@@ -87,13 +97,6 @@ class InputState {
   bool keyHeld(Key key) const { return _keysHeld.test(static_cast<size_t>(key)); }
 
  private:
-  struct Event {
-    enum class Kind { kPointer, kKey } kind;
-    PointerEvent pointer;
-    Vector2 position;
-    Key key;
-    bool down;
-  };
   std::vector<Event> _queue;
   bool _pointerDown = false, _pointerHeld = false, _pointerUp = false;
   Vector2 _position{};

@@ -150,4 +150,15 @@ void Physics::Reserve(const SceneObject& prototype, int copies) {
   World3D::Of(prototype.engine()).Reserve(prototype, size_t(copies));
 }
 
+void Physics::BodyMotions(std::vector<BodyMotion>& out) {
+  out.clear();
+  World3D* world = Engine::HasCurrent() ? World3D::Find(Engine::Current()) : nullptr;
+  if (!world) return;
+  for (const detail::BodyState* b : world->bodies()) {
+    if (!b->inWorld || !b->body) continue;
+    out.push_back(
+        {detail::FromBt(b->body->getCenterOfMassPosition()), detail::FromBt(b->body->getLinearVelocity())});
+  }
+}
+
 }  // namespace platform

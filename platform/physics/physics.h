@@ -16,6 +16,14 @@ namespace platform {
 class SceneObject;
 class Transform;
 
+// Where a rigid body is and how fast it moves, as the simulation holds it (world space; the 3D
+// position is the centre of mass; 2D bodies give their angle in degrees as z and their angular
+// velocity in degrees per second as the velocity's z).
+struct BodyMotion {
+  Vector3 position;
+  Vector3 velocity;
+};
+
 // Whether ray casts report trigger colliders.
 enum class QueryTriggerInteraction { kIgnore = 1, kCollide = 2 };
 
@@ -52,6 +60,10 @@ class Physics {
       Vector3 origin, Vector3 direction, float maxDistance = kInfinity,
       uint32_t layerMask = DefaultRaycastLayers(),
       QueryTriggerInteraction triggers = QueryTriggerInteraction::kCollide);
+
+  // The motion of every rigid body in the current engine's 3D world, in the world's order, into
+  // `out` (cleared first; empty while the engine has no 3D world).
+  static void BodyMotions(std::vector<BodyMotion>& out);
 
   // Makes room in the 3D world of `prototype`'s engine for `copies` more of its bodies and
   // colliders (its whole hierarchy, inactive ones too) and for the contacts of a pile of them,

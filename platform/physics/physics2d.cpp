@@ -261,4 +261,16 @@ RaycastHit2D Physics2D::Raycast(Vector2 origin, Vector2 direction, float distanc
   return MakeHit(*ray.found, ray.point, ray.normal, hitDistance, reference > 0 ? hitDistance / reference : 0);
 }
 
+void Physics2D::BodyMotions(std::vector<BodyMotion>& out) {
+  out.clear();
+  World2D* world = Engine::HasCurrent() ? World2D::Find(Engine::Current()) : nullptr;
+  if (!world) return;
+  for (const detail::Body2DState* b : world->bodies()) {
+    if (!b->body) continue;
+    const b2Vec2 p = b->body->GetPosition(), v = b->body->GetLinearVelocity();
+    out.push_back(
+        {{p.x, p.y, b->body->GetAngle() * kRad2Deg}, {v.x, v.y, b->body->GetAngularVelocity() * kRad2Deg}});
+  }
+}
+
 }  // namespace platform

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <vector>
 
 namespace platform {
 
@@ -135,6 +136,9 @@ class Physics2D {
   // that starts inside a collider hits it at distance 0, with the normal against the ray.
   static RaycastHit2D Raycast(Vector2 origin, Vector2 direction, float distance = Physics::kInfinity,
                               uint32_t layerMask = Physics::DefaultRaycastLayers());
+  // The motion of every rigid body in the current engine's 2D world, in the world's order, into
+  // `out` (cleared first; see BodyMotion for the angle).
+  static void BodyMotions(std::vector<BodyMotion>& out);
 };
 
 }  // namespace platform

@@ -45,6 +45,12 @@ int IntegrityCheck(sqlite3* db, std::string* problem) {
   return SQLITE_CORRUPT;
 }
 
+// The text of a column of the current row, with any bytes it holds ("" for NULL).
+std::string ColumnText(sqlite3_stmt* s, int column) {
+  const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(s, column));
+  return t ? std::string(t, static_cast<size_t>(sqlite3_column_bytes(s, column))) : std::string();
+}
+
 // False when the database file exists but this process may not write it, or the folder beside
 // it where SQLite keeps its "-wal" and "-shm" files (checked with the effective user).
 bool MayWrite(const std::filesystem::path& file) {
@@ -113,10 +119,7 @@ struct KeyValueStore::Impl {
     sqlite3_stmt* s = nullptr;
     *rc = sqlite3_prepare_v2(db, "SELECT type, name, sql FROM sqlite_schema", -1, &s, nullptr);
     if (*rc != SQLITE_OK) return false;
-    auto text = [&](int column) {
-      const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(s, column));
-      return t ? std::string(t, static_cast<size_t>(sqlite3_column_bytes(s, column))) : std::string();
-    };
+    auto text = [&](int column) { return ColumnText(s, column); };
     bool ours = true;
     while (ours && (*rc = sqlite3_step(s)) == SQLITE_ROW) {
       const std::string type = text(0), name = text(1), sql = text(2);
@@ -348,6 +351,24 @@ KeyValueStore::KeyValueStore() : _impl(std::make_unique<Impl>()) {
   g_current = this;
 }
 
+KeyValueStore::KeyValueStore(std::span<const StoreEntry> entries) : KeyValueStore() {
+  for (const StoreEntry& e : entries) {
+    _impl->Put(e.key, [&](sqlite3_stmt* s) {
+      switch (e.type) {
+        case StoreEntry::Type::kInt:
+          sqlite3_bind_int64(s, 2, e.number);
+          break;
+        case StoreEntry::Type::kString:
+          sqlite3_bind_text(s, 2, e.text.data(), static_cast<int>(e.text.size()), SQLITE_STATIC);
+          break;
+        case StoreEntry::Type::kOther:
+          sqlite3_bind_zeroblob(s, 2, 0);
+          break;
+      }
+    });
+  }
+}
+
 KeyValueStore::~KeyValueStore() {
   if (g_current == this) g_current = _previous;
 }
@@ -423,6 +444,37 @@ void KeyValueStore::DeleteAll() {
     return;
   }
   for (const std::string& key : removed) EmitEvent("store", {{"key", key}, {"value", nullptr}});
+}
+
+std::vector<StoreEntry> KeyValueStore::Entries() const {
+  std::vector<StoreEntry> entries;
+  sqlite3* db = _impl->db;
+  sqlite3_stmt* s = nullptr;
+  if (!db ||
+      sqlite3_prepare_v2(db, "SELECT key, value FROM prefs ORDER BY key", -1, &s, nullptr) != SQLITE_OK) {
+    log::Error("Store: cannot read its entries: " + _impl->Error());
+    return entries;
+  }
+  auto text = [&](int column) { return ColumnText(s, column); };
+  while (sqlite3_step(s) == SQLITE_ROW) {
+    StoreEntry e;
+    e.key = text(0);
+    switch (sqlite3_column_type(s, 1)) {
+      case SQLITE_INTEGER:
+        e.number = sqlite3_column_int64(s, 1);
+        break;
+      case SQLITE_TEXT:
+        e.type = StoreEntry::Type::kString;
+        e.text = text(1);
+        break;
+      default:
+        e.type = StoreEntry::Type::kOther;
+        break;
+    }
+    entries.push_back(std::move(e));
+  }
+  sqlite3_finalize(s);
+  return entries;
 }
 
 }  // namespace platform

@@ -16,12 +16,25 @@
 // is read into memory: the saved progress shows, and changes live in memory for the run (the log
 // says they will not be saved). None of these crashes the game.
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform {
+
+// One key and its value as the store holds it (see KeyValueStore::Entries).
+struct StoreEntry {
+  enum class Type { kInt, kString, kOther };  // kOther: a value of another SQL type (read as the defaults)
+  std::string key;
+  Type type = Type::kInt;
+  int64_t number = 0;  // kInt
+  std::string text;    // kString
+  friend bool operator==(const StoreEntry&, const StoreEntry&) = default;
+};
 
 class KeyValueStore {
  public:
@@ -32,6 +45,9 @@ class KeyValueStore {
   explicit KeyValueStore(const std::filesystem::path& file);
   // A store kept in memory only (tests), made the current store.
   KeyValueStore();
+  // A store in memory holding exactly `entries` (a replay's saved state), made the current store.
+  // Nothing is emitted for them: they were there before the run.
+  explicit KeyValueStore(std::span<const StoreEntry> entries);
   // Closes the database; the store that was current before this one is current again.
   ~KeyValueStore();
   KeyValueStore(const KeyValueStore&) = delete;
@@ -51,6 +67,8 @@ class KeyValueStore {
   void DeleteKey(std::string_view key);
   // Removes every key.
   void DeleteAll();
+  // Every key with its value, in key order.
+  std::vector<StoreEntry> Entries() const;
 
   // The database file ("" for a store in memory).
   const std::filesystem::path& file() const;

@@ -92,6 +92,7 @@ class World2D final : public EngineModule {
 
   b2World& box2d() { return _world; }
   const std::vector<Collider2DState*>& colliders() const { return _colliders; }
+  const std::vector<Body2DState*>& bodies() const { return _bodies; }
   static Collider2DState* ColliderOf(b2Fixture* fixture) {
     return reinterpret_cast<Collider2DState*>(fixture->GetUserData().pointer);
   }

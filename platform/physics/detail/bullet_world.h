@@ -272,6 +272,8 @@ class World3D final : public EngineModule {
   void Refresh(BodyState& b);
 
   DynamicsWorld& bullet() { return _world; }
+  // The rigid bodies that are members, in the world's order.
+  const std::vector<BodyState*>& bodies() const { return _bodies; }
   // The box around every object in the world (a point at the origin when it is empty).
   void Bounds(Vector3& lo, Vector3& hi) const;
   Engine& engine() { return _engine; }
