@@ -10,6 +10,7 @@
 #include "game/dispenser/water_outlet_manager.h"
 #include "game/frontdesk/customer_manager.h"
 #include "game/frontdesk/game_scenes_manager.h"
+#include "game/level/attempt_record.h"
 #include "game/level/game_panel.h"
 #include "game/level/game_tutorial.h"
 #include "game/level/level_manager.h"
@@ -203,6 +204,13 @@ json CupProbe(const Cup& cup) {
           {"kinds", std::move(kinds)}, {"absorbed", cup.absorbedNumber()}, {"full", cup.IsFull()}};
 }
 
+json AttemptProbe(const AttemptRecord& record) {
+  return {{"poured", record.poured()},
+          {"absorbed", record.absorbed()},
+          {"wasted", record.wasted()},
+          {"lineLength", record.lineLength()}};
+}
+
 void InstallGameProbe(platform::Engine&) {
   // The wallet as shown; null before the game scene has made it.
   platform::StateProbe::Set("coins", []() -> json {
@@ -212,6 +220,12 @@ void InstallGameProbe(platform::Engine&) {
   });
   platform::StateProbe::Set("level", [] { return json(LevelNumber()); });
   platform::StateProbe::Set("cup", [] { return CupState(); });
+  // The figures of the attempt in play (or of the last one, after Done); null before the first.
+  platform::StateProbe::Set("attempt", []() -> json {
+    platform::Engine* engine = CurrentEngine();
+    const AttemptRecord* record = engine ? engine->FindObjectOfType<AttemptRecord>() : nullptr;
+    return record ? AttemptProbe(*record) : json();
+  });
   platform::StateProbe::Set("outlets", [] { return OutletsState(); });
   platform::StateProbe::Set("orderCard", [] { return OrderCardState(); });
   platform::StateProbe::Set("particles", [] { return json(CountInUse<WaterBall>()); });

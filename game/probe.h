@@ -3,6 +3,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+class AttemptRecord;
 class Cup;
 namespace platform {
 class Engine;
@@ -14,3 +15,7 @@ void InstallGameProbe(platform::Engine& engine);
 // A cup as the probe and the event log write it: {"amount", "capacity", "ice", "kinds" (the kinds
 // it holds, by name), "absorbed", "full"}.
 nlohmann::json CupProbe(const Cup& cup);
+
+// The attempt's figures as the probe and the verdict write them: {"poured", "absorbed", "wasted",
+// "lineLength"} (particles; world units).
+nlohmann::json AttemptProbe(const AttemptRecord& record);

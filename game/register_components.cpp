@@ -16,6 +16,7 @@
 #include "game/frontdesk/customer_manager.h"
 #include "game/frontdesk/front_desk_manager.h"
 #include "game/frontdesk/game_scenes_manager.h"
+#include "game/level/attempt_record.h"
 #include "game/level/game_clock.h"
 #include "game/level/game_panel.h"
 #include "game/level/game_tutorial.h"
@@ -50,6 +51,7 @@ void RegisterGameComponents() {
   ComponentRegistry::Register<SettingsPanel>();
   ComponentRegistry::Register<PausePanel>();
   ComponentRegistry::Register<GameClock>();
+  ComponentRegistry::Register<AttemptRecord>();
   ComponentRegistry::Register<ShowNeedDrinkNumberItem>();
   ComponentRegistry::Register<LevelNumberLabel>();
   ComponentRegistry::Register<SeeThroughCard>();

@@ -7,6 +7,7 @@
 #include "game/audio/game_sound.h"
 #include "game/dispenser/haptic_pulse.h"
 #include "game/dispenser/percent.h"
+#include "game/level/attempt_record.h"
 #include "game/level/game_panel.h"
 #include "platform/render/liquid_container.h"
 #include "platform/render/text_mesh.h"
@@ -58,6 +59,8 @@ void Cup::Init() {
   haveIce = false;
   number = 0;
   _absorbedNumber = 0;
+  // An empty cup is a new attempt.
+  if (AttemptRecord* record = AttemptRecord::OrvoInstance()) record->Begin();
   ShowAmount(kTriggerAtReset);
   if (liquidVolume) liquidVolume->ClearBands();
   currentHaveDrinkNumber.clear();
@@ -83,6 +86,7 @@ bool Cup::AddWater(float addNumber, DrinkName drinkName, platform::Color _color)
   number += addNumber;
   const float kindAmount = currentHaveDrinkNumber[drinkName] += addNumber;
   ++_absorbedNumber;
+  if (AttemptRecord* record = AttemptRecord::OrvoInstance()) record->Absorbed();
   GameSound::Drop(_absorbedNumber);
   // The glass shows each kind as a band of the colour it was poured in, stacked in the order the
   // kinds first arrived, each as thick as the kind's amount.

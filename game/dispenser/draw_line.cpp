@@ -3,6 +3,7 @@
 #include "framework/audio/audio_path.h"
 #include "game/audio/game_sound.h"
 #include "game/frontdesk/game_scenes_manager.h"
+#include "game/level/attempt_record.h"
 #include "platform/input/input.h"
 #include "platform/math/vector.h"
 #include "platform/physics/collider.h"
@@ -157,6 +158,7 @@ void DrawLine::AcceptSegment(platform::Vector3 q, platform::Vector3 p) {
   solid.transform().SetLocalScale(platform::Vector3::One());
   solid.AddComponent<platform::BoxCollider>().SetSize({length, kLineWidth, kSolidDepth});
 
+  if (AttemptRecord* record = AttemptRecord::OrvoInstance()) record->LineDrawn(length);
   currentColliderObject = segment;
   currentBoxCollider2D = box2D;
   DestroyFailedLine();

@@ -6,6 +6,7 @@
 #include "game/audio/game_sound.h"
 #include "game/dispenser/ice.h"
 #include "game/dispenser/water_ball.h"
+#include "game/level/attempt_record.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/random/random.h"
 #include "platform/render/sprite_renderer.h"
@@ -133,5 +134,6 @@ void WaterOutlet::Emit() {
     if (ball->_rigidbody) ball->_rigidbody->SetVelocity({0, -kParticleSpeed, 0});
     SetLayerRecursively(o, layer);
     currentShowWaterList.emplace_back(ball);
+    if (AttemptRecord* record = AttemptRecord::OrvoInstance()) record->Poured(1);
   }
 }

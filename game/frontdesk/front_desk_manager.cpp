@@ -9,6 +9,7 @@
 #include "game/dispenser/cup.h"
 #include "game/frontdesk/customer_manager.h"
 #include "game/frontdesk/verdict_reason.h"
+#include "game/level/attempt_record.h"
 #include "game/level/game_panel.h"
 #include "game/level/level_behaviour.h"
 #include "game/level/level_manager.h"
@@ -78,6 +79,9 @@ void FrontDeskManager::GiveDrink() {
   const bool right = _gamePanel && IsDrinkRight(customer->isNeedIce, haveIce, *_gamePanel);
   nlohmann::json verdict = {
       {"right", right}, {"order", OrderJson(*customer)}, {"cup", cup ? CupProbe(*cup) : nlohmann::json()}};
+  const AttemptRecord* record = AttemptRecord::OrvoInstance();
+  verdict["wasted"] = record ? record->wasted() : 0;
+  verdict["lineLength"] = record ? record->lineLength() : 0.0f;
   _wrongReason.clear();
   if (!right) {
     VerdictReason reason;

@@ -3,8 +3,8 @@
 // flying into the counter and the level moving on or staying.
 
 #include "tests/support/asset_fixture.h"
+#include "tests/support/game_session.h"
 #include "tests/support/png_pixels.h"
-#include "tools/drive/process.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -22,95 +22,37 @@ namespace {
 constexpr const char* kStartBtn = "GamePanel/FrontDeskScene/StartBtn";
 constexpr const char* kDoneBtn = "GamePanel/DeverageDispenserScene/DoneBtn";
 
-// One run of the game, talked to command by command.
-class Game {
- public:
-  Game(const std::filesystem::path& dataDir, const std::filesystem::path& eventsFile)
-      : _events(eventsFile),
-        _child({SODALINE_BINARY, "--headless", "--automation", "--data-dir", dataDir.string(), "--events",
-                eventsFile.string()}) {}
-  ~Game() {
-    _child.WriteLine("quit");
-    _child.Wait();
+// From the desk to the result panel on level one, whose orders are one kind at 100 percent:
+// the ordered kind with the wished ice, or a full cup of another kind. Returns the order.
+json Serve(sltest::GameSession& game, bool right) {
+  EXPECT_TRUE(game.WaitForButton(kStartBtn, 20)) << "no customer at the desk";
+  const json order = game.State().at("order");
+  EXPECT_EQ(order.at("kinds").size(), 1u);
+  const std::string ordered = order.at("kinds")[0].at("kind");
+  game.Tap(std::string("ui ") + kStartBtn);
+  game.Do("wait 1.2");
+  const std::string kind = right ? ordered : (ordered == "CocaCola" ? "Fanta" : "CocaCola");
+  // The last outlet pours beside the cup on level one; a line from the right edge to the
+  // right-hand wall brings its stream back.
+  if (kind == "UalleLight") game.Do("drag 748 520 650 625 0.3");
+  if (right && order.at("ice")) {
+    game.Tap("world Dispenser/Outlets/Ice");
+    EXPECT_TRUE(game.WaitFor([](const json& s) { return s.at("cup").at("ice") == true; }, 6));
   }
+  game.Tap("world Dispenser/Outlets/" + kind);  // closes the ice outlet: one at a time
+  EXPECT_TRUE(game.WaitFor([](const json& s) { return s.at("cup").at("full") == true; }, 60));
+  game.Do("wait 0.5");
+  game.Tap(std::string("ui ") + kDoneBtn);
+  game.Do(std::string("until panel_shown ") + (right ? "VictoryPanel" : "FailPanel") + " timeout 10");
+  return order;
+}
 
-  // The answer to `command`; a failed command fails the test.
-  json Do(const std::string& command) {
-    _child.WriteLine(command);
-    std::string line;
-    if (!_child.ReadLine(&line, std::chrono::seconds(60))) {
-      ADD_FAILURE() << "no answer to " << command;
-      return json::object();
-    }
-    json answer = json::parse(line);
-    EXPECT_TRUE(answer.value("ok", false)) << command << ": " << line;
-    return answer;
-  }
-  json State() { return Do("state").value("state", json::object()); }
-
-  // Advances in steps of 0.25 s until `done(state)` holds; false after `seconds`.
-  template <class Done>
-  bool WaitFor(Done done, float seconds) {
-    for (float t = 0; t < seconds; t += 0.25f) {
-      if (done(State())) return true;
-      Do("wait 0.25");
-    }
-    return done(State());
-  }
-  bool WaitForButton(const std::string& path, float seconds) {
-    return WaitFor([&](const json& s) { return s.contains("buttons") && s["buttons"].contains(path); },
-                   seconds);
-  }
-
-  bool Tap(const std::string& target) { return Do("tap " + target).value("ok", false); }
-
-  // From the desk to the result panel on level one, whose orders are one kind at 100 percent:
-  // the ordered kind with the wished ice, or a full cup of another kind. Returns the order.
-  json Serve(bool right) {
-    EXPECT_TRUE(WaitForButton(kStartBtn, 20)) << "no customer at the desk";
-    const json order = State().at("order");
-    EXPECT_EQ(order.at("kinds").size(), 1u);
-    const std::string ordered = order.at("kinds")[0].at("kind");
-    Tap(std::string("ui ") + kStartBtn);
-    Do("wait 1.2");
-    const std::string kind = right ? ordered : (ordered == "CocaCola" ? "Fanta" : "CocaCola");
-    // The last outlet pours beside the cup on level one; a line from the right edge to the
-    // right-hand wall brings its stream back.
-    if (kind == "UalleLight") Do("drag 748 520 650 625 0.3");
-    if (right && order.at("ice")) {
-      Tap("world Dispenser/Outlets/Ice");
-      EXPECT_TRUE(WaitFor([](const json& s) { return s.at("cup").at("ice") == true; }, 6));
-    }
-    Tap("world Dispenser/Outlets/" + kind);  // closes the ice outlet: one at a time
-    EXPECT_TRUE(WaitFor([](const json& s) { return s.at("cup").at("full") == true; }, 60));
-    Do("wait 0.5");
-    Tap(std::string("ui ") + kDoneBtn);
-    Do(std::string("until panel_shown ") + (right ? "VictoryPanel" : "FailPanel") + " timeout 10");
-    return order;
-  }
-
-  // Every event of the log of `type`, from the start of the run.
-  std::vector<json> Events(const std::string& type) const {
-    std::vector<json> out;
-    std::ifstream in(_events);
-    for (std::string line; std::getline(in, line);) {
-      json e = json::parse(line);
-      if (e.at("type") == type) out.push_back(e);
-    }
-    return out;
-  }
-  // The counts written to the wallet's key, in order.
-  std::vector<int> WalletWrites() const {
-    std::vector<int> out;
-    for (const json& e : Events("store"))
-      if (e.at("key") == "MoneyNumber") out.push_back(e.at("value"));
-    return out;
-  }
-
- private:
-  std::filesystem::path _events;
-  sldrive::Child _child;
-};
+// The counts written to the wallet's key, in order.
+std::vector<int> WalletWrites(const sltest::GameSession& game) {
+  std::vector<int> out;
+  for (const json& v : game.StoreWrites("MoneyNumber")) out.push_back(v);
+  return out;
+}
 
 class RewardLoopTest : public ::testing::Test {
  protected:
@@ -134,17 +76,17 @@ TEST_F(RewardLoopTest, TheRewardIsPaidOnceInFiveStepsAndTheLevelMovesOnOnlyAfter
     SCOPED_TRACE(a.name);
     const std::filesystem::path data = dir / a.name;
     {
-      Game game(data, dir / (std::string(a.name) + ".jsonl"));
+      sltest::GameSession game(data, dir / (std::string(a.name) + ".jsonl"));
       game.Do("wait 2");
       const json before = game.State();
       const int coins = before.at("coins"), level = before.at("level");
-      game.Serve(a.right);
+      Serve(game, a.right);
       const std::vector<json> verdicts = game.Events("verdict");
       ASSERT_EQ(verdicts.size(), 1u);
       EXPECT_EQ(verdicts[0].at("right"), a.right) << verdicts[0].dump();
       ASSERT_TRUE(game.WaitForButton(a.button, 2));
       game.Do("wait 0.5");  // faded in and popped up
-      const size_t writesBefore = game.WalletWrites().size();
+      const size_t writesBefore = WalletWrites(game).size();
       // Two presses in a row: the second finds the button disabled.
       game.Do(std::string("tap ui ") + a.button);
       game.Do(std::string("tap ui ") + a.button);
@@ -167,7 +109,7 @@ TEST_F(RewardLoopTest, TheRewardIsPaidOnceInFiveStepsAndTheLevelMovesOnOnlyAfter
       const json after = game.State();
       EXPECT_EQ(after.at("coins"), coins + a.award);
       EXPECT_EQ(after.at("level"), level + a.levelStep);
-      const std::vector<int> writes = game.WalletWrites();
+      const std::vector<int> writes = WalletWrites(game);
       const std::vector<int> steps(writes.begin() + static_cast<long>(writesBefore), writes.end());
       const int share = a.award / 5;
       EXPECT_EQ(steps, (std::vector<int>{coins + share, coins + 2 * share, coins + 3 * share,
@@ -176,7 +118,7 @@ TEST_F(RewardLoopTest, TheRewardIsPaidOnceInFiveStepsAndTheLevelMovesOnOnlyAfter
       EXPECT_TRUE(game.WaitForButton(kStartBtn, 15));
     }
     // What was shown survives a restart.
-    Game again(data, dir / (std::string(a.name) + "-again.jsonl"));
+    sltest::GameSession again(data, dir / (std::string(a.name) + "-again.jsonl"));
     again.Do("wait 2");
     const json state = again.State();
     EXPECT_EQ(state.at("coins"), a.award);
