@@ -9,9 +9,13 @@
 namespace solver {
 namespace {
 
-constexpr int kSeedsTried = 600;      // an order class turns up within a few dozen seeds
-constexpr int kBranches = 3;          // line sets proposed per case (plus the one for every nozzle)
-constexpr int kPlays = 2;             // of those, the best measured are played in full
+constexpr int kSeedsTried = 600;  // an order class turns up within a few dozen seeds
+// Line sets proposed per case (plus the one for every nozzle) and how many of the best measured
+// are played in full; the second pass runs only when the first found no win.
+struct Pass {
+  int branches, plays;
+};
+constexpr Pass kPasses[] = {{4, 3}, {12, 6}};
 constexpr float kWorking = 0.5f;      // a set whose weakest stream brings this share in is played
 constexpr size_t kStreamsPerRun = 4;  // a run measures at most this many streams (the cup holds 100)
 
@@ -124,52 +128,63 @@ Solution SolveCase(const Paths& paths, const Case& c) {
     return sol;
   }
 
-  // Line sets for the streams this order pours, and the one for every nozzle.
+  // Line sets for the streams this order pours, and the one for every nozzle; when none of them
+  // wins, a wider search: more sets, more of them played.
   const std::vector<std::string> pours = Pours(sol.order);
-  std::vector<Vector2> sources;
+  std::vector<Vector2> sources, every;
   for (const std::string& kind : pours) sources.push_back(NozzleSource(NozzleOf(kind)));
-  std::vector<std::vector<Line>> sets = LineSets(*layout, sources, kBranches);
-  std::vector<Vector2> every;
   for (int i = 0; i < kNozzles; ++i) every.push_back(NozzleSource(i));
-  for (const std::vector<Line>& s : LineSets(*layout, every, 1))
-    if (std::find(sets.begin(), sets.end(), s) == sets.end()) sets.push_back(s);
+  std::vector<std::vector<Line>> tried;
+  for (const Pass& pass : kPasses) {
+    if (sol.solved) break;
+    std::vector<std::vector<Line>> sets;
+    auto add = [&](const std::vector<Line>& set) {
+      if (std::find(tried.begin(), tried.end(), set) != tried.end()) return;
+      tried.push_back(set);
+      sets.push_back(set);
+    };
+    for (const std::vector<Line>& set : LineSets(*layout, sources, pass.branches)) add(set);
+    for (const std::vector<Line>& set : LineSets(*layout, every, 1)) add(set);
 
-  // Measured: the share of the weakest stream.
-  std::vector<std::pair<float, size_t>> ranked;
-  for (size_t i = 0; i < sets.size(); ++i) {
-    const std::vector<float> shares = Measure(paths, name + "/measure", c.level, sol.seed, sets[i], pours);
-    ++sol.setsTried;
-    const float weakest = shares.empty() ? -1 : *std::min_element(shares.begin(), shares.end());
-    ranked.emplace_back(weakest, i);
-  }
-  std::stable_sort(ranked.begin(), ranked.end(), [&](const auto& a, const auto& b) {
-    if (a.first != b.first) return a.first > b.first;
-    return TotalLength(sets[a.second]) < TotalLength(sets[b.second]);
-  });
+    // Measured: the share of the weakest stream (close shares count as equal: the shorter first).
+    std::vector<std::pair<float, size_t>> ranked;
+    for (size_t i = 0; i < sets.size(); ++i) {
+      const std::vector<float> shares = Measure(paths, name + "/measure", c.level, sol.seed, sets[i], pours);
+      ++sol.setsTried;
+      const float weakest = shares.empty() ? -1 : *std::min_element(shares.begin(), shares.end());
+      ranked.emplace_back(std::round(weakest * 10) / 10, i);
+    }
+    std::stable_sort(ranked.begin(), ranked.end(), [&](const auto& a, const auto& b) {
+      if (a.first != b.first) return a.first > b.first;
+      return TotalLength(sets[a.second]) < TotalLength(sets[b.second]);
+    });
 
-  for (size_t r = 0; r < ranked.size() && sol.playsTried < kPlays; ++r) {
-    if (ranked[r].first < 0 || (r > 0 && ranked[r].first < kWorking)) continue;
-    const std::vector<Line>& lines = sets[ranked[r].second];
-    Setup setup = MakeSetup(paths, name + "/play" + std::to_string(r), c.level, sol.seed);
-    if (paths.record) setup.record = setup.folder / "attempt.replay";
-    GameRun run(setup);
-    ++sol.playsTried;
-    std::string why;
-    if (!Prepare(run, lines, &why)) {
-      sol.why = why;
-      continue;
-    }
-    const Outcome outcome = PlayOrder(run, sol.order);
-    if (!outcome.right) {
-      if (!sol.solved) sol.why = outcome.why;
-      continue;
-    }
-    if (!sol.solved || Better(outcome, lines, sol.outcome, sol.lines)) {
-      sol.solved = true;
-      sol.why.clear();
-      sol.lines = lines;
-      sol.outcome = outcome;
-      sol.replay = setup.record;
+    int plays = 0;
+    for (size_t r = 0; r < ranked.size() && plays < pass.plays; ++r) {
+      if (ranked[r].first < 0 || (r > 0 && ranked[r].first < kWorking)) continue;
+      const std::vector<Line>& lines = sets[ranked[r].second];
+      Setup setup = MakeSetup(paths, name + "/play" + std::to_string(sol.playsTried), c.level, sol.seed);
+      if (paths.record) setup.record = setup.folder / "attempt.replay";
+      GameRun run(setup);
+      ++plays;
+      ++sol.playsTried;
+      std::string why;
+      if (!Prepare(run, lines, &why)) {
+        sol.why = why;
+        continue;
+      }
+      const Outcome outcome = PlayOrder(run, sol.order);
+      if (!outcome.right) {
+        if (!sol.solved) sol.why = outcome.why;
+        continue;
+      }
+      if (!sol.solved || Better(outcome, lines, sol.outcome, sol.lines)) {
+        sol.solved = true;
+        sol.why.clear();
+        sol.lines = lines;
+        sol.outcome = outcome;
+        sol.replay = setup.record;
+      }
     }
   }
   if (!sol.solved && sol.why.empty()) sol.why = "no line set brings every stream of the order into the cup";
