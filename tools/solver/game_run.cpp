@@ -24,11 +24,13 @@ constexpr std::array<const char*, kNozzles> kOutletKinds = {
 constexpr std::array<const char*, 4> kTutorialSteps = {"Ready", "Stage1", "Stage2", "State3"};
 constexpr int kLastTutorialStep = 3;
 
-constexpr double kPoll = 0.1;              // game seconds between looks at the cup
-constexpr double kStallSeconds = 8;        // a stream that adds nothing for this long misses
-constexpr double kIceSeconds = 6;          // ice has this long to reach the cup
+constexpr double kPoll = 0.1;         // game seconds between looks at the cup
+constexpr double kStallSeconds = 12;  // a stream that adds nothing for this long misses
+// Ice pours until a cube is in the cup, this long at most: cubes that follow push the first ones
+// along lines they would stop on alone.
+constexpr double kIceSeconds = 12;
 constexpr float kCloseBefore = 2;          // a kind's outlet closes this many points before its share
-constexpr double kMeasureSeconds = 2;      // a stream's share is measured over this long
+constexpr double kMeasureSeconds = 3;      // a stream's share is measured over this long
 constexpr float kParticlesPerSecond = 30;  // three particles every 0.1 s
 
 // The store is a process-wide current object: one run prepares its folder at a time.
@@ -69,6 +71,15 @@ std::optional<Order> OrderOf(const json& s) {
 }
 
 }  // namespace
+
+// Pours ice until a cube is in the cup; false when none gets there.
+bool PourIce(GameRun& run) {
+  if (!run.ToggleOutlet("Ice")) return false;
+  bool iced = false;
+  for (double t = 0; t < kIceSeconds && !iced; t += kPoll) iced = run.Wait(kPoll) && CupIced(run.State());
+  if (OutletOpen(run.State(), "Ice")) run.ToggleOutlet("Ice");
+  return iced;
+}
 
 std::string Order::Text() const {
   std::ostringstream out;
@@ -250,28 +261,28 @@ Outcome PlayOrder(GameRun& run, const Order& order) {
   Outcome outcome;
   double openSeconds = 0;  // liquid outlets open, for the estimate of what was poured
   const float startAmount = Total(run.State());
-  if (order.ice) {
-    if (!run.ToggleOutlet("Ice")) return outcome.why = "no ice outlet", outcome;
-    bool iced = false;
-    for (double t = 0; t < kIceSeconds && !iced; t += kPoll) iced = run.Wait(kPoll) && CupIced(run.State());
-    if (OutletOpen(run.State(), "Ice")) run.ToggleOutlet("Ice");
-    if (!iced) return outcome.why = "no ice cube reached the cup", outcome;
-  }
+  auto fail = [&](const std::string& why) {
+    outcome.why = why;
+    return outcome;
+  };
+  // Ice first, until a cube is in: once the cup is full, refused droplets heap on its mouth and
+  // keep the cubes off the glass.
+  if (order.ice && !PourIce(run)) return fail("no ice cube reached the cup");
   for (size_t i = 0; i < order.kinds.size(); ++i) {
     const auto& [kind, share] = order.kinds[i];
     const bool last = i + 1 == order.kinds.size();
-    if (!run.ToggleOutlet(kind)) return outcome.why = "no outlet " + kind, outcome;
+    if (!run.ToggleOutlet(kind)) return fail("no outlet " + kind);
     float seen = Total(run.State());
     double still = 0;
     for (;;) {
-      if (!run.Wait(kPoll)) return outcome.why = "the game stopped answering", outcome;
+      if (!run.Wait(kPoll)) return fail("the game stopped answering");
       openSeconds += kPoll;
       const json s = run.State();
       if (last ? Full(s) : Amount(s, kind) >= share - kCloseBefore) break;
       const float total = Total(s);
       still = total > seen ? 0 : still + kPoll;
       seen = std::max(seen, total);
-      if (still >= kStallSeconds) return outcome.why = kind + " does not reach the cup", outcome;
+      if (still >= kStallSeconds) return fail(kind + " does not reach the cup");
     }
     if (last) run.ToggleOutlet(kind);
   }
@@ -285,15 +296,16 @@ Outcome PlayOrder(GameRun& run, const Order& order) {
 std::vector<float> MeasureStreams(GameRun& run, const std::vector<std::string>& kinds) {
   std::vector<float> shares;
   for (const std::string& kind : kinds) {
+    if (kind == "Ice") {
+      shares.push_back(PourIce(run) ? 1.0f : 0.0f);
+      continue;
+    }
     if (!run.ToggleOutlet(kind)) {
       shares.push_back(0);
       continue;
     }
     float share = 0;
-    if (kind == "Ice") {
-      for (double t = 0; t < kIceSeconds && share == 0; t += kPoll)
-        share = run.Wait(kPoll) && CupIced(run.State());
-    } else {
+    {
       // From the first particle the cup takes, what it takes over a while, against what was poured.
       const float before = Total(run.State());
       float first = before;

@@ -83,6 +83,9 @@ class GameRun {
 // full, then Done. Stops early (outcome.why) when a stream does not reach the cup.
 Outcome PlayOrder(GameRun& run, const Order& order);
 
+// Pours ice at a run at the dispenser until a cube is in the cup; false when none gets there.
+bool PourIce(GameRun& run);
+
 // Pours each of `kinds` ("Ice" for ice) in turn at a run that is at the dispenser with lines
 // drawn, and returns the share of each that reaches the cup (ice: 1 when a cube went in).
 std::vector<float> MeasureStreams(GameRun& run, const std::vector<std::string>& kinds);

@@ -127,6 +127,11 @@ int Validate(const Paths& paths, int jobs, const fs::path& replays, const fs::pa
         c.ice = ice;
         cases.push_back(c);
       }
+  // The folder holds this validation's replays only: none is left from a case that no longer wins.
+  std::error_code ec;
+  for (const fs::directory_entry& e : fs::directory_iterator(replays, ec))
+    if (e.path().extension() == ".replay" && e.path().filename().string().rfind("level", 0) == 0)
+      fs::remove(e.path(), ec);
   const auto started = std::chrono::steady_clock::now();
   std::vector<Solution> solved(cases.size());
   std::mutex printing;

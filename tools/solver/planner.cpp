@@ -8,9 +8,14 @@ namespace solver {
 namespace {
 
 // Slopes (height per width) tried for a line: steep ones shed fast, shallow ones reach far.
-constexpr float kSlopes[] = {0.2f, 0.35f, 0.6f, 1.0f};
-constexpr float kGrid = 0.2f;       // spacing of the line ends tried
-constexpr float kOverhang = 0.4f;   // a line reaches this far past the stream it catches
+constexpr float kSlopes[] = {0.2f, 0.35f, 0.6f, 1.0f, 1.5f};
+constexpr float kGrid = 0.2f;      // spacing of the line ends tried
+constexpr float kOverhang = 0.6f;  // a line reaches this far past the stream it catches
+// A lip at a line's high end, this high, turns back the liquid that piles up where it lands.
+constexpr float kLip = 0.45f;
+// Ways are ranked by their length plus this much per unit the stream falls off the cup's middle.
+constexpr float kOffCentre = 2.0f;
+constexpr float kDistinct = 0.5f;   // ways offered together end at least this far apart
 constexpr float kClearance = 0.1f;  // from walls and glass, beyond the game's own refusal
 constexpr float kHighest = 3.3f;    // below the nozzles
 constexpr float kEdge = 3.7f;       // inside the screen
@@ -37,9 +42,12 @@ std::vector<std::pair<Line, Trace>> CatchingLines(const Layout& layout, const st
           if (sy > kHighest || under > f.yTop - 0.3f || under < f.yBottom + 0.15f) continue;
           const Vector2 s{sx, sy}, e{ex, ey};
           if (!StretchClear(layout, s, e, kClearance)) continue;
+          Line line = {s, e};
+          const Vector2 lip{s.x - dir * 0.05f, std::min(kHighest, s.y + kLip)};
+          if (StretchClear(layout, lip, s, kClearance)) line.insert(line.begin(), lip);
           std::vector<Line> lines = current;
-          lines.push_back({s, e});
-          found.emplace_back(Line{s, e}, TraceStream(layout, lines, source));
+          lines.push_back(line);
+          found.emplace_back(line, TraceStream(layout, lines, source));
         }
       }
     }
@@ -82,9 +90,27 @@ std::vector<std::vector<Line>> WaysInto(const Layout& layout, const std::vector<
         if (t2.inCup && fits({line, second})) ways.push_back({line, second});
     }
   }
-  std::stable_sort(ways.begin(), ways.end(),
-                   [](const auto& a, const auto& b) { return TotalLength(a) < TotalLength(b); });
-  if (ways.size() > static_cast<size_t>(limit)) ways.resize(static_cast<size_t>(limit));
+  auto cost = [&](const std::vector<Line>& way) {
+    std::vector<Line> all = current;
+    all.insert(all.end(), way.begin(), way.end());
+    return TotalLength(way) +
+           kOffCentre * std::fabs(TraceStream(layout, all, source).falls.back().x - layout.cup.x);
+  };
+  std::vector<std::pair<float, std::vector<Line>>> costed;
+  for (std::vector<Line>& way : ways) costed.emplace_back(cost(way), std::move(way));
+  std::stable_sort(costed.begin(), costed.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  // The cheapest first, then only ways whose last line ends elsewhere: near-copies of one line
+  // would all fail or win together.
+  ways.clear();
+  for (auto& [c, way] : costed) {
+    if (ways.size() >= static_cast<size_t>(limit)) break;
+    const bool distinct = std::none_of(ways.begin(), ways.end(), [&](const std::vector<Line>& w) {
+      return w.empty() == way.empty() &&
+             (way.empty() || (w.back().back() - way.back().back()).Length() < kDistinct);
+    });
+    if (distinct) ways.push_back(std::move(way));
+  }
   return ways;
 }
 

@@ -15,7 +15,7 @@ constexpr int kSeedsTried = 600;  // an order class turns up within a few dozen 
 struct Pass {
   int branches, plays;
 };
-constexpr Pass kPasses[] = {{4, 3}, {12, 6}};
+constexpr Pass kPasses[] = {{6, 3}, {14, 6}};
 constexpr float kWorking = 0.5f;      // a set whose weakest stream brings this share in is played
 constexpr size_t kStreamsPerRun = 4;  // a run measures at most this many streams (the cup holds 100)
 
