@@ -28,7 +28,10 @@ constexpr double kPoll = 0.1;         // game seconds between looks at the cup
 constexpr double kStallSeconds = 12;  // a stream that adds nothing for this long misses
 // Ice pours until a cube is in the cup, this long at most: cubes that follow push the first ones
 // along lines they would stop on alone.
-constexpr double kIceSeconds = 12;
+constexpr double kIceSeconds = 20;
+// An attempt that has not filled the cup after this long is given up: a win that slow wastes
+// most of what it pours, and its replay costs the suite more than the rest together.
+constexpr double kLongestFill = 90;
 constexpr float kCloseBefore = 2;          // a kind's outlet closes this many points before its share
 constexpr double kMeasureSeconds = 3;      // a stream's share is measured over this long
 constexpr float kParticlesPerSecond = 30;  // three particles every 0.1 s
@@ -261,6 +264,7 @@ Outcome PlayOrder(GameRun& run, const Order& order) {
   Outcome outcome;
   double openSeconds = 0;  // liquid outlets open, for the estimate of what was poured
   const float startAmount = Total(run.State());
+  const double started = run.time();
   auto fail = [&](const std::string& why) {
     outcome.why = why;
     return outcome;
@@ -276,6 +280,8 @@ Outcome PlayOrder(GameRun& run, const Order& order) {
     double still = 0;
     for (;;) {
       if (!run.Wait(kPoll)) return fail("the game stopped answering");
+      if (run.time() - started > kLongestFill)
+        return fail("the cup was not full after " + std::to_string(int(kLongestFill)) + " s");
       openSeconds += kPoll;
       const json s = run.State();
       if (last ? Full(s) : Amount(s, kind) >= share - kCloseBefore) break;

@@ -39,7 +39,11 @@ constexpr float kThreeLength = 0.5f, kTwoLength = 1.5f;  // world units
 // A stream counts as brought into the cup by a hint when this share of it arrives.
 constexpr float kHintShare = 0.6f;
 
-double Round(double v, double step) { return std::round(v / step) * step; }
+// `v` to `decimals` places, as the nearest double (written back as short as it reads).
+double Round(double v, int decimals) {
+  const double scale = std::pow(10.0, decimals);
+  return std::round(v * scale) / scale;
+}
 
 std::optional<Order> ParseOrder(const std::string& text, std::string* error) {
   Order o;
@@ -64,8 +68,7 @@ json LinesJson(const std::vector<Line>& lines) {
   json out = json::array();
   for (const Line& l : lines) {
     json points = json::array();
-    for (Vector2 p : l)
-      points.push_back({static_cast<float>(Round(p.x, 0.001)), static_cast<float>(Round(p.y, 0.001))});
+    for (Vector2 p : l) points.push_back({Round(p.x, 3), Round(p.y, 3)});
     out.push_back(points);
   }
   return out;
@@ -218,14 +221,14 @@ int Validate(const Paths& paths, int jobs, const fs::path& replays, const fs::pa
       stars[std::to_string(kinds)] = {
           {"three",
            {{"wasted", static_cast<int>(std::ceil(w * kThreeFactor)) + kThreeWaste},
-            {"lineLength", Round(l * kThreeFactor + kThreeLength, 0.01)}}},
+            {"lineLength", Round(l * kThreeFactor + kThreeLength, 2)}}},
           {"two",
            {{"wasted", static_cast<int>(std::ceil(w * kTwoFactor)) + kTwoWaste},
-            {"lineLength", Round(l * kTwoFactor + kTwoLength, 0.01)}}}};
+            {"lineLength", Round(l * kTwoFactor + kTwoLength, 2)}}}};
     }
     if (!best) continue;
     layouts[std::to_string(layout)] = {
-        {"best", {{"wasted", best->outcome.wasted}, {"lineLength", Round(best->outcome.lineLength, 0.01)}}},
+        {"best", {{"wasted", best->outcome.wasted}, {"lineLength", Round(best->outcome.lineLength, 2)}}},
         {"stars", stars},
         {"hint", hints[static_cast<size_t>(layout - 1)].is_null() ? json::array()
                                                                   : hints[static_cast<size_t>(layout - 1)]}};
