@@ -193,9 +193,9 @@ INSTANTIATE_TEST_SUITE_P(Shapes, ScreenFitScenarioTest, ::testing::ValuesIn(kSha
 TEST(ScreenFitLetterboxTest, ALandscapeWindowShowsThePortraitGameBetweenBlackBars) {
   sltest::TempAssets temp;
   const auto shot = temp.dir() / "landscape.png";
-  const auto result = sldrive::RunProcess({SODALINE_BINARY, "--headless", "--window", "1334x750", "--data-dir",
-                                          (temp.dir() / "data").string(), "--assets", SODALINE_ASSETS_DIR,
-                                          "--seconds", "2.5", "--screenshot", shot.string()});
+  const auto result = sldrive::RunProcess(
+      {SODALINE_BINARY, "--headless", "--window", "1334x750", "--data-dir", (temp.dir() / "data").string(),
+       "--assets", SODALINE_ASSETS_DIR, "--seconds", "2.5", "--screenshot", shot.string()});
   ASSERT_EQ(result.exitCode, 0) << result.err;
   sltest::PngPixels png;
   ASSERT_TRUE(png.Load(shot)) << png.error();

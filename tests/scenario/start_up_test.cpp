@@ -24,8 +24,8 @@ class StartUpTest : public ::testing::Test {
     events.clear();
     const std::string eventsFile = (dir / "events.jsonl").string();
     auto r = sldrive::RunProcess({SODALINE_BINARY, "--headless", "--automation", "--data-dir",
-                                 (dir / "data").string(), "--events", eventsFile},
-                                commands + "quit\n");
+                                  (dir / "data").string(), "--events", eventsFile},
+                                 commands + "quit\n");
     EXPECT_EQ(r.exitCode, 0) << r.err;
     std::vector<json> answers;
     std::istringstream out(r.out);
