@@ -13,7 +13,7 @@
 // run that never got anywhere, it prints what failed, the command that reproduces the run and the
 // command that replays its transcript as a script, keeps its folder and exits with 1.
 
-#include "tests/support/process.h"
+#include "tools/drive/process.h"
 
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
@@ -228,7 +228,7 @@ class Game {
  private:
   fs::path _events, _transcript, _stderr;
   std::ofstream _record;
-  sltest::Child _child;
+  sldrive::Child _child;
   size_t _eventsRead = 0;
   double _time = 0;
   bool _paying = false;

@@ -5,7 +5,7 @@
 
 #include "tests/support/asset_fixture.h"
 #include "tests/support/files.h"
-#include "tests/support/process.h"
+#include "tools/drive/process.h"
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
@@ -48,7 +48,7 @@ float Tenths(int count) {
 class DispenserScenarioTest : public ::testing::Test {
  protected:
   struct Run {
-    sltest::ProcessResult result;
+    sldrive::ProcessResult result;
     std::vector<json> states;
     std::string events;
   };
@@ -68,7 +68,7 @@ class DispenserScenarioTest : public ::testing::Test {
     const auto file = temp.Write(name + ".txt", script);
     const auto log = temp.dir() / (name + ".events.jsonl");
     Run run;
-    run.result = sltest::RunProcess(Args({"--script", file.string(), "--events", log.string()}, name));
+    run.result = sldrive::RunProcess(Args({"--script", file.string(), "--events", log.string()}, name));
     EXPECT_EQ(run.result.exitCode, 0) << run.result.err;
     run.states = States(run.result.out);
     run.events = sltest::FileBytes(log);
@@ -240,7 +240,7 @@ TEST_F(DispenserScenarioTest, AnAutomationSessionReplayedAsAScriptGivesTheSameLo
   const auto liveLog = temp.dir() / "live.events.jsonl";
   std::string liveState;
   {
-    sltest::Child child(Args({"--automation", "--events", liveLog.string()}, "live"));
+    sldrive::Child child(Args({"--automation", "--events", liveLog.string()}, "live"));
     std::string line;
     for (const std::string& command : session) {
       child.WriteLine(command);

@@ -6,7 +6,7 @@
 #include "tests/support/asset_fixture.h"
 #include "tests/support/automation.h"
 #include "tests/support/png_pixels.h"
-#include "tests/support/process.h"
+#include "tools/drive/process.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -35,7 +35,7 @@ class FrontDeskScenarioTest : public ::testing::Test {
       platform::KeyValueStore(temp.dir() / "data" / std::string(platform::KeyValueStore::kFileName))
           .SetInt("Level", level);
     }
-    child = std::make_unique<sltest::Child>(std::vector<std::string>{
+    child = std::make_unique<sldrive::Child>(std::vector<std::string>{
         SODALINE_BINARY, "--headless", "--automation", "--seed", std::to_string(seed), "--data-dir",
         (temp.dir() / "data").string(), "--assets", SODALINE_ASSETS_DIR, "--events", events().string()});
     // Through the loading scene to the customer at the desk.
@@ -104,7 +104,7 @@ class FrontDeskScenarioTest : public ::testing::Test {
   std::filesystem::path events() const { return temp.dir() / "events.jsonl"; }
 
   sltest::TempAssets temp;
-  std::unique_ptr<sltest::Child> child;
+  std::unique_ptr<sldrive::Child> child;
 };
 
 TEST_F(FrontDeskScenarioTest, OnLevelOneTheCustomersOrderOneKindAtAHundred) {

@@ -3,7 +3,7 @@
 // in flight against them. The run must end cleanly (in the sanitizer build a read of freed
 // memory ends it with a report) and the probe must still describe a playable dispenser.
 
-#include "tests/support/process.h"
+#include "tools/drive/process.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -28,7 +28,7 @@ class LevelRebuildTest : public ::testing::Test {
     std::string pattern = (std::filesystem::temp_directory_path() / "sodaline-rebuild-XXXXXX").string();
     EXPECT_NE(mkdtemp(pattern.data()), nullptr);
     dataDir = pattern;
-    const sltest::ProcessResult r = sltest::RunProcess(
+    const sldrive::ProcessResult r = sldrive::RunProcess(
         {SODALINE_BINARY, "--headless", "--automation", "--data-dir", dataDir.string()}, input);
     EXPECT_EQ(r.signal, 0) << r.err;
     EXPECT_EQ(r.exitCode, 0) << r.err;

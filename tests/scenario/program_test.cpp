@@ -1,7 +1,7 @@
 // The built `sodaline` program, run as a child process with its data folder in a temp folder.
 
 #include "tests/support/asset_fixture.h"
-#include "tests/support/process.h"
+#include "tools/drive/process.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -11,7 +11,7 @@
 #include <sstream>
 
 using nlohmann::json;
-using sltest::RunProcess;
+using sldrive::RunProcess;
 
 namespace {
 
@@ -93,7 +93,7 @@ TEST_F(ProgramTest, WithoutADisplayAWindowRunSaysSoInOneLineNamingHeadless) {
 }
 
 TEST_F(ProgramTest, AutomationAnswersEachCommandAsItArrivesAndEndsAtEndOfInput) {
-  sltest::Child child(Args({"--headless", "--automation"}));
+  sldrive::Child child(Args({"--headless", "--automation"}));
   std::string line;
   child.WriteLine("frames 2");
   ASSERT_TRUE(child.ReadLine(&line));
@@ -117,7 +117,7 @@ TEST_F(ProgramTest, TheEventLogIsWholeLinesEvenAfterTheProgramIsKilled) {
   std::filesystem::create_directories(dir / "data");
   std::ofstream(dir / "data" / "prefs.sqlite") << "not a database at all, not even close to one";
   const auto events = dir / "events.jsonl";
-  sltest::Child child(Args({"--headless", "--automation", "--events", events.string()}));
+  sldrive::Child child(Args({"--headless", "--automation", "--events", events.string()}));
   std::string line;
   child.WriteLine("frames 3");
   ASSERT_TRUE(child.ReadLine(&line));

@@ -7,7 +7,7 @@
 #include "tests/support/asset_fixture.h"
 #include "tests/support/automation.h"
 #include "tests/support/png_pixels.h"
-#include "tests/support/process.h"
+#include "tools/drive/process.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -51,7 +51,7 @@ class ScreenSession : public ::testing::Test {
  protected:
   void Launch(const Shape& s) {
     shape = s;
-    child = std::make_unique<sltest::Child>(
+    child = std::make_unique<sldrive::Child>(
         std::vector<std::string>{SODALINE_BINARY, "--headless", "--automation", "--window",
                                  std::to_string(s.width) + "x" + std::to_string(s.height), "--data-dir",
                                  (temp.dir() / "data").string(), "--assets", SODALINE_ASSETS_DIR});
@@ -85,7 +85,7 @@ class ScreenSession : public ::testing::Test {
 
   Shape shape{};
   sltest::TempAssets temp;
-  std::unique_ptr<sltest::Child> child;
+  std::unique_ptr<sldrive::Child> child;
 };
 
 class ScreenFitScenarioTest : public ScreenSession, public ::testing::WithParamInterface<Shape> {
@@ -193,9 +193,9 @@ INSTANTIATE_TEST_SUITE_P(Shapes, ScreenFitScenarioTest, ::testing::ValuesIn(kSha
 TEST(ScreenFitLetterboxTest, ALandscapeWindowShowsThePortraitGameBetweenBlackBars) {
   sltest::TempAssets temp;
   const auto shot = temp.dir() / "landscape.png";
-  const auto result = sltest::RunProcess({SODALINE_BINARY, "--headless", "--window", "1334x750", "--data-dir",
-                                          (temp.dir() / "data").string(), "--assets", SODALINE_ASSETS_DIR,
-                                          "--seconds", "2.5", "--screenshot", shot.string()});
+  const auto result = sldrive::RunProcess(
+      {SODALINE_BINARY, "--headless", "--window", "1334x750", "--data-dir", (temp.dir() / "data").string(),
+       "--assets", SODALINE_ASSETS_DIR, "--seconds", "2.5", "--screenshot", shot.string()});
   ASSERT_EQ(result.exitCode, 0) << result.err;
   sltest::PngPixels png;
   ASSERT_TRUE(png.Load(shot)) << png.error();

@@ -5,7 +5,7 @@
 #include "platform/store/store.h"
 #include "tests/support/asset_fixture.h"
 #include "tests/support/automation.h"
-#include "tests/support/process.h"
+#include "tools/drive/process.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -42,7 +42,7 @@ class SoundSettingsTest : public ::testing::Test {
     }
     ++_runs;
     _read = 0;
-    child = std::make_unique<sltest::Child>(std::vector<std::string>{
+    child = std::make_unique<sldrive::Child>(std::vector<std::string>{
         SODALINE_BINARY, "--headless", "--automation", "--seed", "4", "--data-dir", dir.string(), "--assets",
         SODALINE_ASSETS_DIR, "--events", events().string()});
     ASSERT_TRUE(Send("until station FrontDesk timeout 10").at("ok"));
@@ -94,7 +94,7 @@ class SoundSettingsTest : public ::testing::Test {
   std::filesystem::path events() const { return temp.dir() / ("events" + std::to_string(_runs) + ".jsonl"); }
 
   sltest::TempAssets temp;
-  std::unique_ptr<sltest::Child> child;
+  std::unique_ptr<sldrive::Child> child;
 
  private:
   int _runs = 0;

@@ -2,7 +2,7 @@
 // first-launch report, the wallet and the developer key, with progress kept in a data folder.
 
 #include "tests/support/asset_fixture.h"
-#include "tests/support/process.h"
+#include "tools/drive/process.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -23,9 +23,9 @@ class StartUpTest : public ::testing::Test {
   std::vector<json> Launch(const std::string& commands) {
     events.clear();
     const std::string eventsFile = (dir / "events.jsonl").string();
-    auto r = sltest::RunProcess({SODALINE_BINARY, "--headless", "--automation", "--data-dir",
-                                 (dir / "data").string(), "--events", eventsFile},
-                                commands + "quit\n");
+    auto r = sldrive::RunProcess({SODALINE_BINARY, "--headless", "--automation", "--data-dir",
+                                  (dir / "data").string(), "--events", eventsFile},
+                                 commands + "quit\n");
     EXPECT_EQ(r.exitCode, 0) << r.err;
     std::vector<json> answers;
     std::istringstream out(r.out);
@@ -105,7 +105,7 @@ TEST_F(StartUpTest, KeysNLRAndCInOneFrameRunInThatOrder) {
 
 TEST_F(StartUpTest, AKilledRunKeepsTheCoinsItShowedAndItsFirstLaunchRecord) {
   {
-    sltest::Child child(
+    sldrive::Child child(
         {SODALINE_BINARY, "--headless", "--automation", "--data-dir", (dir / "data").string()});
     std::string line;
     for (const char* command : {"wait 2", "key C", "frames 1", "state"}) {

@@ -6,7 +6,7 @@
 #include "tests/support/asset_fixture.h"
 #include "tests/support/automation.h"
 #include "tests/support/png_pixels.h"
-#include "tests/support/process.h"
+#include "tools/drive/process.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -40,7 +40,7 @@ class TutorialTest : public ::testing::Test {
       std::filesystem::create_directories(data);
       platform::KeyValueStore(data / std::string(platform::KeyValueStore::kFileName)).SetInt("Level", level);
     }
-    child = std::make_unique<sltest::Child>(std::vector<std::string>{
+    child = std::make_unique<sldrive::Child>(std::vector<std::string>{
         SODALINE_BINARY, "--headless", "--automation", "--seed", "3", "--data-dir", data.string(), "--assets",
         SODALINE_ASSETS_DIR, "--events", (temp.dir() / (name + ".jsonl")).string()});
     ASSERT_TRUE(Do("until station FrontDesk timeout 10"));
@@ -85,7 +85,7 @@ class TutorialTest : public ::testing::Test {
   }
 
   sltest::TempAssets temp;
-  std::unique_ptr<sltest::Child> child;
+  std::unique_ptr<sldrive::Child> child;
 };
 
 // Level 1 from a first launch: each step shows at its moment and ends when the player does what

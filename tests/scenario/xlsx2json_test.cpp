@@ -2,13 +2,13 @@
 
 #include "tests/framework/res/xlsx_fixture.h"
 #include "tests/support/asset_fixture.h"
-#include "tests/support/process.h"
+#include "tools/drive/process.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
-using sltest::RunProcess;
+using sldrive::RunProcess;
 namespace fs = std::filesystem;
 
 namespace {

@@ -1,25 +1,20 @@
 #pragma once
 
-// Talking to the game under the automation protocol: one command a line, one JSON answer a line.
+// The automation client of tools/drive in the tests' words: a command the game does not answer
+// is a test failure.
 
-#include "tests/support/process.h"
+#include "tools/drive/automation.h"
 
 #include <nlohmann/json.hpp>
 
-#include <functional>
 #include <string>
 
 namespace sltest {
 
+using sldrive::Probe;
+using sldrive::WaitUntil;
+
 // The answer to one command; an empty object (and a test failure) when the game gave none: it ended.
-nlohmann::json Ask(Child& game, const std::string& command);
-
-// The state probe ("state" of the answer); an empty object when there was none.
-nlohmann::json Probe(Child& game);
-
-// Waits `step` game seconds at a time until `done(probe)` holds; false once `seconds` have passed
-// or a wait was refused.
-bool WaitUntil(Child& game, const std::function<bool(const nlohmann::json&)>& done, float seconds,
-               float step);
+nlohmann::json Ask(sldrive::Child& game, const std::string& command);
 
 }  // namespace sltest

@@ -2,7 +2,7 @@
 // One run of the headless game under the automation protocol, talked to command by command, with
 // its event log at hand.
 
-#include "tests/support/process.h"
+#include "tools/drive/process.h"
 
 #include <nlohmann/json.hpp>
 
@@ -42,7 +42,7 @@ class GameSession {
 
  private:
   std::filesystem::path _events;
-  Child _child;
+  sldrive::Child _child;
 };
 
 // How a drink is poured on level one's layout, whose orders are one kind at 100 percent.

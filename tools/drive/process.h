@@ -1,5 +1,6 @@
 #pragma once
-// Runs a program as a child process with pipes on its standard streams.
+// Runs a program as a child process with pipes on its standard streams: the tests, the monkey
+// player and the solver bot drive the built game through it.
 
 #include <chrono>
 #include <string>
@@ -7,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-namespace sltest {
+namespace sldrive {
 
 struct ProcessResult {
   int exitCode = -1;  // -1 when killed by a signal (see `signal`)
@@ -44,4 +45,4 @@ class Child {
   std::string _buffer;
 };
 
-}  // namespace sltest
+}  // namespace sldrive

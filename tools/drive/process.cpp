@@ -1,4 +1,4 @@
-#include "tests/support/process.h"
+#include "tools/drive/process.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -9,7 +9,7 @@
 #include <tuple>
 #include <unistd.h>
 
-namespace sltest {
+namespace sldrive {
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -154,4 +154,4 @@ std::pair<int, int> Child::Wait() {
   return Decode(status);
 }
 
-}  // namespace sltest
+}  // namespace sldrive

@@ -1,0 +1,206 @@
+#include "tools/solver/solve.h"
+
+#include "tools/solver/planner.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <numeric>
+
+namespace solver {
+namespace {
+
+constexpr int kSeedsTried = 600;  // an order class turns up within a few dozen seeds
+// Line sets proposed per case (plus the one for every nozzle) and how many of the best measured
+// are played in full; the second pass runs only when the first found no win.
+struct Pass {
+  int branches, plays;
+};
+constexpr Pass kPasses[] = {{6, 3}, {14, 6}};
+constexpr float kWorking = 0.5f;      // a set whose weakest stream brings this share in is played
+constexpr size_t kStreamsPerRun = 4;  // a run measures at most this many streams (the cup holds 100)
+
+bool Matches(const Case& c, const Order& o) {
+  if (c.order) {
+    if (o.kinds.size() != c.order->kinds.size()) return false;
+    for (size_t i = 0; i < o.kinds.size(); ++i)
+      if (o.kinds[i].first != c.order->kinds[i].first ||
+          std::lround(o.kinds[i].second) != std::lround(c.order->kinds[i].second))
+        return false;
+  } else if (static_cast<int>(o.kinds.size()) != c.kinds) {
+    return false;
+  }
+  return !c.ice || *c.ice == o.ice;
+}
+
+// The kinds an order pours, in pouring order: ice first.
+std::vector<std::string> Pours(const Order& o) {
+  std::vector<std::string> kinds;
+  if (o.ice) kinds.push_back("Ice");
+  for (const auto& k : o.kinds) kinds.push_back(k.first);
+  return kinds;
+}
+
+Setup MakeSetup(const Paths& paths, const std::string& folder, int level, uint64_t seed) {
+  Setup s;
+  s.sodaline = paths.sodaline;
+  s.assets = paths.assets;
+  s.folder = paths.work / folder;
+  s.level = level;
+  s.seed = seed;
+  return s;
+}
+
+// Opens a run at the dispenser with `lines` drawn; false (and `why`) when any step fails.
+bool Prepare(GameRun& run, const std::vector<Line>& lines, std::string* why) {
+  if (!run.Open(why) || !run.EnterDispenser(why)) return false;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (!run.Draw(lines[i])) {
+      *why = "line " + std::to_string(i + 1) + " was refused";
+      return false;
+    }
+  }
+  return true;
+}
+
+std::vector<float> Measure(const Paths& paths, const std::string& folder, int level, uint64_t seed,
+                           const std::vector<Line>& lines, const std::vector<std::string>& kinds) {
+  std::vector<float> shares;
+  for (size_t from = 0; from < kinds.size(); from += kStreamsPerRun) {
+    GameRun run(MakeSetup(paths, folder, level, seed));
+    std::string why;
+    if (!Prepare(run, lines, &why)) return {};
+    const std::vector<std::string> part(
+        kinds.begin() + static_cast<long>(from),
+        kinds.begin() + static_cast<long>(std::min(kinds.size(), from + kStreamsPerRun)));
+    for (float share : MeasureStreams(run, part)) shares.push_back(share);
+    run.Quit();
+  }
+  return shares;
+}
+
+bool Better(const Outcome& a, const std::vector<Line>& la, const Outcome& b, const std::vector<Line>& lb) {
+  if (a.wasted != b.wasted) return a.wasted < b.wasted;
+  return TotalLength(la) < TotalLength(lb);
+}
+
+}  // namespace
+
+int LayoutOf(int level) { return level <= 11 ? level : (level - 12) % 11 + 1; }
+
+std::string Case::Name() const {
+  char text[64];
+  if (order) {
+    std::snprintf(text, sizeof text, "level%02d-order", level);
+  } else {
+    std::snprintf(text, sizeof text, "level%02d-%dkinds-%s", LayoutOf(level), kinds,
+                  !ice ? "any" : (*ice ? "ice" : "noice"));
+  }
+  return text;
+}
+
+Solution SolveCase(const Paths& paths, const Case& c) {
+  Solution sol;
+  sol.what = c;
+  std::string error;
+  const std::optional<Layout> layout = LoadLayout(paths.assets, LayoutOf(c.level), &error);
+  if (!layout) {
+    sol.why = error;
+    return sol;
+  }
+  const std::string name = c.Name();
+  // A seed whose first customer orders what is asked.
+  const uint64_t first = 1000 * static_cast<uint64_t>(c.level) + 100 * static_cast<uint64_t>(c.kinds);
+  for (uint64_t seed = first; seed < first + kSeedsTried && !sol.seed; ++seed) {
+    GameRun run(MakeSetup(paths, name + "/seed", c.level, seed));
+    const std::optional<Order> order = run.Open(&error);
+    run.Quit();
+    if (!order) {
+      sol.why = error;
+      return sol;
+    }
+    if (Matches(c, *order)) {
+      sol.seed = seed;
+      sol.order = *order;
+    }
+  }
+  if (!sol.seed) {
+    sol.why = "no seed from " + std::to_string(first) + " on orders this at level " + std::to_string(c.level);
+    return sol;
+  }
+
+  // Line sets for the streams this order pours, and the one for every nozzle; when none of them
+  // wins, a wider search: more sets, more of them played.
+  const std::vector<std::string> pours = Pours(sol.order);
+  std::vector<Vector2> sources, every;
+  for (const std::string& kind : pours) sources.push_back(NozzleSource(NozzleOf(kind)));
+  for (int i = 0; i < kNozzles; ++i) every.push_back(NozzleSource(i));
+  std::vector<std::vector<Line>> tried;
+  for (const Pass& pass : kPasses) {
+    if (sol.solved) break;
+    std::vector<std::vector<Line>> sets;
+    auto add = [&](const std::vector<Line>& set) {
+      if (std::find(tried.begin(), tried.end(), set) != tried.end()) return;
+      tried.push_back(set);
+      sets.push_back(set);
+    };
+    for (const std::vector<Line>& set : LineSets(*layout, sources, pass.branches)) add(set);
+    for (const std::vector<Line>& set : LineSets(*layout, every, 1)) add(set);
+
+    // Measured: the share of the weakest stream (close shares count as equal: the shorter first).
+    std::vector<std::pair<float, size_t>> ranked;
+    for (size_t i = 0; i < sets.size(); ++i) {
+      const std::vector<float> shares = Measure(paths, name + "/measure", c.level, sol.seed, sets[i], pours);
+      ++sol.setsTried;
+      const float weakest = shares.empty() ? -1 : *std::min_element(shares.begin(), shares.end());
+      ranked.emplace_back(std::round(weakest * 10) / 10, i);
+    }
+    std::stable_sort(ranked.begin(), ranked.end(), [&](const auto& a, const auto& b) {
+      if (a.first != b.first) return a.first > b.first;
+      return TotalLength(sets[a.second]) < TotalLength(sets[b.second]);
+    });
+
+    int plays = 0;
+    for (size_t r = 0; r < ranked.size() && plays < pass.plays; ++r) {
+      if (ranked[r].first < 0 || (r > 0 && ranked[r].first < kWorking)) continue;
+      const std::vector<Line>& lines = sets[ranked[r].second];
+      Setup setup = MakeSetup(paths, name + "/play" + std::to_string(sol.playsTried), c.level, sol.seed);
+      if (paths.record) setup.record = setup.folder / "attempt.replay";
+      GameRun run(setup);
+      ++plays;
+      ++sol.playsTried;
+      std::string why;
+      if (!Prepare(run, lines, &why)) {
+        sol.why = why;
+        continue;
+      }
+      const Outcome outcome = PlayOrder(run, sol.order);
+      if (!outcome.right) {
+        if (!sol.solved) sol.why = outcome.why;
+        continue;
+      }
+      if (!sol.solved || Better(outcome, lines, sol.outcome, sol.lines)) {
+        sol.solved = true;
+        sol.why.clear();
+        sol.lines = lines;
+        sol.outcome = outcome;
+        sol.replay = setup.record;
+      }
+    }
+  }
+  if (!sol.solved && sol.why.empty()) sol.why = "no line set brings every stream of the order into the cup";
+  return sol;
+}
+
+std::vector<float> MeasureAllNozzles(const Paths& paths, int level, const std::vector<Line>& lines,
+                                     const std::string& name) {
+  std::vector<std::string> kinds = {"Ice"};
+  for (const char* kind : OutletKinds())
+    if (std::string(kind) != "Ice") kinds.push_back(kind);
+  const std::vector<float> measured = Measure(paths, name, level, 1, lines, kinds);
+  if (measured.size() != kinds.size()) return {};
+  std::vector<float> byNozzle(kNozzles, 0);
+  for (size_t i = 0; i < kinds.size(); ++i) byNozzle[static_cast<size_t>(NozzleOf(kinds[i]))] = measured[i];
+  return byNozzle;
+}
+
+}  // namespace solver

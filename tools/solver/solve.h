@@ -1,0 +1,50 @@
+#pragma once
+// Solving one case (a level and an order, or an order class): find a seed whose customer asks
+// for it, propose line sets from the geometry, measure each set's streams in the game, play the
+// order with the best ones and keep the best win (fewest particles wasted, then shortest lines).
+
+#include "tools/solver/game_run.h"
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace solver {
+
+struct Paths {
+  std::filesystem::path sodaline, assets, work;
+  bool record = false;  // the game can write replays (--record)
+};
+
+struct Case {
+  int level = 1;
+  std::optional<Order> order;  // an exact order; else any of the class below
+  int kinds = 1;               // the class: this many kinds...
+  std::optional<bool> ice;     // ...with or without ice (none: either)
+  std::string Name() const;    // "level03-2kinds-ice"
+};
+
+struct Solution {
+  Case what;
+  bool solved = false;
+  std::string why;  // why not
+  uint64_t seed = 0;
+  Order order;
+  std::vector<Line> lines;
+  Outcome outcome;
+  int setsTried = 0, playsTried = 0;
+  std::filesystem::path replay;  // the winning run's recording in the work folder, if recorded
+};
+
+// The template a level number builds (levels 12 on repeat 1..11).
+int LayoutOf(int level);
+
+Solution SolveCase(const Paths& paths, const Case& c);
+
+// The share of each nozzle's stream that reaches the cup with `lines` drawn at `level`, in
+// nozzle order (ice: 1 when a cube went in); empty when the lines could not be drawn.
+std::vector<float> MeasureAllNozzles(const Paths& paths, int level, const std::vector<Line>& lines,
+                                     const std::string& name);
+
+}  // namespace solver
