@@ -114,6 +114,7 @@ struct Options {
 // What the event log has shown so far.
 struct Progress {
   int verdicts = 0, rightVerdicts = 0, resultPanels = 0, coinFlies = 0, levelChanges = 0, errors = 0;
+  long long spent = 0;  // coins paid for hints
   std::string firstError;
 };
 
@@ -216,6 +217,8 @@ class Game {
         _paying = false;
       } else if (type == "store" && e.value("key", "") == "Level") {
         ++progress.levelChanges;
+      } else if (type == "hint") {
+        progress.spent += e.value("cost", 0LL);
       }
     }
   }
@@ -258,8 +261,9 @@ const json& Buttons(const json& s) {
 }
 
 // The invariants every state must keep; throws on the first one broken. `coins` is the count of
-// the state before (-1 before the wallet exists): coins are only ever added.
-void Check(const json& s, long long& coins) {
+// the state before (-1 before the wallet exists): coins are only ever added, or paid for hints
+// (`spent` since that state, from the event log).
+void Check(const json& s, long long& coins, long long spent) {
   auto fail = [&](const std::string& why) { throw Failure(why); };
   if (!s.is_object()) fail("the state is not an object");
   const json& cup = s.value("cup", json());
@@ -288,7 +292,9 @@ void Check(const json& s, long long& coins) {
   if (wallet.is_number()) {
     const long long now = wallet.get<long long>();
     if (now < 0) fail("negative coins: " + wallet.dump());
-    if (now < coins) fail("the coins went down from " + std::to_string(coins) + " to " + std::to_string(now));
+    if (now < coins - spent)
+      fail("the coins went down from " + std::to_string(coins) + " to " + std::to_string(now) + " with " +
+           std::to_string(spent) + " paid for hints");
     coins = now;
   }
 }
@@ -724,8 +730,9 @@ int main(int argc, char** argv) {
         state = game.State();
         lastState = state.dump();
         if (o.verbose) std::cout << Summary(state) << std::endl;
-        Check(state, coins);
+        const long long spentBefore = progress.spent;
         game.ReadEvents(progress);
+        Check(state, coins, progress.spent - spentBefore);
         if (progress.errors) throw Failure("error in the event log: " + progress.firstError);
       }
       game.Quit();

@@ -5,7 +5,7 @@
 #include "platform/store/store.h"
 #include "tests/support/asset_fixture.h"
 #include "tests/support/automation.h"
-#include "tests/support/process.h"
+#include "tools/drive/process.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -53,7 +53,7 @@ class HintTest : public ::testing::Test {
     platform::KeyValueStore(data / std::string(platform::KeyValueStore::kFileName))
         .SetInt("MoneyNumber", coins);
     events = temp.dir() / "events.jsonl";
-    child = std::make_unique<sltest::Child>(
+    child = std::make_unique<sldrive::Child>(
         std::vector<std::string>{SODALINE_BINARY, "--headless", "--automation", "--seed", "3", "--data-dir",
                                  data.string(), "--assets", assets.string(), "--events", events.string()});
     ASSERT_TRUE(Do("until station FrontDesk timeout 10"));
@@ -108,7 +108,7 @@ class HintTest : public ::testing::Test {
 
   sltest::TempAssets temp;
   fs::path assets, events;
-  std::unique_ptr<sltest::Child> child;
+  std::unique_ptr<sldrive::Child> child;
 };
 
 using Uses = std::vector<std::pair<std::string, int>>;

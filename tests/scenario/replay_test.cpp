@@ -7,7 +7,7 @@
 
 #include "tests/support/asset_fixture.h"
 #include "tests/support/files.h"
-#include "tests/support/process.h"
+#include "tools/drive/process.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -19,7 +19,7 @@
 #include <sstream>
 
 using nlohmann::json;
-using sltest::RunProcess;
+using sldrive::RunProcess;
 
 namespace {
 
@@ -83,8 +83,8 @@ class ReplayTest : public ::testing::Test {
     temp = nullptr;
   }
 
-  static sltest::ProcessResult Replay(const std::filesystem::path& file,
-                                      std::vector<std::string> extra = {}) {
+  static sldrive::ProcessResult Replay(const std::filesystem::path& file,
+                                       std::vector<std::string> extra = {}) {
     std::vector<std::string> args = {SODALINE_BINARY, "--replay", file.string(), "--assets",
                                      SODALINE_ASSETS_DIR};
     args.insert(args.end(), extra.begin(), extra.end());
@@ -94,7 +94,7 @@ class ReplayTest : public ::testing::Test {
   static json Line(const std::string& text) { return json::parse(text); }
 
   static inline sltest::TempAssets* temp = nullptr;
-  static inline sltest::ProcessResult recorded;
+  static inline sldrive::ProcessResult recorded;
   static inline std::string recording;
 };
 
