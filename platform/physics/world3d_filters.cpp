@@ -24,10 +24,17 @@ bool PairWanted(const ObjectTag& a, const ObjectTag& b) {
 // A sphere held in the z = 0 plane whose centre got inside a box that ends at that plane (a
 // drawn line is committed at z = -0.5, one deep, so its front face is the plane) is pushed out
 // by Bullet through the nearest face, the one at z = 0: along the axis the sphere cannot move
-// along, so it sinks through the box. Such a contact is turned towards the nearest face in the
-// plane. `sphereIsA`: the sphere is the manifold's first object.
+// along, so it sinks through the box. Such a contact is turned into the plane, towards the face
+// the centre came in by: the first one it crossed going back along its motion relative to the
+// box. The nearest face is not that one for a droplet pressed into a drawn line by those around
+// it: a line drawn slowly is a chain of segments shorter than it is thick, whose nearest face is
+// the end that its neighbour covers, and past the middle of a line the nearest face is the far
+// one; out of either it falls through. Only a sphere that barely moves goes out by the nearest
+// face. `sphereIsA`: the sphere is the manifold's first object.
 void PushOutInPlane(btManifoldPoint& cp, const btCollisionObjectWrapper* sphereW,
                     const btCollisionObjectWrapper* boxW, bool sphereIsA) {
+  // Below this speed (units a second) the way in tells nothing: the nearest face is taken.
+  constexpr btScalar kStill = 0.05f;
   if (std::fabs(cp.m_normalWorldOnB.z()) < 0.5f) return;
   const btRigidBody* body = btRigidBody::upcast(sphereW->getCollisionObject());
   if (!body || body->getLinearFactor().z() != 0) return;
@@ -36,19 +43,33 @@ void PushOutInPlane(btManifoldPoint& cp, const btCollisionObjectWrapper* sphereW
       static_cast<const btBoxShape*>(boxW->getCollisionShape())->getHalfExtentsWithMargin();
   const btVector3 centre = sphereW->getWorldTransform().getOrigin();
   const btVector3 local = box.invXform(centre);
+  btVector3 motion = body->getLinearVelocity();
+  if (const btRigidBody* other = btRigidBody::upcast(boxW->getCollisionObject()))
+    motion -= other->getLinearVelocity();
+  const btVector3 v = box.getBasis().transpose() * motion;  // in the box's axes
+  const bool moving = v.length() > kStill;
   int face = -1;
-  btScalar depth = 0;  // from the centre out to that face
+  btScalar sign = 1, depth = 0, best = 0;  // depth: from the centre out to that face
   for (int i = 0; i < 3; ++i) {
     if (std::fabs(box.getBasis().getColumn(i).z()) > 0.5f) continue;  // a face across the plane
-    const btScalar d = half[i] - std::fabs(local[i]);
-    if (d < 0) return;  // the centre is outside the box in the plane: Bullet's normal is right
-    if (face < 0 || d < depth) {
-      face = i;
-      depth = d;
+    if (half[i] - std::fabs(local[i]) < 0) return;  // the centre is outside the box in the plane
+    for (const btScalar s : {btScalar(1), btScalar(-1)}) {
+      const btScalar d = half[i] - s * local[i];  // to the face whose outward normal is s along i
+      btScalar key = d;                           // the nearest face ...
+      if (moving) {
+        if (v[i] * s >= 0) continue;  // moving out through it: not the way in
+        key = d / (-v[i] * s);        // ... or the one crossed last, going back along the motion
+      }
+      if (face < 0 || key < best) {
+        face = i;
+        sign = s;
+        depth = d;
+        best = key;
+      }
     }
   }
   if (face < 0) return;
-  btVector3 n = box.getBasis().getColumn(face) * (local[face] < 0 ? btScalar(-1) : btScalar(1));
+  btVector3 n = box.getBasis().getColumn(face) * sign;
   n.setZ(0);
   if (n.length2() < btScalar(1e-12)) return;
   n.normalize();  // from the box towards the sphere

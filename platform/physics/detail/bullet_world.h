@@ -342,6 +342,8 @@ class World3D final : public EngineModule {
   void WakeAroundMovedStatics();
   void PlaceMovedStatics();
   void WritePoses();
+  // The contacts of triggers that move, found again at the poses the step ended with.
+  void TouchMovingTriggers();
   void ScanContacts();
   // Whether a pair that no manifold holds touched at the last scan: its last manifold went since
   // (the dispatcher's released keys, sorted by the scan), or it is a compound pair that did.
