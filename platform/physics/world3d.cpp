@@ -142,6 +142,7 @@ void World3D::Simulate(float dt) {
   // bodies they now touch after it (Refresh woke those they touched before).
   for (ColliderState* c : _movedStatics) c->object.forceActivationState(ACTIVE_TAG);
   Reorder();
+  NoteStepStarts();
   _world.stepSimulation(dt, 0, dt);
   WakeAroundMovedStatics();
   for (ColliderState* c : _movedStatics) {
@@ -152,6 +153,18 @@ void World3D::Simulate(float dt) {
   WritePoses();
   TouchMovingTriggers();
   ScanContacts();
+}
+
+void World3D::NoteStepStarts() {
+  ++_steps;
+  const btAlignedObjectArray<btRigidBody*>& bodies = _world.getNonStaticRigidBodies();
+  for (int i = 0; i < bodies.size(); ++i) {
+    BodyState* b = static_cast<const ObjectTag*>(bodies[i]->getUserPointer())->body;
+    const btVector3& now = bodies[i]->getWorldTransform().getOrigin();
+    b->stepBefore = b->stepStartNumber + 1 == _steps ? b->stepStart : now;
+    b->stepStart = now;
+    b->stepStartNumber = _steps;
+  }
 }
 
 // Bullet finds contacts at the poses a step starts from, then moves the bodies. A solid is held

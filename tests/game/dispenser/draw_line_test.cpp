@@ -223,8 +223,9 @@ TEST_F(DrawLineTest, NothingIsDrawnWhileTheFrontDeskIsShown) {
 
 // A long, gently sloped line under a stream holds it, however it was drawn: slowly (many short
 // segments, each much shorter than the line is thick) or fast (a few long ones), from either end.
-// Every particle that falls on it turns solid on top of it and stays there until it rolls off
-// its low end.
+// Every particle that falls on it stays on it until it rolls off its low end: the first ones,
+// which turn solid on the line, and the later ones, which turn solid under those already there
+// (a falling particle passes through the others) and are pressed into the line by them.
 TEST_F(DrawLineTest, AGentleLineHoldsTheStreamWhicheverWayAndSpeedItWasDrawn) {
   struct Case {
     float degrees;
@@ -249,8 +250,8 @@ TEST_F(DrawLineTest, AGentleLineHoldsTheStreamWhicheverWayAndSpeedItWasDrawn) {
     WaterOutlet& outlet = Outlet(DrinkName::Fanta, {-2.2f, 1.5f, 0});
     outlet.Open();
     std::set<const WaterBall*> poured, through;
-    for (int frame = 0; frame < 120; ++frame) {
-      if (frame == 16) outlet.Close();        // three bursts of three
+    for (int frame = 0; frame < 200; ++frame) {
+      if (frame == 100) outlet.Close();       // two seconds of pouring
       outlet.lastRemoWaterTimeInter = -1000;  // no clean-up
       Frames(1);
       for (const auto& ball : outlet.currentShowWaterList) {
@@ -262,7 +263,7 @@ TEST_F(DrawLineTest, AGentleLineHoldsTheStreamWhicheverWayAndSpeedItWasDrawn) {
         if (at.y < -drop * u - 0.12f) through.insert(ball.Get());
       }
     }
-    EXPECT_GE(poured.size(), 6u);
+    EXPECT_GE(poured.size(), 40u);
     EXPECT_EQ(through.size(), 0u) << "of " << poured.size();
     for (const auto& ball : Particles(outlet))
       OrvoFramework::ObjectPoolManager::OrvoInstance()->DeSpawn(ball->sceneObject());
