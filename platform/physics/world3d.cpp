@@ -142,6 +142,7 @@ void World3D::Simulate(float dt) {
   // bodies they now touch after it (Refresh woke those they touched before).
   for (ColliderState* c : _movedStatics) c->object.forceActivationState(ACTIVE_TAG);
   Reorder();
+  NoteStepStarts();
   _world.stepSimulation(dt, 0, dt);
   WakeAroundMovedStatics();
   for (ColliderState* c : _movedStatics) {
@@ -150,7 +151,46 @@ void World3D::Simulate(float dt) {
   }
   _movedStatics.clear();
   WritePoses();
+  TouchMovingTriggers();
   ScanContacts();
+}
+
+void World3D::NoteStepStarts() {
+  ++_steps;
+  const btAlignedObjectArray<btRigidBody*>& bodies = _world.getNonStaticRigidBodies();
+  for (int i = 0; i < bodies.size(); ++i) {
+    BodyState* b = static_cast<const ObjectTag*>(bodies[i]->getUserPointer())->body;
+    const btVector3& now = bodies[i]->getWorldTransform().getOrigin();
+    b->stepBefore = b->stepStartNumber + 1 == _steps ? b->stepStart : now;
+    b->stepStart = now;
+    b->stepStartNumber = _steps;
+  }
+}
+
+// Bullet finds contacts at the poses a step starts from, then moves the bodies. A solid is held
+// off by those contacts, but a trigger is not: its entry would come a step after the pose at
+// which it first overlapped, with the body a whole step further on. A falling particle that
+// turns solid at its trigger's entry (4 units a second, 0.08 a step, against a drawn line 0.1
+// thick) would then turn solid with its centre inside the line, and be pushed out of whichever
+// face is nearest: the far one, or the end of a segment shorter than the line is thick, and it
+// falls through. So the pairs of moving triggers are looked at again where the step left them,
+// and the scan that follows reports what they overlap now. The next step's own pass over them
+// finds the same and reports nothing twice.
+void World3D::TouchMovingTriggers() {
+  auto moving = [](const btCollisionObject* o) {
+    const ObjectTag* t = TagOf(o);
+    return t && t->trigger && t->motion != Motion::kStatic;
+  };
+  _world.updateAabbs();
+  _world.computeOverlappingPairs();
+  btBroadphasePairArray& pairs = _broadphase.getOverlappingPairCache()->getOverlappingPairArray();
+  btDispatcherInfo& info = _world.getDispatchInfo();
+  for (int i = 0; i < pairs.size(); ++i) {
+    btBroadphasePair& pair = pairs[i];
+    const auto* a = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+    const auto* b = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+    if (moving(a) || moving(b)) _dispatcher.getNearCallback()(pair, _dispatcher, info);
+  }
 }
 
 // Bullet walks its objects and bodies in the order of its lists, several times a step. An object

@@ -24,8 +24,14 @@ bool PairWanted(const ObjectTag& a, const ObjectTag& b) {
 // A sphere held in the z = 0 plane whose centre got inside a box that ends at that plane (a
 // drawn line is committed at z = -0.5, one deep, so its front face is the plane) is pushed out
 // by Bullet through the nearest face, the one at z = 0: along the axis the sphere cannot move
-// along, so it sinks through the box. Such a contact is turned towards the nearest face in the
-// plane. `sphereIsA`: the sphere is the manifold's first object.
+// along, so it sinks through the box. Such a contact is turned into the plane, towards the side
+// the centre came from: the face whose plane it lay furthest outside of when the step before
+// this one started (a droplet pressed into a line by those around it moves there by the
+// solver's push-out, which its velocity does not show). The nearest face is not that one: a
+// line drawn slowly is a chain of segments shorter than it is thick, whose nearest face is the
+// end that its neighbour covers, and past the middle of a line the nearest face is the far one;
+// out of either the droplet falls through. A centre that was inside already goes out by the
+// nearest face. `sphereIsA`: the sphere is the manifold's first object.
 void PushOutInPlane(btManifoldPoint& cp, const btCollisionObjectWrapper* sphereW,
                     const btCollisionObjectWrapper* boxW, bool sphereIsA) {
   if (std::fabs(cp.m_normalWorldOnB.z()) < 0.5f) return;
@@ -36,19 +42,37 @@ void PushOutInPlane(btManifoldPoint& cp, const btCollisionObjectWrapper* sphereW
       static_cast<const btBoxShape*>(boxW->getCollisionShape())->getHalfExtentsWithMargin();
   const btVector3 centre = sphereW->getWorldTransform().getOrigin();
   const btVector3 local = box.invXform(centre);
+  btVector3 before = centre;
+  if (const ObjectTag* tag = TagOf(body); tag && tag->body)
+    before += tag->body->stepBefore - body->getWorldTransform().getOrigin();
+  const btVector3 localBefore = box.invXform(before);
   int face = -1;
-  btScalar depth = 0;  // from the centre out to that face
+  int nearestFace = -1;
+  btScalar sign = 1, nearestSign = 1, nearest = 0, outside = 0;
   for (int i = 0; i < 3; ++i) {
     if (std::fabs(box.getBasis().getColumn(i).z()) > 0.5f) continue;  // a face across the plane
-    const btScalar d = half[i] - std::fabs(local[i]);
-    if (d < 0) return;  // the centre is outside the box in the plane: Bullet's normal is right
-    if (face < 0 || d < depth) {
-      face = i;
-      depth = d;
+    if (half[i] - std::fabs(local[i]) < 0) return;  // the centre is outside the box in the plane
+    for (const btScalar s : {btScalar(1), btScalar(-1)}) {
+      const btScalar d = half[i] - s * local[i];  // to the face whose outward normal is s along i
+      if (nearestFace < 0 || d < nearest) {
+        nearestFace = i;
+        nearestSign = s;
+        nearest = d;
+      }
+      if (const btScalar out = s * localBefore[i] - half[i]; out > outside) {
+        face = i;
+        sign = s;
+        outside = out;
+      }
     }
   }
+  if (face < 0) {
+    face = nearestFace;
+    sign = nearestSign;
+  }
   if (face < 0) return;
-  btVector3 n = box.getBasis().getColumn(face) * (local[face] < 0 ? btScalar(-1) : btScalar(1));
+  const btScalar depth = half[face] - sign * local[face];  // from the centre out to that face
+  btVector3 n = box.getBasis().getColumn(face) * sign;
   n.setZ(0);
   if (n.length2() < btScalar(1e-12)) return;
   n.normalize();  // from the box towards the sphere

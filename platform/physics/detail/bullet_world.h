@@ -167,6 +167,10 @@ struct BodyState {
   Vector3 com{};
   // Velocities while out of the world; applied when it joins.
   Vector3 velocity{}, angularVelocity{};
+  // Bullet's origin of the body when the last step started and when the one before it did
+  // (the same when it joined since): where a body that got deep into a box came from.
+  btVector3 stepStart{0, 0, 0}, stepBefore{0, 0, 0};
+  uint64_t stepStartNumber = 0;  // the world's step that `stepStart` was taken at (0: none)
   // The transform's placement as last read or written: a difference means it was moved.
   Vector3 position{};
   Quaternion rotation{};
@@ -342,6 +346,10 @@ class World3D final : public EngineModule {
   void WakeAroundMovedStatics();
   void PlaceMovedStatics();
   void WritePoses();
+  // Notes where each moving body starts this step from (BodyState::stepStart).
+  void NoteStepStarts();
+  // The contacts of triggers that move, found again at the poses the step ended with.
+  void TouchMovingTriggers();
   void ScanContacts();
   // Whether a pair that no manifold holds touched at the last scan: its last manifold went since
   // (the dispatcher's released keys, sorted by the scan), or it is a compound pair that did.
@@ -404,6 +412,7 @@ class World3D final : public EngineModule {
   std::vector<Rigidbody*> _foundBodies;
   std::vector<std::pair<int, void*>> _order;  // Reorder's scratch
   int _stepsSinceReorder = 0;
+  uint64_t _steps = 0;  // steps taken, for BodyState::stepStart
   int _joins = 0;
   bool _refreshAll = true;
   uint32_t _serial = 0;

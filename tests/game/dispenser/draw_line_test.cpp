@@ -3,6 +3,7 @@
 
 #include "game/dispenser/draw_line.h"
 
+#include "framework/pool/object_pool_manager.h"
 #include "game/frontdesk/game_scenes_manager.h"
 #include "platform/render/camera.h"
 #include "platform/render/line_renderer.h"
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <set>
 
 using namespace platform;
 
@@ -129,7 +131,9 @@ TEST_F(DrawLineTest, DropletsRollOnADrawnLine) {
   Frames(1, 0.1f);
   outlet.Close();
   outlet.lastRemoWaterTimeInter = -1000;
-  Frames(40);
+  // The three fall 0.1 apart and turn solid one after another on the line, the later ones
+  // beside the earlier: one is nudged up the slope before it rolls down.
+  Frames(60);
   ASSERT_EQ(outlet.currentShowWaterList.size(), 3u);
   for (const auto& ball : outlet.currentShowWaterList) {
     EXPECT_FALSE(ball->isGhost());
@@ -215,6 +219,57 @@ TEST_F(DrawLineTest, NothingIsDrawnWhileTheFrontDeskIsShown) {
   Press({-1, 1, 0});
   Move({0, 1, 0});
   EXPECT_EQ(Lines().size(), 1u);
+}
+
+// A long, gently sloped line under a stream holds it, however it was drawn: slowly (many short
+// segments, each much shorter than the line is thick) or fast (a few long ones), from either end.
+// Every particle that falls on it stays on it until it rolls off its low end: the first ones,
+// which turn solid on the line, and the later ones, which turn solid under those already there
+// (a falling particle passes through the others) and are pressed into the line by them.
+TEST_F(DrawLineTest, AGentleLineHoldsTheStreamWhicheverWayAndSpeedItWasDrawn) {
+  struct Case {
+    float degrees;
+    int segments;
+    bool rightToLeft;
+  };
+  const Case cases[] = {{5, 120, false}, {5, 120, true}, {5, 3, false},    {5, 3, true},     {10, 120, false},
+                        {10, 120, true}, {10, 3, false}, {10, 3, true},    {15, 120, false}, {15, 120, true},
+                        {15, 3, false},  {15, 3, true},  {30, 120, false}, {30, 3, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.degrees << " degrees, " << c.segments << " segments, "
+                                    << (c.rightToLeft ? "right to left" : "left to right"));
+    draw->ClearAll();
+    // From (-3, 0) down to the right, 3 wide; the stream falls on its upper half.
+    const float drop = 3 * std::tan(c.degrees * kDeg2Rad);
+    auto along = [&](float u) { return Vector3{-3 + 3 * u, -drop * u, 0}; };
+    const float from = c.rightToLeft ? 1.f : 0.f, to = 1 - from;
+    Press(along(from));
+    for (int i = 1; i <= c.segments; ++i)
+      Move(along(from + (to - from) * static_cast<float>(i) / c.segments));
+    Release(along(to));
+    WaterOutlet& outlet = Outlet(DrinkName::Fanta, {-2.2f, 1.5f, 0});
+    outlet.Open();
+    std::set<const WaterBall*> poured, through;
+    for (int frame = 0; frame < 200; ++frame) {
+      if (frame == 100) outlet.Close();       // two seconds of pouring
+      outlet.lastRemoWaterTimeInter = -1000;  // no clean-up
+      Frames(1);
+      for (const auto& ball : outlet.currentShowWaterList) {
+        poured.insert(ball.Get());
+        const Vector3 at = ball->transform().position();
+        const float u = (at.x + 3) / 3;
+        if (u < 0.05f || u > 0.95f) continue;  // off the ends it falls freely
+        // Below the line's lower face by more than a droplet's radius.
+        if (at.y < -drop * u - 0.12f) through.insert(ball.Get());
+      }
+    }
+    EXPECT_GE(poured.size(), 40u);
+    EXPECT_EQ(through.size(), 0u) << "of " << poured.size();
+    for (const auto& ball : Particles(outlet))
+      OrvoFramework::ObjectPoolManager::OrvoInstance()->DeSpawn(ball->sceneObject());
+    Destroy(outlet.sceneObject());
+    Frames(1);
+  }
 }
 
 }  // namespace
