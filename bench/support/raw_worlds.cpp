@@ -201,7 +201,7 @@ void Ratios(benchmark::State& state, const ComparedPours& r) {
     const double mean = r.subject.totalMs / r.subject.steps, rawMean = raw.totalMs / raw.steps;
     state.counters["x_" + name] = mean / rawMean;
     for (size_t i = 0; i < r.subject.at.size(); ++i)
-      state.counters["x_" + name + "_" + std::to_string(r.subject.at[i].particles)] =
+      state.counters["x_" + name + "_pour_" + std::to_string(r.subject.at[i].particles)] =
           r.subject.at[i].medianMs / raw.at[i].medianMs;
   };
   ratios(r.bullet, "bullet");
