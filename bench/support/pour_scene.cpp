@@ -188,7 +188,8 @@ void Report(benchmark::State& state, const PourReport& r, const std::string& pre
   // particles out and end at 500, because the pour goes on. The last one begins as the pour
   // ends: pour_1300_1300 has all of them out and moving.
   for (const StepStats& s : r.at) {
-    const std::string n = prefix + "pour_" + std::to_string(s.particles) + "_" + std::to_string(s.endParticles);
+    const std::string n =
+        prefix + "pour_" + std::to_string(s.particles) + "_" + std::to_string(s.endParticles);
     state.counters[n + "_med_ms"] = s.medianMs;
     state.counters[n + "_p99_ms"] = s.p99Ms;
   }

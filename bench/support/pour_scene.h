@@ -81,7 +81,7 @@ class PourWorld {
 };
 
 struct StepStats {
-  int particles = 0;  // the count at which the window starts
+  int particles = 0;     // the count at which the window starts
   int endParticles = 0;  // ... and at which it ends (particles keep coming while it runs)
   int steps = 0;
   double medianMs = 0, p99Ms = 0;
@@ -127,7 +127,7 @@ int ThroughWalls(const std::vector<Vector3>& centres, const PourLayout& layout);
 // n plus what the window pours.
 struct SettledReport {
   int particles = 0;
-  StepStats stream;  // the timed window
+  StepStats stream;           // the timed window
   double neighbourRatio = 0;  // of the pile at the end
   int throughAtEnd = 0;
 };
