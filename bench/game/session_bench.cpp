@@ -10,7 +10,8 @@
 //
 // SLBENCH_TRACE_FRAMES="from to" writes the call stack of every allocation of those frames to
 // stderr (support/alloc_count.h), to find what a frame still allocates; SLBENCH_LIST_FRAMES=1
-// lists the frames that allocate or take longer than 16 ms.
+// lists the frames that allocate or take longer than 16 ms. SLBENCH_WINDOW=1 runs in a window
+// (a display is needed: Xvfb), at the window's paced frame rate and with its rendering.
 
 #include "bench/support/alloc_count.h"
 #include "framework/audio/audio_start_up.h"
@@ -43,6 +44,12 @@ constexpr int kReadyFrames = 2 * kFps;      // the loading scene hands over afte
 constexpr int kStartFrames = kFps / 2;      // Start: the dispenser and the level are built
 constexpr int kFirstPourFrames = 5 * kFps;  // the outlet's first 5 s
 constexpr int kPourFrames = 45 * kFps;      // level 1's cup is full well within this
+
+// SLBENCH_POUR_FRAMES shortens the pour (a window run renders every frame).
+int PourFrames() {
+  const char* frames = std::getenv("SLBENCH_POUR_FRAMES");
+  return frames ? std::max(1, std::atoi(frames)) : kPourFrames;
+}
 
 struct FrameRecord {
   long allocations;
@@ -111,15 +118,15 @@ void BM_GameSession(benchmark::State& state) {
                                       << "tap ui GamePanel/FrontDeskScene/StartBtn\n"
                                       << "frames " << kStartFrames << "\n"
                                       << "tap world Dispenser/Outlets/Fanta\n"
-                                      << "frames " << kPourFrames << "\n";
+                                      << "frames " << PourFrames() << "\n";
     platform::app::AppOptions options;
-    options.headless = true;
+    options.headless = std::getenv("SLBENCH_WINDOW") == nullptr;
     options.dataDir = dir / "data";
     options.assetsDir = SODALINE_ASSETS_DIR;
     options.script = dir / "script.txt";
     options.eventsFile = dir / "events.jsonl";
 
-    const size_t total = kReadyFrames + kStartFrames + kPourFrames + 16;
+    const size_t total = size_t(kReadyFrames + kStartFrames + PourFrames() + 16);
     Meter meter(total);
     if (const char* trace = std::getenv("SLBENCH_TRACE_FRAMES")) {
       long from = 0, to = 0;
