@@ -14,7 +14,7 @@ import subprocess
 import sys
 
 PROGRAMS = [
-    ("platform_bench", "Pour|Settled"),
+    ("platform_bench", "PourRaw|PourPlatform|Settled"),
     ("game_bench", "PourGame|GameSession"),
     ("platform_bench", "Frame|Display|Offscreen|Discs"),
 ]
