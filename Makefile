@@ -15,7 +15,7 @@ else
   CMAKE_FLAGS := -DCMAKE_BUILD_TYPE=$(BUILD)
 endif
 
-.PHONY: setup configure build play test bench web clean
+.PHONY: setup configure build play test bench bench-report web clean
 
 setup:
 	@bash scripts/setup.sh
@@ -39,6 +39,12 @@ bench: setup
 
 web:
 	@JOBS=$(JOBS) bash scripts/web.sh
+
+# The liquid's figures with their ratios, one run (bench/README.md).
+bench-report: setup
+	@cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DSODALINE_BENCH=ON >/dev/null
+	@cmake --build build-bench -j $(JOBS)
+	@python3 scripts/bench_report.py --build build-bench
 
 clean:
 	rm -rf build-release build-debug build-asan build-bench build-web

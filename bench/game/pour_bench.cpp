@@ -101,6 +101,17 @@ class GamePour final : public PourWorld {
     // objects instead of building each from its template.
     OrvoFramework::ObjectPoolManager::OrvoInstance()->AddPoolObjectNumberTo(WaterBall::kTemplatePath,
                                                                             l.total);
+    // Another radius than the template's: every pooled droplet's solid sphere and trigger are
+    // resized, the trigger in the template's proportion.
+    if (l.radius != kRadius) {
+      std::vector<WaterBall*> balls;
+      _engine.FindObjectsOfType(balls, true);
+      for (WaterBall* w : balls) {
+        if (auto* solid = dynamic_cast<SphereCollider*>(w->_collider.Get())) solid->SetRadius(l.radius);
+        if (auto* trigger = dynamic_cast<SphereCollider*>(w->_Trigger.Get()))
+          trigger->SetRadius(trigger->radius() * l.radius / kRadius);
+      }
+    }
     _cup->number = float(_cup->maxNumber);  // full: nothing is absorbed
     _outlet->Open();
   }
@@ -134,7 +145,7 @@ void BM_PourGame(benchmark::State& state) {
   // The raw pours put out what the outlet does: 3 particles every frame (side by side: solid
   // from the start, they cannot start inside one another as the outlet's ghosts do), so that at
   // each count the raw worlds are as far into the pour as the game's.
-  PourLayout layout = PourLayout::Make(kRadius);
+  PourLayout layout = PourLayout::Make(float(state.range(1)) / 100);
   layout.perEmission = WaterOutlet::kParticlesPerEmission;
   layout.emitEvery = 1;
   for (auto _ : state) {
@@ -147,6 +158,14 @@ void BM_PourGame(benchmark::State& state) {
   }
 }
 // close:0 pours on at the pool's cap (the game's outlet stays open); close:1 stops emitting at 1300.
-BENCHMARK(BM_PourGame)->ArgName("close")->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kSecond);
+// r: the particle radius in hundredths, 6 (the template's) or 10 (droplets resized, the layout
+// and the raw pours at 0.1).
+BENCHMARK(BM_PourGame)
+    ->ArgNames({"close", "r"})
+    ->Args({0, 6})
+    ->Args({1, 6})
+    ->Args({1, 10})
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
 
 }  // namespace

@@ -32,10 +32,10 @@ bool Inside(const PourBox& b, Vector3 p) {
 
 }  // namespace
 
-PourLayout PourLayout::Make(float radius) {
+PourLayout PourLayout::Make(float radius, float grow) {
   // Drawn for particles of 0.1 and scaled with the radius, so that the pile has the same
   // shape in particle diameters: 40 diameters wide, about 28 deep at 1300 particles.
-  const float s = radius / 0.1f;
+  const float s = radius / 0.1f * grow;
   PourLayout l;
   l.radius = radius;
   const float wall = 0.4f * s, inner = 8 * s, height = 8 * s;
@@ -93,6 +93,7 @@ struct Pour {
   PourRun run;
   PourReport report{};
   std::array<std::vector<double>, kCounts.size()> windows{};
+  std::array<int, kCounts.size()> windowEnds{};
   int poured = 0;
   int settled = -1;  // steps since every window was full
   long allocs = 0, allocSteps = 0;
@@ -121,7 +122,10 @@ void StepOnce(Pour& p, const PourLayout& layout, int step, std::vector<Vector3>&
 
   bool windowsDone = true;
   for (size_t i = 0; i < kCounts.size(); ++i) {
-    if (count >= kCounts[i] && p.windows[i].size() < size_t(p.run.window)) p.windows[i].push_back(ms);
+    if (count >= kCounts[i] && p.windows[i].size() < size_t(p.run.window)) {
+      p.windows[i].push_back(ms);
+      p.windowEnds[i] = world.Count();
+    }
     windowsDone = windowsDone && p.windows[i].size() == size_t(p.run.window);
   }
   if (step % kCheckEvery == 0) {
@@ -135,7 +139,7 @@ void StepOnce(Pour& p, const PourLayout& layout, int step, std::vector<Vector3>&
 void Finish(Pour& p, const PourLayout& layout, std::vector<Vector3>& centres) {
   PourReport& r = p.report;
   for (size_t i = 0; i < kCounts.size(); ++i)
-    r.at[i] = {kCounts[i], int(p.windows[i].size()), Percentile(p.windows[i], 0.5),
+    r.at[i] = {kCounts[i], p.windowEnds[i], int(p.windows[i].size()), Percentile(p.windows[i], 0.5),
                Percentile(p.windows[i], 0.99)};
   r.allocsPerStep = p.allocSteps ? double(p.allocs) / double(p.allocSteps) : 0;
   p.world->Centres(centres);
@@ -180,14 +184,75 @@ PourReport RunPour(PourWorld& world, const PourLayout& layout, const PourRun& ru
 }
 
 void Report(benchmark::State& state, const PourReport& r, const std::string& prefix) {
+  // A window is named for the counts it spans: pour_200_500 is 100 steps that begin at 200
+  // particles out and end at 500, because the pour goes on. The last one begins as the pour
+  // ends: pour_1300_1300 has all of them out and moving.
   for (const StepStats& s : r.at) {
-    const std::string n = prefix + std::to_string(s.particles);
+    const std::string n =
+        prefix + "pour_" + std::to_string(s.particles) + "_" + std::to_string(s.endParticles);
     state.counters[n + "_med_ms"] = s.medianMs;
     state.counters[n + "_p99_ms"] = s.p99Ms;
   }
   state.counters[prefix + "allocs/step"] = r.allocsPerStep;
   state.counters[prefix + "nn/diam"] = r.neighbourRatio;
   state.counters[prefix + "through"] = r.through;
+  state.counters[prefix + "through_end"] = r.throughAtEnd;
+}
+
+int SettledTotal(const PourLayout& layout, const SettledRun& run) {
+  return run.n + (run.window + layout.emitEvery - 1) / layout.emitEvery * layout.perEmission;
+}
+
+std::vector<SettledReport> RunSettled(std::span<PourWorld* const> worlds, const PourLayout& layout,
+                                      const SettledRun& run) {
+  using Clock = std::chrono::steady_clock;
+  // The fill: rows across the inside of the box, just below its top, falling at the pour's speed.
+  const float spacing = 2.2f * layout.radius;
+  const int perRow = std::max(1, int((layout.innerRight - layout.innerLeft - 2 * spacing) / spacing));
+  const float y = layout.wallTop - 2 * spacing;
+  std::vector<std::vector<double>> times(worlds.size());
+  for (auto& t : times) t.reserve(size_t(run.window));
+  for (int poured = 0, step = 0; poured < run.n; ++step) {
+    const bool row = step % run.fillEvery == 0;
+    const int k = row ? std::min(perRow, run.n - poured) : 0;
+    for (PourWorld* w : worlds) {
+      for (int i = 0; i < k; ++i)
+        w->Pour({layout.innerLeft + spacing * float(i + 1), y}, layout.pourVelocity);
+      w->Step();
+    }
+    poured += k;
+  }
+  for (int step = 0; step < run.settle; ++step)
+    for (PourWorld* w : worlds) w->Step();
+  for (int step = 0; step < run.window; ++step)
+    for (size_t k = 0; k < worlds.size(); ++k) {
+      PourWorld& w = *worlds[(k + size_t(step)) % worlds.size()];
+      const auto t0 = Clock::now();
+      if (step % layout.emitEvery == 0)
+        for (int i = 0; i < layout.perEmission; ++i) w.Pour(layout.EmitPoint(i), layout.pourVelocity);
+      w.Step();
+      times[(k + size_t(step)) % worlds.size()].push_back(
+          std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+    }
+  std::vector<SettledReport> reports;
+  std::vector<Vector3> centres;
+  for (size_t k = 0; k < worlds.size(); ++k) {
+    SettledReport r;
+    r.particles = run.n;
+    r.stream = {run.n, worlds[k]->Count(), run.window, Percentile(times[k], 0.5), Percentile(times[k], 0.99)};
+    worlds[k]->Centres(centres);
+    r.neighbourRatio = NeighbourRatio(centres, layout.radius);
+    r.throughAtEnd = ThroughWalls(centres, layout);
+    reports.push_back(r);
+  }
+  return reports;
+}
+
+void Report(benchmark::State& state, const SettledReport& r, const std::string& prefix) {
+  const std::string n = prefix + "settled_" + std::to_string(r.particles);
+  state.counters[n + "_med_ms"] = r.stream.medianMs;
+  state.counters[n + "_p99_ms"] = r.stream.p99Ms;
+  state.counters[prefix + "nn/diam"] = r.neighbourRatio;
   state.counters[prefix + "through_end"] = r.throughAtEnd;
 }
 

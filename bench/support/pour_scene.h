@@ -58,8 +58,9 @@ struct PourLayout {
   std::vector<PourBox> walls;  // floor and sides: a closed box open at the top
   PourBox line;                // the drawn guide line across the stream
 
-  // The layout for particles of `radius`.
-  static PourLayout Make(float radius);
+  // The layout for particles of `radius`; `grow` widens and deepens the box (and moves the
+  // line and the outlet with it) for piles larger than 1300: 2 holds four times as many.
+  static PourLayout Make(float radius, float grow = 1);
   // Where the `k`-th particle of an emission starts.
   Vector2 EmitPoint(int k) const;
   // Inner floor height, inner x range, wall top: what counts as inside the box.
@@ -80,7 +81,8 @@ class PourWorld {
 };
 
 struct StepStats {
-  int particles = 0;  // the count at which the window starts
+  int particles = 0;     // the count at which the window starts
+  int endParticles = 0;  // ... and at which it ends (particles keep coming while it runs)
   int steps = 0;
   double medianMs = 0, p99Ms = 0;
 };
@@ -119,7 +121,31 @@ double NeighbourRatio(const std::vector<Vector3>& centres, float radius);
 // than its top: all of those got through a solid.
 int ThroughWalls(const std::vector<Vector3>& centres, const PourLayout& layout);
 
+// A pile of `n` settled, then a stream onto it: rows of particles across the box until `n` are
+// out (every `fillEvery` steps, untimed), `settle` steps of rest (untimed), then `window` timed
+// steps while the layout's outlet pours (perEmission every emitEvery). The world needs room for
+// n plus what the window pours.
+struct SettledReport {
+  int particles = 0;
+  StepStats stream;           // the timed window
+  double neighbourRatio = 0;  // of the pile at the end
+  int throughAtEnd = 0;
+};
+struct SettledRun {
+  int n = 1300;
+  int settle = 250;
+  int window = 100;
+  int fillEvery = 4;
+};
+// The particles a settled run puts out in all.
+int SettledTotal(const PourLayout& layout, const SettledRun& run);
+// Several worlds in lockstep, as RunPours.
+std::vector<SettledReport> RunSettled(std::span<PourWorld* const> worlds, const PourLayout& layout,
+                                      const SettledRun& run);
+
 // Writes a report as benchmark counters, prefixed by `prefix`.
 void Report(benchmark::State& state, const PourReport& r, const std::string& prefix = "");
+// settled_<n>_med_ms, settled_<n>_p99_ms, nn/diam and through_end of a settled run.
+void Report(benchmark::State& state, const SettledReport& r, const std::string& prefix = "");
 
 }  // namespace slbench

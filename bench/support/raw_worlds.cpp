@@ -4,8 +4,10 @@
 #include <box2d/box2d.h>
 #include <btBulletDynamicsCommon.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace slbench {
@@ -188,6 +190,125 @@ void RawBox2DPour::Centres(std::vector<Vector3>& out) const {
 
 int RawBox2DPour::Count() const { return _impl->out; }
 
+// ---- bare grid ---------------------------------------------------------------------------------
+
+struct GridPour::Impl {
+  const PourLayout layout;
+  const int iterations;
+  const float radius, diameter;
+  float x0, y0;       // the grid's lower left corner
+  int columns, rows;  // cells of one diameter; particles beyond the grid go to its edge cells
+  std::vector<Vector2> p, previous, v;
+  std::vector<int> cellStart, order;  // counting sort of the particles by cell
+
+  Impl(const PourLayout& l, int iterations_)
+      : layout(l), iterations(iterations_), radius(l.radius), diameter(2 * l.radius) {
+    x0 = l.innerLeft - 4 * diameter;
+    y0 = l.floorTop - 4 * diameter;
+    columns = int((l.innerRight - l.innerLeft) / diameter) + 9;
+    rows = int((l.outlet.y + 4 * diameter - y0) / diameter) + 1;
+    p.reserve(size_t(l.total));
+    previous.reserve(size_t(l.total));
+    v.reserve(size_t(l.total));
+    order.resize(size_t(l.total));
+    cellStart.resize(size_t(columns * rows) + 1);
+  }
+  int Cell(Vector2 q) const {
+    const int cx = std::clamp(int((q.x - x0) / diameter), 0, columns - 1);
+    const int cy = std::clamp(int((q.y - y0) / diameter), 0, rows - 1);
+    return cy * columns + cx;
+  }
+  void Sort() {
+    std::fill(cellStart.begin(), cellStart.end(), 0);
+    for (const Vector2& q : p) ++cellStart[size_t(Cell(q)) + 1];
+    for (size_t c = 1; c < cellStart.size(); ++c) cellStart[c] += cellStart[c - 1];
+    std::vector<int>& fill = scratch;
+    fill.assign(cellStart.begin(), cellStart.end() - 1);
+    for (size_t i = 0; i < p.size(); ++i) order[size_t(fill[size_t(Cell(p[i]))]++)] = int(i);
+  }
+  // Pushes `q` out of the box `b` (the short way out), when inside it by less than its size.
+  static void OutOfBox(const PourBox& b, float r, Vector2& q) {
+    const float a = b.angle * kDeg, c = std::cos(a), s = std::sin(a);
+    const float dx = q.x - b.centre.x, dy = q.y - b.centre.y;
+    const float lx = dx * c + dy * s, ly = -dx * s + dy * c;  // in the box's frame
+    const float hx = b.size.x / 2 + r, hy = b.size.y / 2 + r;
+    const float px = hx - std::fabs(lx), py = hy - std::fabs(ly);
+    if (px <= 0 || py <= 0) return;
+    float mx = 0, my = 0;
+    if (px < py)
+      mx = lx < 0 ? -px : px;
+    else
+      my = ly < 0 ? -py : py;
+    q.x += mx * c - my * s;
+    q.y += mx * s + my * c;
+  }
+  void Solve() {
+    for (int it = 0; it < iterations; ++it) {
+      Sort();
+      for (int cy = 0; cy < rows; ++cy)
+        for (int cx = 0; cx < columns; ++cx) {
+          const int c = cy * columns + cx;
+          for (int a = cellStart[size_t(c)]; a < cellStart[size_t(c) + 1]; ++a) {
+            const int i = order[size_t(a)];
+            // This cell and the four after it (right, and the row above): each pair once.
+            for (const auto& [ox, oy] : {std::pair{0, 0}, {1, 0}, {-1, 1}, {0, 1}, {1, 1}}) {
+              const int nx = cx + ox, ny = cy + oy;
+              if (nx < 0 || nx >= columns || ny >= rows) continue;
+              const int n = ny * columns + nx;
+              for (int b = n == c ? a + 1 : cellStart[size_t(n)]; b < cellStart[size_t(n) + 1]; ++b) {
+                const int j = order[size_t(b)];
+                const float dx = p[size_t(j)].x - p[size_t(i)].x, dy = p[size_t(j)].y - p[size_t(i)].y;
+                const float d2 = dx * dx + dy * dy;
+                if (d2 >= diameter * diameter || d2 <= 1e-12f) continue;
+                const float d = std::sqrt(d2), push = (diameter - d) / (2 * d);
+                p[size_t(i)].x -= dx * push, p[size_t(i)].y -= dy * push;
+                p[size_t(j)].x += dx * push, p[size_t(j)].y += dy * push;
+              }
+            }
+          }
+        }
+      for (Vector2& q : p) {
+        for (const PourBox& b : layout.walls) OutOfBox(b, radius, q);
+        OutOfBox(layout.line, radius, q);
+      }
+    }
+  }
+  std::vector<int> scratch;
+};
+
+GridPour::GridPour(const PourLayout& layout, int iterations)
+    : _impl(std::make_unique<Impl>(layout, iterations)) {
+  _impl->scratch.reserve(_impl->cellStart.size());
+}
+GridPour::~GridPour() = default;
+
+void GridPour::Pour(Vector2 p, Vector2 v) {
+  if (int(_impl->p.size()) >= _impl->layout.total) return;
+  _impl->p.push_back(p);
+  _impl->previous.push_back(p);
+  _impl->v.push_back(v);
+}
+
+void GridPour::Step() {
+  Impl& m = *_impl;
+  const float damping = std::exp(-m.layout.drag * kStep);
+  for (size_t i = 0; i < m.p.size(); ++i) {
+    m.v[i].y += kGravity * kStep;
+    m.v[i] = m.v[i] * damping;
+    m.previous[i] = m.p[i];
+    m.p[i] = m.p[i] + m.v[i] * kStep;
+  }
+  m.Solve();
+  for (size_t i = 0; i < m.p.size(); ++i) m.v[i] = (m.p[i] - m.previous[i]) * (1 / kStep);
+}
+
+void GridPour::Centres(std::vector<Vector3>& out) const {
+  out.clear();
+  for (const Vector2& q : _impl->p) out.push_back({q.x, q.y, 0});
+}
+
+int GridPour::Count() const { return int(_impl->p.size()); }
+
 ComparedPours RunCompared(PourWorld& subject, const PourRun& run, const PourLayout& layout) {
   RawBulletPour bullet(layout, {});
   RawBox2DPour box2d(layout);
@@ -201,7 +322,7 @@ void Ratios(benchmark::State& state, const ComparedPours& r) {
     const double mean = r.subject.totalMs / r.subject.steps, rawMean = raw.totalMs / raw.steps;
     state.counters["x_" + name] = mean / rawMean;
     for (size_t i = 0; i < r.subject.at.size(); ++i)
-      state.counters["x_" + name + "_" + std::to_string(r.subject.at[i].particles)] =
+      state.counters["x_" + name + "_pour_" + std::to_string(r.subject.at[i].particles)] =
           r.subject.at[i].medianMs / raw.at[i].medianMs;
   };
   ratios(r.bullet, "bullet");

@@ -51,6 +51,24 @@ class RawBox2DPour final : public PourWorld {
   std::unique_ptr<Impl> _impl;
 };
 
+// The floor of what a particle step can cost: circles of the layout's radius in a uniform grid
+// (cells of one diameter), gravity and drag, and overlaps pushed apart in `iterations` passes of
+// position corrections, the walls and the line as boxes they are pushed out of; no friction,
+// no rotation, no sleeping, no contact callbacks.
+class GridPour final : public PourWorld {
+ public:
+  explicit GridPour(const PourLayout& layout, int iterations = 4);
+  ~GridPour() override;
+  void Pour(Vector2 p, Vector2 v) override;
+  void Step() override;
+  void Centres(std::vector<Vector3>& out) const override;
+  int Count() const override;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> _impl;
+};
+
 // `subject` poured in lockstep with the same layout in raw Bullet (the platform's solver
 // settings) and in raw Box2D: what a benchmark compares its own pour with.
 struct ComparedPours {

@@ -21,6 +21,7 @@
 #include "platform/scene/engine.h"
 #include "platform/store/store.h"
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <string_view>
@@ -64,7 +65,20 @@ class AudioManager : public MonoSingleton<T> {
       if (player.CurrentState() != AudioPlayer::State::Wait) names.push_back(player.CurrentAudioName());
     return names;
   }
-  bool IsPlaying() const { return !GetCurrentAudioNames().empty(); }
+  bool IsPlaying() const {
+    return std::any_of(_audioPlayerList.begin(), _audioPlayerList.end(),
+                       [](const AudioPlayer& p) { return p.CurrentState() != AudioPlayer::State::Wait; });
+  }
+  // Whether a player that is not waiting holds the clip named like `audioPathOrName` (the
+  // question of GetCurrentAudioNames, without making the list).
+  bool IsSounding(std::string_view audioPathOrName) const {
+    const std::string_view name = platform::FileStem(audioPathOrName);
+    return std::any_of(_audioPlayerList.begin(), _audioPlayerList.end(), [&](const AudioPlayer& p) {
+      const platform::AudioClip* clip =
+          p.CurrentState() != AudioPlayer::State::Wait ? p.CurrentClip() : nullptr;
+      return clip && clip->name() == name;
+    });
+  }
 
   // Ends the playbacks without their completion actions.
   void Stop(std::string_view audioPathOrName) {

@@ -14,6 +14,8 @@ AudioPlayer::AudioPlayer(platform::AudioSource& audioSource) : _audioSource(audi
 
 float AudioPlayer::PlayedTime() const { return Source().time(); }
 
+const platform::AudioClip* AudioPlayer::CurrentClip() const { return Source().clip(); }
+
 std::string AudioPlayer::CurrentAudioName() const {
   const platform::AudioClip* clip = Source().clip();
   return clip ? clip->name() : std::string();
@@ -93,9 +95,11 @@ void AudioPlayer::FadeStep(float deltaTime) {
 void AudioPlayer::LogAudio(const char* call) const {
   if (_channel.empty()) return;
   const platform::AudioSource& source = Source();
-  platform::EmitEvent(
-      "audio",
-      {{"call", call}, {"channel", _channel}, {"clip", CurrentAudioName()}, {"loop", source.loop()}});
+  const platform::AudioClip* clip = source.clip();
+  platform::EmitFields("audio", {{"call", call},
+                                 {"channel", _channel},
+                                 {"clip", clip ? std::string_view(clip->name()) : std::string_view()},
+                                 {"loop", source.loop()}});
 }
 
 void AudioPlayer::Finish(bool cut) {

@@ -44,6 +44,8 @@ class AudioPlayer {
   float PlayedTime() const;
   // The name of the source's clip, "" when it has none.
   std::string CurrentAudioName() const;
+  // The clip the player holds (null when none); its name is CurrentAudioName.
+  const platform::AudioClip* CurrentClip() const;
   State CurrentState() const { return _currentState; }
   // Base volume x volume rate (without the fade factor).
   float CurrentVolume() const { return _baseVolume * _volumeRate; }

@@ -14,11 +14,8 @@ void EventManager::AddRegistrations(std::type_index type, std::unique_ptr<IRegis
 }
 
 void EventManager::OnSend(std::string_view eventName) {
-  // Built only when someone records the run's events; a send nobody records allocates nothing.
-  if (platform::EventSink().Empty()) return;
-  nlohmann::json fields = nlohmann::json::object();
-  fields["name"] = eventName;
-  platform::EmitEvent("event", std::move(fields));
+  // Plain fields: a recorded send builds no JSON unless a subscriber asks for it.
+  platform::EmitFields("event", {{"name", eventName}});
 }
 
 }  // namespace OrvoFramework

@@ -157,6 +157,11 @@ void ObjectPoolManager::AddPoolObjectNumberTo(std::string_view path, int targetQ
   GetObjectPoolFromPath(path).AddPoolObjectNumberTo(targetQuantity);
 }
 
+void ObjectPoolManager::FillPool(std::string_view path) {
+  ObjectPool& pool = GetObjectPoolFromPath(path);
+  pool.AddPoolObjectNumberTo(pool.maxQuantity - pool.GetSpawningCount());
+}
+
 ObjectPoolLabel ObjectPoolManager::GetLabelFromObject(platform::Template& objectTemplate) {
   return GetObjectPoolFromSceneObject(objectTemplate).objectPoolLabel();
 }

@@ -42,6 +42,9 @@ class ObjectPoolManager final : public MonoSingleton<ObjectPoolManager> {
   void DestroyPool(std::string_view path, bool isDestroyUsing);
   void AddPoolObjectNumber(std::string_view path, int quantity);
   void AddPoolObjectNumberTo(std::string_view path, int targetQuantity);
+  // Builds idle objects until the pool holds its cap, in use and idle together: what a scene
+  // loads ahead so that its later spawns build nothing.
+  void FillPool(std::string_view path);
 
   // The label of the template's pool (created when missing).
   ObjectPoolLabel GetLabelFromObject(platform::Template& objectTemplate);

@@ -19,6 +19,8 @@ class LoadingPanel final : public platform::Component {
  public:
   static constexpr float kLoadingSeconds = 1.5f;
   static constexpr int kGameSceneIndex = 1;
+  // Images of the game scene taken each frame once decoded (PreloadSceneAssets).
+  static constexpr int kImagesPerFrame = 4;
 
   platform::Ref<platform::Text> loadingProgressText;  // set in the scene; not written
   platform::Ref<platform::Image> loadingProgressBar;  // set in the scene; its fill amount 0..1
@@ -28,7 +30,8 @@ class LoadingPanel final : public platform::Component {
 
  private:
   bool _isSceneLoading = false;
-  float _timer = 0;  // seconds spent in the loading scene
+  bool _decodingAhead = false;  // the game scene's images are being decoded on worker threads
+  float _timer = 0;             // seconds spent in the loading scene
 };
 
 }  // namespace OrvoFramework

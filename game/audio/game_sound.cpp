@@ -5,6 +5,7 @@
 #include "framework/audio/bgm_manager.h"
 #include "framework/audio/bgm_switcher.h"
 #include "framework/audio/se_manager.h"
+#include "framework/res/res_manager.h"
 #include "game/dispenser/water_outlet.h"
 #include "game/frontdesk/game_scenes_manager.h"
 #include "platform/audio/audio_clip.h"
@@ -22,21 +23,13 @@ using OrvoFramework::BGMPath;
 using OrvoFramework::SEManager;
 using OrvoFramework::SEPath;
 
-namespace {
-
-bool Sounding(const std::vector<std::string>& names, std::string_view path) {
-  return std::find(names.begin(), names.end(), platform::FileNameWithoutExtension(path)) != names.end();
-}
-
 // Looked up without the singletons' accessors, which would make a manager of their own when the
 // station that holds it is not active.
-bool AnyOutletOpen(platform::Engine& engine) {
-  std::vector<WaterOutlet*> outlets;
-  engine.FindObjectsOfType(outlets);
-  return std::any_of(outlets.begin(), outlets.end(), [](const WaterOutlet* o) { return o->opening; });
+bool GameSound::AnyOutletOpen() {
+  _outlets.clear();
+  sceneObject().engine().FindObjectsOfType(_outlets);
+  return std::any_of(_outlets.begin(), _outlets.end(), [](const WaterOutlet* o) { return o->opening; });
 }
-
-}  // namespace
 
 void StreamSEManager::Init() {
   AudioManager::Init();
@@ -51,6 +44,14 @@ void GameSound::Effect(std::string_view path, float volumeRate, float pitch) {
 void GameSound::Drop(int n) {
   static constexpr float kPitches[] = {1.0f, 0.92f, 1.06f, 0.96f, 1.1f};
   Effect(SEPath::DROP, kDropVolume, kPitches[n % 5]);
+}
+
+void GameSound::LoadDispenserClips() {
+  OrvoFramework::ResManager* res = OrvoFramework::ResManager::OrvoInstance();
+  if (!res) return;
+  for (std::string_view path : {SEPath::OUTLET_OPEN, SEPath::OUTLET_CLOSE, SEPath::POUR, SEPath::DROP,
+                                SEPath::LINE_DRAWN, SEPath::LINE_REFUSED, SEPath::DONE})
+    res->Load<platform::AudioClip>(path);
 }
 
 void GameSound::OnCreate() {
@@ -77,7 +78,7 @@ void GameSound::KeepMusic() {
   if (!bgm || !scenes) return;
   const std::string_view wanted =
       scenes->currentGameScene == GameScenes::FrontDeskScene ? BGMPath::FRONTDESK : BGMPath::DISPENSER;
-  if (Sounding(bgm->GetCurrentAudioNames(), wanted)) return;
+  if (bgm->IsSounding(wanted)) return;
   // Fades run on the game clock: while it stands still the loop starts at once instead.
   if (bgm->IsPlaying() && platform::Time::timeScale() > 0)
     OrvoFramework::BGMSwitcher::CrossFade(wanted, kMusicFadeSeconds, kMusicVolume);
@@ -88,9 +89,8 @@ void GameSound::KeepMusic() {
 void GameSound::KeepPour() {
   StreamSEManager* streams = StreamSEManager::OrvoInstance();
   if (!streams) return;
-  const bool wanted =
-      SEManager::IsOn() && platform::Time::timeScale() > 0 && AnyOutletOpen(sceneObject().engine());
-  const bool sounding = Sounding(streams->GetCurrentAudioNames(), SEPath::POUR);
+  const bool wanted = SEManager::IsOn() && platform::Time::timeScale() > 0 && AnyOutletOpen();
+  const bool sounding = streams->IsSounding(SEPath::POUR);
   if (wanted && !sounding)
     streams->Play(SEPath::POUR, kPourVolume, /*isLoop=*/true);
   else if (!wanted && sounding)

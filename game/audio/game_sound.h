@@ -18,6 +18,9 @@
 #include "framework/core/mono_singleton.h"
 
 #include <string_view>
+#include <vector>
+
+class WaterOutlet;
 
 namespace platform {
 class Button;
@@ -58,6 +61,9 @@ class GameSound final : public OrvoFramework::MonoSingleton<GameSound> {
   // The landing drop of the `n`-th absorbed particle: its pitch steps through five values so
   // that a run of drops patters instead of ticking.
   static void Drop(int n);
+  // Loads the clips of the dispenser's effects ahead (a level load), so that the first pour
+  // does not read them from disk in its frames.
+  static void LoadDispenserClips();
 
   void OnCreate() override;
   void OnDestroy() override;
@@ -67,4 +73,7 @@ class GameSound final : public OrvoFramework::MonoSingleton<GameSound> {
   void OnAnyClick(platform::Button& button);
   void KeepMusic();
   void KeepPour();
+  bool AnyOutletOpen();
+
+  std::vector<WaterOutlet*> _outlets;  // kept from frame to frame: the look-up allocates nothing
 };

@@ -74,15 +74,16 @@ Vector2 ToScreen(platform::Camera& camera, platform::Vector3 world) {
   return {s.x, s.y};
 }
 
-// The name on the outlet's label, on one line ("Coca Cola"), or the kind's own name.
-std::string OutletName(WaterOutlet& outlet) {
+// Appends the name on the outlet's label, on one line ("Coca Cola"), or the kind's own name.
+void AppendOutletName(std::string& out, WaterOutlet& outlet) {
   if (platform::Transform* label = outlet.transform().Find("Label"))
     if (auto* mesh = label->sceneObject().GetComponent<platform::TextMesh>(); mesh && !mesh->text.empty()) {
-      std::string name = mesh->text;
-      std::replace(name.begin(), name.end(), '\n', ' ');
-      return name;
+      const size_t from = out.size();
+      out += mesh->text;
+      std::replace(out.begin() + static_cast<std::ptrdiff_t>(from), out.end(), '\n', ' ');
+      return;
     }
-  return std::string(DrinkNameText(outlet.drinkName));
+  out += DrinkNameText(outlet.drinkName);
 }
 
 // The tip card's centre x that keeps it inside the panel, at its left edge.
@@ -195,11 +196,12 @@ void GameTutorial::OnPourFrame() {
       game->showNeedDrinkNumberItemList.empty() || !game->showNeedDrinkNumberItemList.front())
     return HideShown();
   const DrinkName kind = game->showNeedDrinkNumberItemList.front()->drinkName;
-  std::vector<WaterOutlet*> outlets;
-  engine.FindObjectsOfType(outlets);
+  // The list and the tip are kept from frame to frame: a frame of this step allocates nothing.
+  _outlets.clear();
+  engine.FindObjectsOfType(_outlets);
   const auto it =
-      std::find_if(outlets.begin(), outlets.end(), [&](WaterOutlet* o) { return o->drinkName == kind; });
-  if (it == outlets.end()) return HideShown();
+      std::find_if(_outlets.begin(), _outlets.end(), [&](WaterOutlet* o) { return o->drinkName == kind; });
+  if (it == _outlets.end()) return HideShown();
   WaterOutlet& outlet = **it;
   if (outlet.opening) return Complete(TutorialName::Stage1);
 
@@ -207,9 +209,11 @@ void GameTutorial::OnPourFrame() {
   if (!panel) return;
   platform::Transform* knob = outlet.transform().Find(kKnobPath);
   const Vector2 at = ToScreen(*camera, (knob ? *knob : outlet.transform()).position());
-  std::string tip = "Tap " + OutletName(outlet) + " to pour it into the cup.";
-  if (game->isNeedIce) tip += " They want ice: tap Ice too.";
-  panel->PointAt(at, kKnobHalo, false, tip, {TipLeft(*panel), panel->ToLocal(at).y - kTipBelowKnob});
+  _tip.assign("Tap ");
+  AppendOutletName(_tip, outlet);
+  _tip += " to pour it into the cup.";
+  if (game->isNeedIce) _tip += " They want ice: tap Ice too.";
+  panel->PointAt(at, kKnobHalo, false, _tip, {TipLeft(*panel), panel->ToLocal(at).y - kTipBelowKnob});
 }
 
 void GameTutorial::OnServeFrame() {

@@ -25,6 +25,8 @@
 #include "platform/scene/component.h"
 
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace OrvoFramework {
 class EnterDeverageDispenserEvent;
@@ -32,6 +34,7 @@ class EnterFrontDeskEvent;
 }  // namespace OrvoFramework
 class GamePanel;
 class TutorialPanel;
+class WaterOutlet;
 
 class GameTutorial final : public platform::Component {
   SL_COMPONENT(GameTutorial)
@@ -80,4 +83,6 @@ class GameTutorial final : public platform::Component {
 
   std::optional<TutorialName> _shown;
   platform::Ref<TutorialPanel> _panel;
+  std::vector<WaterOutlet*> _outlets;  // OnPourFrame's look-up and tip, kept between frames
+  std::string _tip;
 };

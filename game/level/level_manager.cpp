@@ -1,6 +1,9 @@
 #include "game/level/level_manager.h"
 
+#include "framework/pool/object_pool_manager.h"
 #include "framework/res/res_manager.h"
+#include "game/audio/game_sound.h"
+#include "game/dispenser/water_ball.h"
 #include "game/level/level_behaviour.h"
 #include "platform/log/log.h"
 #include "platform/scene/engine.h"
@@ -83,6 +86,10 @@ void LevelManager::ShowLevel(int number) {
   }
   currentLevel = behaviour;
   behaviour->playTime = 0;
+  // The particles of the pours are built with the level, not one by one in its first pour.
+  if (auto* pools = OrvoFramework::ObjectPoolManager::OrvoInstance())
+    pools->FillPool(WaterBall::kTemplatePath);
+  GameSound::LoadDispenserClips();
 }
 
 LevelManager* LevelManager::LevelCompleted() {

@@ -52,6 +52,7 @@ bool SeeThroughCard::SomethingBehind(const platform::Camera& camera) const {
     if (box.Contains(camera.ScreenToWorldPoint({p.x, p.y, depth}))) return true;
   }
   _found.clear();
+  _found.reserve(engine.components().size());  // grows with the scene, not with each frame's share
   engine.FindObjectsOfType<platform::Component>(_found);
   for (platform::Component* c : _found) {
     if (dynamic_cast<WaterBall*>(c) || dynamic_cast<Ice*>(c)) {

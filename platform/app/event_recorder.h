@@ -4,17 +4,21 @@
 //   {"t": game seconds, "frame": N, "type": ..., ...fields}
 // flushed line by line, so that a reader sees every line even after the process was killed.
 // It also remembers the events since the last `Consume` match, for the `until` command.
+// Once it has seen an event of each kind, recording one allocates nothing: the line is written
+// into a buffer kept from line to line, and the remembered events are a ring of fixed size.
 
 #include "platform/core/delegate.h"
+#include "platform/log/event_log.h"
 #include "platform/log/log.h"
 
 #include <nlohmann/json.hpp>
 
 #include <cstdio>
-#include <deque>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 struct FrameClock;
@@ -47,17 +51,21 @@ class EventRecorder {
   struct Seen {
     std::string type, name;
   };
-  void OnEvent(std::string_view type, const nlohmann::json& fields) { Record(type, fields); }
+  class LineWriter;
+  void OnEvent(std::string_view type, const EventFields& fields) { Record(type, fields); }
   void OnLog(LogLevel level, std::string_view text);
-  void Record(std::string_view type, const nlohmann::json& fields);
+  void Record(std::string_view type, const EventFields& fields);
+  void Remember(std::string_view type, const EventFields& fields);
   void Stamp();
 
   std::FILE* _file = nullptr;
   const FrameClock* _clock = nullptr;
   double _time = 0;
   int64_t _frame = 0;
-  bool _writing = false;  // a failing write logs, which must not write again
-  std::deque<Seen> _seen;
+  bool _writing = false;    // a failing write logs, which must not write again
+  std::vector<Seen> _seen;  // a ring of kMaxRemembered: _seenCount from _seenFirst on
+  size_t _seenFirst = 0, _seenCount = 0;
+  std::unique_ptr<LineWriter> _writer;
 };
 
 // True when `file` reads as an event log: its first 64 KiB hold at least one whole line, and every

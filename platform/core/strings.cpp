@@ -8,12 +8,14 @@ std::string_view Trim(std::string_view text) {
   return text;
 }
 
-std::string FileNameWithoutExtension(std::string_view path) {
+std::string_view FileStem(std::string_view path) {
   if (const size_t slash = path.find_last_of('/'); slash != std::string_view::npos)
     path.remove_prefix(slash + 1);
   if (const size_t dot = path.find_last_of('.'); dot != std::string_view::npos && dot > 0)
     path = path.substr(0, dot);
-  return std::string(path);
+  return path;
 }
+
+std::string FileNameWithoutExtension(std::string_view path) { return std::string(FileStem(path)); }
 
 }  // namespace platform

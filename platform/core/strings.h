@@ -16,5 +16,7 @@ std::string_view Trim(std::string_view text);
 // The last '/' segment of a path without its extension: "SE/Jingle/jingle10.wav" -> "jingle10",
 // "a.b.c" -> "a.b"; a leading dot is part of the name (".hidden" stays).
 std::string FileNameWithoutExtension(std::string_view path);
+// The same name as a view into `path`.
+std::string_view FileStem(std::string_view path);
 
 }  // namespace platform

@@ -9,12 +9,21 @@
 
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
+#include <deque>
+#include <map>
+#include <mutex>
 #include <string>
+#include <thread>
+#include <utility>
+#include <vector>
 
 namespace platform {
 namespace {
 
 float g_svgRasterPixelsPerUnit = 200;
+
+constexpr size_t kDecodeThreads = 2;
 
 bool IsSvg(const std::filesystem::path& file) {
   std::string ext = file.extension().string();
@@ -50,9 +59,115 @@ SDL_Surface* ReadSvg(const std::filesystem::path& file, float scale, std::string
   return natural;
 }
 
+float ScaleFor(const std::filesystem::path& file) {
+  return IsSvg(file) ? g_svgRasterPixelsPerUnit / Sprite::kSvgPixelsPerUnit : 1;
+}
+
+// Images rasterised ahead on worker threads, by file and scale, until a load takes them. A
+// worker logs nothing: a file it cannot read leaves no result, and the load that comes for it
+// reads it again and says why.
+class AheadDecoder {
+ public:
+  static AheadDecoder& Get() {
+    static AheadDecoder decoder;
+    return decoder;
+  }
+  ~AheadDecoder() {
+    {
+      std::lock_guard lock(_mutex);
+      _stop = true;
+    }
+    _wake.notify_all();
+    for (std::thread& t : _threads) t.join();
+    for (auto& [key, job] : _jobs)
+      if (job.surface) SDL_FreeSurface(job.surface);
+  }
+
+  void Start(const std::filesystem::path& file, float scale) {
+    std::lock_guard lock(_mutex);
+    Key key{file.string(), scale};
+    if (_jobs.count(key)) return;
+    _jobs.emplace(key, Job{});
+    _queue.push_back(std::move(key));
+    if (_threads.size() < kDecodeThreads) _threads.emplace_back([this] { Work(); });
+    _wake.notify_one();
+  }
+  bool Ready(const std::filesystem::path& file, float scale) {
+    std::lock_guard lock(_mutex);
+    auto it = _jobs.find({file.string(), scale});
+    return it != _jobs.end() && it->second.done;
+  }
+  // The result for the file, or null: none was started, it failed, or it had not begun (then it
+  // is called off and the caller decodes the file itself).
+  SDL_Surface* Take(const std::filesystem::path& file, float scale) {
+    std::unique_lock lock(_mutex);
+    if (_jobs.empty()) return nullptr;
+    const Key key{file.string(), scale};
+    auto it = _jobs.find(key);
+    if (it == _jobs.end()) return nullptr;
+    if (!it->second.started) {
+      std::erase(_queue, key);
+      _jobs.erase(it);
+      return nullptr;
+    }
+    _done.wait(lock, [&] { return it->second.done; });
+    SDL_Surface* surface = it->second.surface;
+    _jobs.erase(it);
+    return surface;
+  }
+
+ private:
+  using Key = std::pair<std::string, float>;
+  struct Job {
+    bool started = false, done = false;
+    SDL_Surface* surface = nullptr;
+  };
+
+  void Work() {
+    std::unique_lock lock(_mutex);
+    while (true) {
+      _wake.wait(lock, [&] { return _stop || !_queue.empty(); });
+      if (_stop) return;
+      const Key key = std::move(_queue.front());
+      _queue.pop_front();
+      _jobs[key].started = true;
+      lock.unlock();
+      SDL_Surface* surface = Decode(key.first, key.second);
+      lock.lock();
+      Job& job = _jobs[key];
+      job.surface = surface;
+      job.done = true;
+      _done.notify_all();
+    }
+  }
+
+  static SDL_Surface* Decode(const std::filesystem::path& file, float scale) {
+    std::string why;
+    SDL_Surface* surface = IsSvg(file) ? ReadSvg(file, scale, why) : IMG_Load(file.string().c_str());
+    if (!surface) return nullptr;
+    if (surface->w <= 0 || surface->h <= 0) {
+      SDL_FreeSurface(surface);
+      return nullptr;
+    }
+    if (surface->format->format == SDL_PIXELFORMAT_ARGB8888) return surface;
+    SDL_Surface* converted = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(surface);
+    return converted;
+  }
+
+  std::mutex _mutex;
+  std::condition_variable _wake, _done;
+  std::map<Key, Job> _jobs;
+  std::deque<Key> _queue;
+  std::vector<std::thread> _threads;
+  bool _stop = false;
+};
+
 }  // namespace
 
 std::unique_ptr<Texture> LoadTextureFile(const std::filesystem::path& file, float svgScale) {
+  if (SDL_Surface* ahead = AheadDecoder::Get().Take(file, IsSvg(file) ? svgScale : 1))
+    return detail::TextureFromSurface(ahead);
   std::error_code ec;
   if (!std::filesystem::is_regular_file(file, ec)) {
     Fail(file, "no such file");
@@ -82,10 +197,17 @@ Vector2 Sprite::size() const {
 
 std::unique_ptr<Sprite> Sprite::LoadFile(const std::filesystem::path& file) {
   const bool svg = IsSvg(file);
-  const float scale = svg ? g_svgRasterPixelsPerUnit / kSvgPixelsPerUnit : 1;
-  auto texture = LoadTextureFile(file, scale);
+  auto texture = LoadTextureFile(file, ScaleFor(file));
   if (!texture) return nullptr;
   return std::make_unique<Sprite>(std::move(texture), svg ? g_svgRasterPixelsPerUnit : kPngPixelsPerUnit);
+}
+
+void Sprite::DecodeAhead(const std::filesystem::path& file) {
+  AheadDecoder::Get().Start(file, ScaleFor(file));
+}
+
+bool Sprite::DecodedAhead(const std::filesystem::path& file) {
+  return AheadDecoder::Get().Ready(file, ScaleFor(file));
 }
 
 std::unique_ptr<Sprite> Sprite::Solid(int width, int height, Color color, float pixelsPerUnit) {

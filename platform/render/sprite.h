@@ -34,6 +34,11 @@ class Sprite : public Asset {
 
   // Reads a sprite file (.svg or .png); nullptr, with the reason logged, when it cannot.
   static std::unique_ptr<Sprite> LoadFile(const std::filesystem::path& file);
+  // Starts rasterising `file` as LoadFile would, on a worker thread; a later LoadFile (or
+  // LoadTextureFile at the same scale) of that file takes the result instead of decoding it
+  // again, waiting for it if it is under way. DecodedAhead: the result is there to take.
+  static void DecodeAhead(const std::filesystem::path& file);
+  static bool DecodedAhead(const std::filesystem::path& file);
   // A w x h pixel sprite of one colour (tests, placeholders).
   static std::unique_ptr<Sprite> Solid(int width, int height, Color color, float pixelsPerUnit = 100);
   // A radial disc whose alpha falls from 1 at the centre to 0 at the rim (`diameter` pixels):

@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <typeindex>
@@ -54,6 +55,8 @@ class Resources {
     return static_cast<T*>(Load(path, std::type_index(typeid(T))));
   }
   static Asset* Load(std::string_view path, std::type_index type);
+  // The file that Load(path, type) would read (canonical), or nothing; logs nothing.
+  static std::optional<std::filesystem::path> FileOf(std::string_view path, std::type_index type);
   // Releases an asset from memory; handles to it test false afterwards.
   static void UnloadAsset(Asset& asset);
   // Number of loads served from files so far (tests use it to see that a cache was hit).

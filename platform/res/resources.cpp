@@ -88,17 +88,26 @@ void Resources::RegisterLoader(std::type_index type, std::vector<std::string> ex
   }
 }
 
-Asset* Resources::Load(std::string_view path, std::type_index type) {
-  if (!IsSafePath(path)) {
-    log::Warning("Refused resource path \"" + Printable(path) +
-                 "\": only relative paths without \"..\", \".\", "
-                 "empty segments or backslashes are allowed");
-    return nullptr;
+namespace {
+
+// The file that a load of `path` as `type` reads (canonical) and its loader; none when there is
+// no such file or it may not be read (logged when `warn`).
+struct Found {
+  fs::path file;
+  const LoaderEntry* entry = nullptr;
+};
+std::optional<Found> FindFile(const fs::path& resourceFolder, std::string_view path, std::type_index type,
+                              bool warn) {
+  if (!Resources::IsSafePath(path)) {
+    if (warn)
+      log::Warning("Refused resource path \"" + Printable(path) +
+                   "\": only relative paths without \"..\", \".\", "
+                   "empty segments or backslashes are allowed");
+    return std::nullopt;
   }
-  AssetStore& store = Store();
   std::error_code ec;
-  const fs::path root = fs::canonical(store.resourceFolder(), ec);
-  if (ec) return nullptr;  // no resource folder: nothing can be found
+  const fs::path root = fs::canonical(resourceFolder, ec);
+  if (ec) return std::nullopt;  // no resource folder: nothing can be found
   // A request for the base type is served by whichever loader finds a file first.
   const bool anyType = type == std::type_index(typeid(Asset));
   for (const LoaderEntry& entry : Loaders()) {
@@ -107,19 +116,35 @@ Asset* Resources::Load(std::string_view path, std::type_index type) {
       const fs::path file = root / (std::string(path) + ext);
       if (!fs::is_regular_file(file, ec)) continue;
       // The lexical checks above keep the path inside the root; a symlink could still lead out.
-      const fs::path real = fs::canonical(file, ec);
+      fs::path real = fs::canonical(file, ec);
       if (ec || !IsInside(real, root)) {
-        log::Warning("Refused resource path \"" + Printable(path) +
-                     "\": it leads outside the resource folder");
-        return nullptr;
+        if (warn)
+          log::Warning("Refused resource path \"" + Printable(path) +
+                       "\": it leads outside the resource folder");
+        return std::nullopt;
       }
-      std::unique_ptr<Asset> asset = entry.loader(real, path);
-      if (!asset) return nullptr;  // the loader has said why
-      ++g_loadCount;
-      return store.Adopt(std::move(asset), path);
+      return Found{std::move(real), &entry};
     }
   }
-  return nullptr;
+  return std::nullopt;
+}
+
+}  // namespace
+
+Asset* Resources::Load(std::string_view path, std::type_index type) {
+  AssetStore& store = Store();
+  const std::optional<Found> found = FindFile(store.resourceFolder(), path, type, true);
+  if (!found) return nullptr;
+  std::unique_ptr<Asset> asset = found->entry->loader(found->file, path);
+  if (!asset) return nullptr;  // the loader has said why
+  ++g_loadCount;
+  return store.Adopt(std::move(asset), path);
+}
+
+std::optional<std::filesystem::path> Resources::FileOf(std::string_view path, std::type_index type) {
+  std::optional<Found> found = FindFile(Store().resourceFolder(), path, type, false);
+  if (!found) return std::nullopt;
+  return std::move(found->file);
 }
 
 void Resources::UnloadAsset(Asset& asset) { Store().Release(asset); }

@@ -15,6 +15,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <filesystem>
 #include <unordered_map>
 
 namespace platform {
@@ -25,6 +27,14 @@ using nlohmann::json;
 class TemplateAssets {
  public:
   static std::vector<Template::CachedAsset>* Of(const Template* t) { return t ? &t->_assets : nullptr; }
+};
+
+// Assets loaded ahead for the next build of one scene (PreloadSceneAssets).
+struct ScenePreload final : EngineModule {
+  explicit ScenePreload(Engine&) {}
+  std::string scene;
+  std::vector<std::string> pending;  // still to load, the next one last
+  std::vector<Template::CachedAsset> loaded;
 };
 
 namespace {
@@ -53,6 +63,19 @@ class PathResolver : public RefResolver {
  public:
   PathResolver(std::vector<Template::CachedAsset>* cache, std::vector<SceneObject*> roots, bool scene)
       : _cache(cache), _roots(std::move(roots)), _scene(scene) {}
+
+  // A scene's build starts from assets loaded ahead for it; those it does not take are returned.
+  void TakePreloaded(std::vector<Template::CachedAsset> assets) {
+    _local = std::move(assets);
+    _preloaded = _local.size();
+    _taken.assign(_preloaded, false);
+  }
+  std::vector<Ref<Asset>> Untaken() const {
+    std::vector<Ref<Asset>> left;
+    for (size_t i = 0; i < _preloaded && i < _local.size(); ++i)
+      if (!_taken[i]) left.push_back(_local[i].asset);
+    return left;
+  }
 
   Object* Resolve(const json& value, const RefSlot& slot, std::string& error) override {
     if (slot.kind == RefKind::kAsset) return ResolveAsset(value, slot, error);
@@ -120,21 +143,28 @@ class PathResolver : public RefResolver {
     }
     const std::string& path = value.get_ref<const std::string&>();
     const std::type_index type(*slot.type);
-    for (const Template::CachedAsset& c : _cache ? *_cache : _local)
-      if (c.type == type && c.path == path && c.asset) return c.asset.Get();
+    const auto& known = _cache ? *_cache : _local;
+    for (size_t i = 0; i < known.size(); ++i) {
+      const Template::CachedAsset& c = known[i];
+      if (c.type != type || c.path != path || !c.asset) continue;
+      if (!_cache && i < _preloaded) _taken[i] = true;
+      return c.asset.Get();
+    }
     Asset* asset = Resources::Load(path, type);
     if (!asset) {
       error = "no asset of the field's type at " + Quoted(path);
       return nullptr;
     }
     auto& cache = _cache ? *_cache : _local;
-    std::erase_if(cache, [&](const Template::CachedAsset& c) { return !c.asset; });
+    if (_cache) std::erase_if(cache, [&](const Template::CachedAsset& c) { return !c.asset; });
     cache.push_back({path, type, Ref<Asset>(asset)});
     return asset;
   }
 
   std::vector<Template::CachedAsset>* _cache;
   std::vector<Template::CachedAsset> _local;  // a scene's assets, shared by its objects
+  size_t _preloaded = 0;                      // the first of them were loaded ahead
+  std::vector<bool> _taken;                   // ... and which of those the scene took
   std::vector<SceneObject*> _roots;
   bool _scene;
 };
@@ -435,6 +465,35 @@ SceneObject& Instantiate(const SceneObject& original, Transform* parent) {
 
 // ---- scenes ----------------------------------------------------------------------------------
 
+std::vector<std::string> NamedFiles(Engine& engine, std::string_view path,
+                                    std::span<const std::string_view> extensions) {
+  std::vector<std::string> found;
+  TextAsset* text = Resources::Load<TextAsset>(path);
+  if (!text) return found;
+  json scene;
+  const bool parsed = ParseJson(text->text(), "Resources/" + std::string(path) + ".json", scene);
+  Resources::UnloadAsset(*text);
+  if (!parsed) return found;
+  const std::filesystem::path folder = engine.assetsDir() / "Resources";
+  auto visit = [&](auto& self, const json& value) -> void {
+    if (value.is_object() || value.is_array()) {
+      for (const json& v : value) self(self, v);
+      return;
+    }
+    if (!value.is_string()) return;
+    const std::string& s = value.get_ref<const std::string&>();
+    if (!Resources::IsSafePath(s) || std::find(found.begin(), found.end(), s) != found.end()) return;
+    std::error_code ec;
+    for (std::string_view ext : extensions)
+      if (std::filesystem::is_regular_file(folder / (s + std::string(ext)), ec)) {
+        found.push_back(s);
+        return;
+      }
+  };
+  visit(visit, scene);
+  return found;
+}
+
 bool LoadSceneFile(Engine& engine, std::string_view path) {
   const std::string file = "Resources/" + std::string(path) + ".json";
   TextAsset* text = Resources::Load<TextAsset>(path);
@@ -456,11 +515,40 @@ bool LoadSceneFile(Engine& engine, std::string_view path) {
   for (const json& node : scene["roots"])
     if (SceneObject* root = builder.Node(node, nullptr, "")) roots.push_back(root);
   PathResolver refs(nullptr, roots, true);
+  ScenePreload* preload = engine.FindModule<ScenePreload>();
+  if (preload && preload->scene == path) {
+    refs.TakePreloaded(std::move(preload->loaded));
+    *preload = ScenePreload(engine);
+  }
   builder.ReadFields(refs);
+  for (const Ref<Asset>& left : refs.Untaken())
+    if (left) Resources::UnloadAsset(*left);
   engine.EndBuild(std::vector<Ref<SceneObject>>(roots.begin(), roots.end()));
   return true;
 }
 
 void InstallSceneLoader(Engine& engine) { engine.sceneLoader = &LoadSceneFile; }
+
+int PreloadSceneAssets(Engine& engine, std::string_view scenePath, std::type_index type,
+                       std::span<const std::string_view> extensions, int count,
+                       const std::function<bool(std::string_view path)>& ready) {
+  ScenePreload& preload = engine.GetModule<ScenePreload>();
+  if (preload.scene != scenePath) {
+    for (const Template::CachedAsset& c : preload.loaded)
+      if (c.asset) Resources::UnloadAsset(*c.asset);
+    preload = ScenePreload(engine);
+    preload.scene = scenePath;
+    preload.pending = NamedFiles(engine, scenePath, extensions);
+    std::reverse(preload.pending.begin(), preload.pending.end());  // the next one last
+  }
+  for (; count > 0 && !preload.pending.empty(); --count) {
+    if (ready && !ready(preload.pending.back())) break;
+    std::string path = std::move(preload.pending.back());
+    preload.pending.pop_back();
+    if (Asset* asset = Resources::Load(path, type))
+      preload.loaded.push_back({std::move(path), type, Ref<Asset>(asset)});
+  }
+  return static_cast<int>(preload.pending.size());
+}
 
 }  // namespace platform

@@ -33,7 +33,9 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <typeindex>
@@ -84,5 +86,18 @@ SceneObject& Instantiate(const SceneObject& original, Transform* parent = nullpt
 bool LoadSceneFile(Engine& engine, std::string_view path);
 // Makes `engine.sceneLoader` build scene files (the engine does this when it is made).
 void InstallSceneLoader(Engine& engine);
+
+// The resource paths that the scene or template file at `path` names in its fields, of files
+// with one of `extensions` (".svg") under the resource folder, in the order the file names them.
+std::vector<std::string> NamedFiles(Engine& engine, std::string_view path,
+                                    std::span<const std::string_view> extensions);
+// Loads ahead, up to `count` a call, the assets of `type` at NamedFiles(scenePath, extensions), in order,
+// each only once `ready(path)` says so (when given), and keeps them for the next build of that scene, which
+// takes them instead of reading their files again: a loading screen spreads the work over its frames so that
+// the frame that builds the scene does not do it all. What that build does not take is unloaded after it.
+// Returns how many are left.
+int PreloadSceneAssets(Engine& engine, std::string_view scenePath, std::type_index type,
+                       std::span<const std::string_view> extensions, int count,
+                       const std::function<bool(std::string_view path)>& ready = {});
 
 }  // namespace platform

@@ -3,8 +3,6 @@
 #include "platform/log/event_log.h"
 #include "platform/store/store.h"
 
-#include <nlohmann/json.hpp>
-
 #include <cmath>
 
 namespace platform {
@@ -24,13 +22,13 @@ void Haptics::SetEnabled(bool enabled) {
   if (KeyValueStore::HasCurrent()) KeyValueStore::Current().SetInt(kEnableKey, enabled ? 1 : 0);
 }
 
-void Haptics::PlaySoftImpact() { EmitEvent("haptics", {{"call", "SoftImpact"}, {"played", IsEnabled()}}); }
+void Haptics::PlaySoftImpact() { EmitFields("haptics", {{"call", "SoftImpact"}, {"played", IsEnabled()}}); }
 
 void Haptics::PlayContinuous(float intensity, float sharpness, float duration) {
-  EmitEvent("haptics", {{"call", "Continuous"},
-                        {"intensity", Rounded(intensity)},
-                        {"sharpness", Rounded(sharpness)},
-                        {"duration", Rounded(duration)}});
+  EmitFields("haptics", {{"call", "Continuous"},
+                         {"intensity", Rounded(intensity)},
+                         {"sharpness", Rounded(sharpness)},
+                         {"duration", Rounded(duration)}});
 }
 
 }  // namespace platform

@@ -13,6 +13,8 @@
 #include <climits>
 #include <cstdio>
 #include <fcntl.h>
+#include <optional>
+#include <string>
 #include <system_error>
 #include <unistd.h>
 #include <vector>
@@ -94,10 +96,23 @@ struct KeyValueStore::Impl {
   sqlite3_stmt* remove = nullptr;
   sqlite3_stmt* keys = nullptr;
   sqlite3_stmt* removeAll = nullptr;
+  // Integers read lately, so that a setting asked for every frame is not a query (SQLite
+  // allocates in each one). Any write to a key, and a close, forgets what was read.
+  struct CachedInt {
+    std::string key;
+    std::optional<sqlite3_int64> value;  // none: missing, or not an integer
+  };
+  static constexpr size_t kCachedInts = 32;
+  std::vector<CachedInt> ints;
 
   ~Impl() { Close(); }
 
+  void Forget(std::string_view key) {
+    std::erase_if(ints, [&](const CachedInt& c) { return c.key == key; });
+  }
+
   void Close() {
+    ints.clear();
     for (sqlite3_stmt** s : {&get, &put, &remove, &keys, &removeAll}) {
       sqlite3_finalize(*s);
       *s = nullptr;
@@ -392,13 +407,19 @@ const std::filesystem::path& KeyValueStore::file() const { return _impl->file; }
 bool KeyValueStore::persistent() const { return _impl->persistent; }
 
 int KeyValueStore::GetInt(std::string_view key, int defaultValue) const {
-  int result = defaultValue;
-  _impl->Lookup(key, [&](sqlite3_stmt* s) {
-    if (sqlite3_column_type(s, 0) != SQLITE_INTEGER) return;
-    sqlite3_int64 v = sqlite3_column_int64(s, 0);
-    if (v >= INT_MIN && v <= INT_MAX) result = static_cast<int>(v);
-  });
-  return result;
+  auto cached = std::find_if(_impl->ints.begin(), _impl->ints.end(),
+                             [&](const Impl::CachedInt& c) { return c.key == key; });
+  if (cached == _impl->ints.end()) {
+    std::optional<sqlite3_int64> value;
+    _impl->Lookup(key, [&](sqlite3_stmt* s) {
+      if (sqlite3_column_type(s, 0) == SQLITE_INTEGER) value = sqlite3_column_int64(s, 0);
+    });
+    if (_impl->ints.size() >= Impl::kCachedInts)
+      return value && *value >= INT_MIN && *value <= INT_MAX ? static_cast<int>(*value) : defaultValue;
+    cached = _impl->ints.insert(_impl->ints.end(), {std::string(key), value});
+  }
+  const std::optional<sqlite3_int64>& v = cached->value;
+  return v && *v >= INT_MIN && *v <= INT_MAX ? static_cast<int>(*v) : defaultValue;
 }
 
 std::string KeyValueStore::GetString(std::string_view key, std::string_view defaultValue) const {
@@ -418,6 +439,7 @@ bool KeyValueStore::HasKey(std::string_view key) const {
 }
 
 void KeyValueStore::SetInt(std::string_view key, int value) {
+  _impl->Forget(key);
   if (_impl->Put(key, [&](sqlite3_stmt* s) { sqlite3_bind_int64(s, 2, value); }))
     Committed(*this, key, value);
 }
@@ -426,10 +448,12 @@ void KeyValueStore::SetString(std::string_view key, std::string_view value) {
   auto bind = [&](sqlite3_stmt* s) {
     sqlite3_bind_text(s, 2, value.data(), static_cast<int>(value.size()), SQLITE_STATIC);
   };
+  _impl->Forget(key);
   if (_impl->Put(key, bind)) Committed(*this, key, value);
 }
 
 void KeyValueStore::DeleteKey(std::string_view key) {
+  _impl->Forget(key);
   if (!_impl->remove || !HasKey(key)) return;
   _impl->BindKey(_impl->remove, key);
   if (_impl->Run(_impl->remove, "delete", key)) Committed(*this, key, nullptr);
@@ -437,6 +461,7 @@ void KeyValueStore::DeleteKey(std::string_view key) {
 
 void KeyValueStore::DeleteAll() {
   Impl& d = *_impl;
+  d.ints.clear();
   if (!d.keys) return;
   std::vector<std::string> removed;
   if (!d.Exec("BEGIN IMMEDIATE")) {

@@ -57,9 +57,10 @@ void RootCanvasesInDrawOrder(Engine& engine, std::vector<platform::Canvas*>& out
     c->UpdateLayout();
     out.push_back(c);
   }
-  std::stable_sort(out.begin(), out.end(), [](const platform::Canvas* a, const platform::Canvas* b) {
-    return a->sortingOrder < b->sortingOrder;
-  });
+  // A stable insertion sort: a few canvases, and std::stable_sort's buffer is an allocation a frame.
+  for (size_t i = 1; i < out.size(); ++i)
+    for (size_t j = i; j > 0 && out[j]->sortingOrder < out[j - 1]->sortingOrder; --j)
+      std::swap(out[j], out[j - 1]);
 }
 
 namespace {

@@ -25,6 +25,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <vector>
 
 using namespace platform;
@@ -140,5 +141,43 @@ void BM_PourPlatform(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_PourPlatform)->ArgName("r")->Arg(10)->Arg(6)->Iterations(1)->Unit(benchmark::kSecond);
+
+// A settled pile of n, then a stream onto it (support/pour_scene.h, RunSettled), in lockstep:
+// raw Bullet with 30 iterations (the fewest that hold the pile), raw Bullet with the platform's
+// settings, raw Box2D, platform/physics and the bare grid solver (support/raw_worlds.h). The box grows with n
+// (sqrt(n / 1300) wider and deeper) and so does every pool. Counters prefixed bullet30_, bullet_, box2d_,
+// platform_, grid_; x_box2d, x_bullet30 and x_grid are the platform's median step over theirs.
+void BM_Settled(benchmark::State& state) {
+  const float radius = Radius(state);
+  SettledRun run;
+  run.n = int(state.range(1));
+  PourLayout layout = PourLayout::Make(radius, std::sqrt(float(run.n) / 1300));
+  layout.perEmission = 3;  // the game's outlet: 3 a frame
+  layout.emitEvery = 1;
+  layout.total = SettledTotal(layout, run);
+  RawBulletOptions thirty;
+  thirty.solver.iterations = 30;
+  for (auto _ : state) {
+    RawBulletPour bullet30(layout, thirty), bullet(layout, {});
+    RawBox2DPour box2d(layout);
+    PlatformPour platform(layout);
+    GridPour grid(layout);
+    PourWorld* const worlds[] = {&bullet30, &bullet, &box2d, &platform, &grid};
+    const std::vector<SettledReport> r = RunSettled(worlds, layout, run);
+    Report(state, r[0], "bullet30_");
+    Report(state, r[1], "bullet_");
+    Report(state, r[2], "box2d_");
+    Report(state, r[3], "platform_");
+    Report(state, r[4], "grid_");
+    state.counters["x_box2d"] = r[3].stream.medianMs / r[2].stream.medianMs;
+    state.counters["x_bullet30"] = r[3].stream.medianMs / r[0].stream.medianMs;
+    state.counters["x_grid"] = r[3].stream.medianMs / r[4].stream.medianMs;
+  }
+}
+BENCHMARK(BM_Settled)
+    ->ArgNames({"r", "n"})
+    ->ArgsProduct({{6, 10}, {650, 1300, 2600, 5200}})
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
 
 }  // namespace

@@ -11,7 +11,13 @@
 //   BM_EmptyDisplays        the frame with all nine displays empty
 //   BM_BareFrame            the screen camera alone: subtracted from the others, it leaves the
 //                           displays' own cost
-//   BM_DiscsOnScreen        the same discs drawn straight onto the screen (no display at all)
+//   BM_DiscsOnScreen        the same discs drawn straight onto the screen (no display at all),
+//                           through the sprite path (a SpriteRenderer each)
+//   BM_DiscsSdlGeometry     the same discs as one SDL_RenderGeometry call, no scene: the floor
+//
+// "moving:1" moves every particle before each frame (the stream falls, the heap sways), as the
+// game does; "moving:0" draws the same frame again. SLBENCH_TRACE_FRAME=1 writes the call stack
+// of each allocation of the second timed frame to stderr.
 //
 // Each reports heap allocations per frame ("allocs/frame", operator new), the goal being 0.
 
@@ -28,6 +34,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -51,6 +58,21 @@ struct Dispenser {
   std::unique_ptr<Sprite> disc = Sprite::SoftDisc(64, 64);
   Camera* main = nullptr;
   std::vector<Display> displays;
+  std::vector<Vector3> particleStarts;
+  std::vector<Transform*> particleTransforms;
+
+  // Frame `frame` of a pour in motion: the stream falls (and starts again at the top), the heap
+  // sways, so that every particle is somewhere else in each frame, as in the game.
+  void Move(int frame) {
+    for (size_t i = 0; i < particleTransforms.size(); ++i) {
+      const Vector3 p = particleStarts[i];
+      const float t = float(frame) * 0.02f + float(i) * 0.37f;
+      const Vector3 moved = i % 3 == 0
+                                ? Vector3{p.x, 5.0f - std::fmod(5.0f - p.y + float(frame) * 0.08f, 10.0f), 0}
+                                : Vector3{p.x + 0.03f * std::sin(t * 5), p.y + 0.02f * std::cos(t * 4), 0};
+      particleTransforms[i]->SetPosition(moved);
+    }
+  }
 
   // `particles` on the first display's layer; `displayCount` displays, of which the first pours.
   Dispenser(int particles, int displayCount, bool particlesOnScreen = false) {
@@ -78,6 +100,8 @@ struct Dispenser {
                              : Vector3{-2 + 0.2f * float(i % 20), -5.5f + 0.18f * float(i / 20 % 30), 0};
       SceneObject& o = engine.CreateObject("WaterBall");
       o.transform().SetPosition(p);
+      particleStarts.push_back(p);
+      particleTransforms.push_back(&o.transform());
       o.SetLayer(kFirstLayer);
       SpriteRenderer& r = o.AddComponent<SpriteRenderer>();
       r.sprite = disc.get();
@@ -110,16 +134,21 @@ struct Software {
 
 // Draws frames of `scene` for the benchmark and reports allocations per frame after a warm-up
 // frame (the first frame makes the uploaded textures and sizes the scratch buffers).
-void RunFrames(benchmark::State& state) {
+// With `moving`, the particles move before each frame (moving them is part of the time: the
+// game moves them too).
+void RunFrames(benchmark::State& state, Dispenser* moving = nullptr) {
   Software out;
   render::DrawFrame(out.renderer, kWidth, kHeight);
   SDL_RenderFlush(out.renderer);
   const long before = slbench::AllocationCount();
   long frames = 0;
   for (auto _ : state) {
+    if (moving) moving->Move(int(frames));
+    slbench::TraceAllocations(frames == 1 && std::getenv("SLBENCH_TRACE_FRAME"));
     render::DrawFrame(out.renderer, kWidth, kHeight);
     SDL_RenderFlush(out.renderer);
     benchmark::DoNotOptimize(out.surface->pixels);
+    slbench::TraceAllocations(false);
     ++frames;
   }
   state.counters["allocs/frame"] = frames ? double(slbench::AllocationCount() - before) / double(frames) : 0;
@@ -127,15 +156,21 @@ void RunFrames(benchmark::State& state) {
 
 void BM_RenderedFrame(benchmark::State& state) {
   Dispenser scene(int(state.range(0)), kDisplays);
-  RunFrames(state);
+  RunFrames(state, state.range(1) ? &scene : nullptr);
 }
-BENCHMARK(BM_RenderedFrame)->Arg(200)->Arg(600)->Arg(1300)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderedFrame)
+    ->ArgNames({"n", "moving"})
+    ->ArgsProduct({{200, 600, 1300}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
 
 void BM_PouringDisplay(benchmark::State& state) {
   Dispenser scene(int(state.range(0)), 1);
-  RunFrames(state);
+  RunFrames(state, state.range(1) ? &scene : nullptr);
 }
-BENCHMARK(BM_PouringDisplay)->Arg(200)->Arg(600)->Arg(1300)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PouringDisplay)
+    ->ArgNames({"n", "moving"})
+    ->ArgsProduct({{200, 600, 1300}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
 
 void BM_PouringOffscreen(benchmark::State& state) {
   Dispenser scene(int(state.range(0)), 1);
@@ -158,8 +193,53 @@ BENCHMARK(BM_BareFrame)->Unit(benchmark::kMillisecond);
 
 void BM_DiscsOnScreen(benchmark::State& state) {
   Dispenser scene(int(state.range(0)), 0, true);
-  RunFrames(state);
+  RunFrames(state, state.range(1) ? &scene : nullptr);
 }
-BENCHMARK(BM_DiscsOnScreen)->Arg(1300)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DiscsOnScreen)
+    ->ArgNames({"n", "moving"})
+    ->Args({1300, 0})
+    ->Args({1300, 1})
+    ->Unit(benchmark::kMillisecond);
+
+// The floor of the sprite path: the same 1300 discs as SDL_RenderGeometry draws them in one call
+// (one textured quad each, no scene, no camera), what our sprite path could cost at best.
+void BM_DiscsSdlGeometry(benchmark::State& state) {
+  Software out;
+  Dispenser scene(0, 0);
+  std::unique_ptr<Sprite> disc = Sprite::SoftDisc(64, 64);
+  SDL_Texture* texture = SDL_CreateTextureFromSurface(out.renderer, detail::SurfaceOf(disc->texture()));
+  const int n = int(state.range(0));
+  std::vector<SDL_Vertex> vertices(size_t(n) * 4);
+  std::vector<int> indices(size_t(n) * 6);
+  const float side = 0.45f / (2 * kHalfHeight) * kHeight;  // pixels
+  long frames = 0;
+  const long before = slbench::AllocationCount();
+  for (auto _ : state) {
+    for (int i = 0; i < n; ++i) {
+      const float t = float(frames) * 0.02f + float(i) * 0.37f;
+      const float x = float(kWidth) / 2 + (float(i % 20) - 10) * side * 0.9f + 3 * std::sin(t * 5);
+      const float y = float(kHeight) * 0.6f + (float(i / 20 % 30) - 15) * side * 0.8f + 2 * std::cos(t * 4);
+      const SDL_Color white{255, 255, 255, 255};
+      SDL_Vertex* v = &vertices[size_t(i) * 4];
+      v[0] = {{x, y}, white, {0, 0}};
+      v[1] = {{x + side, y}, white, {1, 0}};
+      v[2] = {{x + side, y + side}, white, {1, 1}};
+      v[3] = {{x, y + side}, white, {0, 1}};
+      int* k = &indices[size_t(i) * 6];
+      const int b = i * 4;
+      k[0] = b, k[1] = b + 1, k[2] = b + 2, k[3] = b, k[4] = b + 2, k[5] = b + 3;
+    }
+    SDL_SetRenderDrawColor(out.renderer, 217, 230, 242, 255);
+    SDL_RenderClear(out.renderer);
+    SDL_RenderGeometry(out.renderer, texture, vertices.data(), int(vertices.size()), indices.data(),
+                       int(indices.size()));
+    SDL_RenderFlush(out.renderer);
+    benchmark::DoNotOptimize(out.surface->pixels);
+    ++frames;
+  }
+  state.counters["allocs/frame"] = frames ? double(slbench::AllocationCount() - before) / double(frames) : 0;
+  SDL_DestroyTexture(texture);
+}
+BENCHMARK(BM_DiscsSdlGeometry)->Arg(1300)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -12,7 +12,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
+#include <typeindex>
+#include <vector>
 
 using namespace platform;
 using sltest::LogCapture;
@@ -176,6 +180,46 @@ TEST_F(ArtFileTest, TemplatesReachSpritesAndMaterialsByResourcePath) {
   EXPECT_EQ(r->sharedMaterial->mainTexture->width(), 400);
   EXPECT_EQ(log.Count(LogLevel::kError), 0u) << log.Dump();
   EXPECT_EQ(log.Count(LogLevel::kWarning), 0u) << log.Dump();
+}
+
+// A loading screen's work: the scene's images decoded on worker threads, taken as they are ready,
+// and handed to the scene's build, which reads no image file itself (a name that is no sprite
+// field's is loaded ahead too, and left untaken).
+TEST_F(ArtFileTest, ImagesLoadedAheadAreTheOnesTheSceneBuildTakes) {
+  render::RegisterRenderComponents();
+  assets.Write("Resources/Art/Half.svg", kSvg);
+  assets.Write("Resources/Art/Unused.svg", kSvg);
+  assets.Write("Resources/Scenes/Shop.json", R"({"roots": [
+      {"name": "Sign", "components": [{"type": "SpriteRenderer", "sprite": "Art/Half"}]},
+      {"name": "Art/Unused"}]})");
+  Engine engine(EngineConfig{.assetsDir = assets.dir()});
+  const std::string_view images[] = {".svg"};
+  EXPECT_EQ(NamedFiles(engine, "Scenes/Shop", images), (std::vector<std::string>{"Art/Half", "Art/Unused"}));
+
+  const std::type_index sprite = typeid(Sprite);
+  for (const std::string& path : NamedFiles(engine, "Scenes/Shop", images))
+    Sprite::DecodeAhead(*Resources::FileOf(path, sprite));
+  auto decoded = [&](std::string_view path) {
+    return Sprite::DecodedAhead(*Resources::FileOf(path, sprite));
+  };
+  int left = 2;
+  for (int frame = 0; frame < 1000 && left > 0; ++frame) {
+    left = PreloadSceneAssets(engine, "Scenes/Shop", sprite, images, 1, decoded);
+    if (left > 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ASSERT_EQ(left, 0);
+
+  const uint64_t loads = Resources::loadCount();
+  ASSERT_TRUE(LoadSceneFile(engine, "Scenes/Shop")) << log.Dump();
+  EXPECT_EQ(Resources::loadCount(), loads + 1) << "the scene file itself, and no image";
+  auto* r = engine.FindObject("Sign")->GetComponent<SpriteRenderer>();
+  ASSERT_TRUE(r && r->sprite);
+  EXPECT_EQ(r->sprite->resourcePath(), "Art/Half");
+  const Texture& t = r->sprite->texture();
+  EXPECT_EQ(t.width(), 400);
+  ExpectColor(t.GetPixel(t.width() / 4, t.height() / 2), {1, 0, 0, 1});
+  EXPECT_EQ(Resources::Load<Sprite>("Art/Half")->texture().width(), 400) << "a later load reads the file";
+  EXPECT_EQ(log.Count(LogLevel::kError), 0u) << log.Dump();
 }
 
 }  // namespace
