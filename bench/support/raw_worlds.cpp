@@ -1,5 +1,7 @@
 #include "bench/support/raw_worlds.h"
 
+#include "platform/physics/detail/sphere_pair.h"
+
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
 #include <btBulletDynamicsCommon.h>
@@ -52,6 +54,7 @@ struct RawBulletPour::Impl {
       broadphase = std::make_unique<bt32BitAxisSweep3>(btVector3(-10000, -10000, -10000),
                                                        btVector3(10000, 10000, 10000), 16384u, nullptr,
                                                        o.broadphase == Broadphase::kSweepAndPrune);
+    if (o.keptSpherePairs) platform::detail::UseSpherePairs(dispatcher);
     world = std::make_unique<btDiscreteDynamicsWorld>(&dispatcher, broadphase.get(), &solver, &configuration);
     world->setGravity(btVector3(0, kGravity, 0));
     world->setForceUpdateAllAabbs(false);

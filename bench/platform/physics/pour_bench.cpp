@@ -98,6 +98,7 @@ void BM_PourRawBullet(benchmark::State& state) {
   const PourLayout layout = PourLayout::Make(Radius(state));
   RawBulletOptions o;
   o.solver = platform::detail::kBulletDefaults;
+  o.keptSpherePairs = false;  // Bullet as it comes
   o.solver.iterations = int(state.range(1));
   o.solver.sleepLinear = platform::detail::kSolverSettings.sleepLinear;
   o.solver.sleepAngular = platform::detail::kSolverSettings.sleepAngular;
@@ -155,8 +156,9 @@ void BM_Settled(benchmark::State& state) {
   layout.perEmission = 3;  // the game's outlet: 3 a frame
   layout.emitEvery = 1;
   layout.total = SettledTotal(layout, run);
-  RawBulletOptions thirty;
+  RawBulletOptions thirty;  // Bullet's own sphere pairs, with the iterations that hold the pile
   thirty.solver.iterations = 30;
+  thirty.keptSpherePairs = false;
   for (auto _ : state) {
     RawBulletPour bullet30(layout, thirty), bullet(layout, {});
     RawBox2DPour box2d(layout);
