@@ -56,12 +56,13 @@ LAYOUTS = {
             (3.9, -0.6, 0.6, -2.2),
         ],
     },
-    # A tent over a centred cup sheds to both sides.
+    # A tent over a centred cup sheds to both sides. Its ends stand high enough over the cup for
+    # a line back under them with room for an ice cube, steep enough that cubes slide on it.
     4: {
         "cup": (0.0, -5.8),
         "walls": [
-            (-2.3, -2.7, 0.0, -1.5),
-            (0.0, -1.5, 2.3, -2.7),
+            (-2.3, -2.2, 0.0, -1.0),
+            (0.0, -1.0, 2.3, -2.2),
         ],
     },
     # A long slope carries everything to the right; a post keeps the floor away from the cup.
@@ -115,10 +116,12 @@ LAYOUTS = {
         ],
     },
     # One long roof from the far left, a cup in the far corner behind a post: a long line back.
+    # Ice cubes stay on a line flatter than about 0.4, and pass under a wall only with room for
+    # a cube: the roof's low end is high enough over the post for such a line back.
     11: {
         "cup": (-2.6, -5.8),
         "walls": [
-            (-3.9, 0.0, 2.4, -1.6),
+            (-3.9, 1.0, 2.4, -0.6),
             (-1.0, -5.9, -1.0, -3.2),
         ],
     },

@@ -29,9 +29,6 @@ constexpr double kStallSeconds = 12;  // a stream that adds nothing for this lon
 // Ice pours until a cube is in the cup, this long at most: cubes that follow push the first ones
 // along lines they would stop on alone.
 constexpr double kIceSeconds = 20;
-// An attempt that has not filled the cup after this long is given up: a win that slow wastes
-// most of what it pours, and its replay costs the suite more than the rest together.
-constexpr double kLongestFill = 90;
 constexpr float kCloseBefore = 2;          // a kind's outlet closes this many points before its share
 constexpr double kMeasureSeconds = 3;      // a stream's share is measured over this long
 constexpr float kParticlesPerSecond = 30;  // three particles every 0.1 s
@@ -260,7 +257,7 @@ bool GameRun::Quit() {
   return code == 0 && signal == 0;
 }
 
-Outcome PlayOrder(GameRun& run, const Order& order) {
+Outcome PlayOrder(GameRun& run, const Order& order, double longestFill) {
   Outcome outcome;
   double openSeconds = 0;  // liquid outlets open, for the estimate of what was poured
   const float startAmount = Total(run.State());
@@ -280,8 +277,10 @@ Outcome PlayOrder(GameRun& run, const Order& order) {
     double still = 0;
     for (;;) {
       if (!run.Wait(kPoll)) return fail("the game stopped answering");
-      if (run.time() - started > kLongestFill)
-        return fail("the cup was not full after " + std::to_string(int(kLongestFill)) + " s");
+      if (run.time() - started > longestFill) {
+        outcome.slow = true;
+        return fail("the cup was not full after " + std::to_string(int(longestFill)) + " s");
+      }
       openSeconds += kPoll;
       const json s = run.State();
       if (last ? Full(s) : Amount(s, kind) >= share - kCloseBefore) break;

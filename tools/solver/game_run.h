@@ -39,8 +39,9 @@ bool PrepareStore(const std::filesystem::path& dataDir, int level, std::string* 
 struct Outcome {
   bool played = false;  // the attempt reached a verdict
   bool right = false;
-  std::string why;  // what went wrong, when it did
-  int wasted = 0;   // particles poured and not absorbed by the cup
+  std::string why;    // what went wrong, when it did
+  bool slow = false;  // given up because the cup was not full in time
+  int wasted = 0;     // particles poured and not absorbed by the cup
   float lineLength = 0;
   double fillTime = 0;           // game seconds from the dispenser's appearance to the full cup
   bool figuresFromGame = false;  // wasted and length come from the probe's attempt figures
@@ -80,8 +81,9 @@ class GameRun {
 
 // Plays the order of a run that is at the dispenser with `lines` already drawn: ice first when
 // the order wants it, each kind up to a little under its share, the last one until the cup is
-// full, then Done. Stops early (outcome.why) when a stream does not reach the cup.
-Outcome PlayOrder(GameRun& run, const Order& order);
+// full, then Done. Stops early (outcome.why) when a stream does not reach the cup, or when the
+// cup is not full `longestFill` game seconds after the first pour.
+Outcome PlayOrder(GameRun& run, const Order& order, double longestFill);
 
 // Pours ice at a run at the dispenser until a cube is in the cup; false when none gets there.
 bool PourIce(GameRun& run);

@@ -15,6 +15,11 @@ constexpr float kLeaveDistance = 0.2f;
 // A slope flatter than this (height per width) holds the liquid instead of shedding it.
 constexpr float kFlattest = 0.08f;
 constexpr int kMaxFalls = 12;
+// Ice cubes are boxes: a lone cube stays on a wall or a line flatter than this (in the game, on
+// a line it stays at 0.3 and slides at 0.4), and on a wall it lands on this close (in x) to the
+// wall's high end, where it balances on the ridge.
+constexpr float kIceFlattest = 0.4f;
+constexpr float kIceRidge = 0.3f;
 
 const nlohmann::json* Child(const nlohmann::json& node, const std::string& name) {
   if (!node.contains("children") || !node["children"].is_array()) return nullptr;
@@ -134,7 +139,13 @@ bool StretchClear(const Layout& layout, Vector2 p, Vector2 q, float margin) {
   return true;
 }
 
+bool PoursIce(Vector2 from) {
+  return std::fabs(from.x - (kFirstNozzleX + kNozzleStep * kIceNozzle)) < 1e-3f &&
+         std::fabs(from.y - kNozzleY) < 1e-3f;
+}
+
 Trace TraceStream(const Layout& layout, const std::vector<Line>& lines, Vector2 from) {
+  const bool ice = layout.cubesStay && PoursIce(from);
   std::vector<Segment> solids = layout.walls;
   for (const Line& line : lines)
     for (size_t i = 1; i < line.size(); ++i) solids.push_back({line[i - 1], line[i], kLineHalf});
@@ -166,6 +177,12 @@ Trace TraceStream(const Layout& layout, const std::vector<Line>& lines, Vector2 
     const float dx = hit->b.x - hit->a.x, dy = hit->b.y - hit->a.y;
     if (std::fabs(dx) < 0.05f * std::fabs(dy) || std::fabs(dy) < kFlattest * std::fabs(dx)) return trace;
     const Vector2 low = hit->a.y < hit->b.y ? hit->a : hit->b;
+    if (ice) {
+      if (std::fabs(dy) < kIceFlattest * std::fabs(dx)) return trace;
+      const Vector2 high = hit->a.y < hit->b.y ? hit->b : hit->a;
+      const bool wall = hit < solids.data() + layout.walls.size();  // the walls come first
+      if (wall && std::fabs(at.x - high.x) < kIceRidge) return trace;
+    }
     const float dir = low.x > at.x ? 1.0f : -1.0f;
     at = {low.x + dir * (hit->half + kLeaveDistance), low.y};
   }

@@ -30,6 +30,9 @@ struct Layout {
   Vector2 cup;  // the cup's bottom centre
   std::vector<Segment> walls;
   std::vector<Segment> glass;  // the cup's sides and bottom (lines may not cross them either)
+  // The stream model keeps ice cubes on shallow walls and ridges (see PoursIce); off, it lets
+  // them run like liquid, which proposes the lines of the liquid streams for them.
+  bool cubesStay = true;
 };
 
 // The dispenser's view (world units, centred at 0, 0) and where the nozzles pour from.
@@ -38,6 +41,7 @@ inline constexpr float kNozzleY = 3.55f;
 inline constexpr int kNozzles = 9;
 // Nozzle i pours from x = kFirstNozzleX + kNozzleStep * i (outlets in kind order, ice in the middle).
 inline constexpr float kFirstNozzleX = -3.2f, kNozzleStep = 0.8f;
+inline constexpr int kIceNozzle = 4;
 inline constexpr float kCupInner = 2.0f, kCupHeight = 2.1f;
 inline constexpr float kLineHalf = 0.05f;  // a drawn segment is 0.1 thick
 
@@ -67,6 +71,10 @@ struct Trace {
   bool inCup = false;
   std::vector<Fall> falls;  // in the order the stream passes them
 };
+
+// True when `from` is the ice nozzle: its stream is of cubes, which stay where liquid runs on
+// (a shallow roof or line, the ridge of a tent).
+bool PoursIce(Vector2 from);
 
 // Where a stream that starts falling at `from` goes, over the walls, the glass and `lines`.
 Trace TraceStream(const Layout& layout, const std::vector<Line>& lines, Vector2 from);

@@ -172,9 +172,8 @@ int Validate(const Paths& paths, int jobs, const fs::path& replays, const fs::pa
         return;
       }
   });
-  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
 
-  // Replays, the table of solutions, the difficulty table.
+  // The table of solutions, the difficulty table.
   int failures = 0;
   json layouts = json::object();
   std::ostringstream table, detail;
@@ -197,7 +196,6 @@ int Validate(const Paths& paths, int jobs, const fs::path& replays, const fs::pa
           detail << "| " << s.what.Name() << " | – | NOT SOLVED: " << s.why << " | | | |\n";
           continue;
         }
-        if (paths.record && !CopyReplay(s, replays / (s.what.Name() + ".replay"))) ++failures;
         char row[256];
         std::snprintf(row, sizeof row, "| %s | %s | %zu | %.2f | %d | %.1f |\n", s.what.Name().c_str(),
                       s.order.Text().c_str(), s.lines.size(), s.outcome.lineLength, s.outcome.wasted,
@@ -246,6 +244,26 @@ int Validate(const Paths& paths, int jobs, const fs::path& replays, const fs::pa
   for (size_t i = 0; i < difficulty.size(); ++i) order << (i ? ", " : "") << difficulty[i].second;
 
   std::ofstream(solutionsFile) << json{{"format", 1}, {"layouts", layouts}}.dump(1) << "\n";
+  // The replays: each win played once more now that the game reads the thresholds written
+  // above, so that the stars in its final probe are the ones a playback earns.
+  std::vector<std::string> replayErrors(cases.size());
+  if (paths.record)
+    RunPool(cases.size(), jobs, [&](size_t i) {
+      Solution& s = solved[i];
+      if (!s.solved) return;
+      const fs::path again = paths.work / s.what.Name() / "final.replay";
+      if (!PlayAgain(paths, s, again, &replayErrors[i])) return;
+      s.replay = again;
+      if (!CopyReplay(s, replays / (s.what.Name() + ".replay")))
+        replayErrors[i] = "the replay could not be copied";
+    });
+  for (size_t i = 0; i < cases.size(); ++i) {
+    if (replayErrors[i].empty()) continue;
+    ++failures;
+    detail << "| " << solved[i].what.Name() << " | – | NO REPLAY: " << replayErrors[i] << " | | | |\n";
+    std::cerr << solved[i].what.Name() << ": NO REPLAY (" << replayErrors[i] << ")\n";
+  }
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   std::cout << "Per level, over its six order classes (1, 2, 3 kinds, with and without ice), the "
                "range of the bot's winning attempts. Difficulty: mean particles wasted + 20 per "
                "unit of line.\n\n"
@@ -285,6 +303,7 @@ int main(int argc, char** argv) {
   app.add_option("--sodaline", paths.sodaline, "The game program");
   app.add_option("--assets", paths.assets, "The game's assets");
   app.add_option("--work", paths.work, "Scratch folder for the runs' data");
+  app.add_flag("--verbose", paths.verbose, "Report each measured line set and each play on stderr");
   app.add_option("--replays", replays, "Where --validate writes its replays");
   app.add_option("--solutions", solutions, "Where --validate writes the table of solutions");
   CLI11_PARSE(app, argc, argv);

@@ -2,13 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <utility>
 
 namespace solver {
 namespace {
 
 // Slopes (height per width) tried for a line: steep ones shed fast, shallow ones reach far.
-constexpr float kSlopes[] = {0.2f, 0.35f, 0.6f, 1.0f, 1.5f};
+constexpr float kSlopes[] = {0.2f, 0.25f, 0.35f, 0.45f, 0.6f, 0.8f, 1.0f, 1.5f};
 constexpr float kGrid = 0.2f;      // spacing of the line ends tried
 constexpr float kOverhang = 0.6f;  // a line reaches this far past the stream it catches
 // A lip at a line's high end, this high, turns back the liquid that piles up where it lands.
@@ -17,9 +18,30 @@ constexpr float kLip = 0.45f;
 constexpr float kOffCentre = 2.0f;
 constexpr float kDistinct = 0.5f;   // ways offered together end at least this far apart
 constexpr float kClearance = 0.1f;  // from walls and glass, beyond the game's own refusal
+// An ice cube (0.26 wide) passes between a line and a wall over it only with this much room.
+constexpr float kCubeRoom = 0.3f;
 constexpr float kHighest = 3.3f;    // below the nozzles
 constexpr float kEdge = 3.7f;       // inside the screen
-constexpr int kFirstLines = 60;     // first lines kept when a stream needs two
+constexpr size_t kFirstLines = 60;  // first lines kept when a stream needs two
+
+// True when no wall hangs over the stretch p-q lower than an ice cube's room above it.
+bool RoomForCubes(const Layout& layout, Vector2 p, Vector2 q) {
+  for (float t = 0; t <= 1.0f; t += 0.05f) {
+    const Vector2 at = p + (q - p) * t;
+    for (const Segment& w : layout.walls) {
+      const float dx = w.b.x - w.a.x, dy = w.b.y - w.a.y;
+      if (std::fabs(dx) < 0.05f * std::fabs(dy)) continue;  // upright: the line cannot pass under it
+      if (at.x < std::min(w.a.x, w.b.x) - w.half || at.x > std::max(w.a.x, w.b.x) + w.half) continue;
+      const float slope = dy / dx;
+      const float xc = std::clamp(at.x, std::min(w.a.x, w.b.x), std::max(w.a.x, w.b.x));
+      const float centre = w.a.y + (xc - w.a.x) * slope;
+      if (centre < at.y) continue;
+      const float underside = centre - w.half * std::sqrt(1 + slope * slope);
+      if (underside - (at.y + kLineHalf) < kCubeRoom) return false;
+    }
+  }
+  return true;
+}
 
 bool AllIn(const Layout& layout, const std::vector<Line>& lines, const std::vector<Vector2>& sources) {
   return std::all_of(sources.begin(), sources.end(),
@@ -30,6 +52,7 @@ bool AllIn(const Layout& layout, const std::vector<Line>& lines, const std::vect
 std::vector<std::pair<Line, Trace>> CatchingLines(const Layout& layout, const std::vector<Line>& current,
                                                   Vector2 source, const Trace& trace) {
   std::vector<std::pair<Line, Trace>> found;
+  const bool cubes = layout.cubesStay && PoursIce(source);
   for (const Fall& f : trace.falls) {
     for (float ex = -kEdge + 0.1f; ex <= kEdge - 0.1f; ex += kGrid) {
       for (float ey = layout.cup.y + kCupHeight + 0.1f; ey <= kHighest - 0.3f; ey += kGrid) {
@@ -41,7 +64,7 @@ std::vector<std::pair<Line, Trace>> CatchingLines(const Layout& layout, const st
           const float under = ey + slope * std::fabs(ex - f.x);
           if (sy > kHighest || under > f.yTop - 0.3f || under < f.yBottom + 0.15f) continue;
           const Vector2 s{sx, sy}, e{ex, ey};
-          if (!StretchClear(layout, s, e, kClearance)) continue;
+          if (!StretchClear(layout, s, e, kClearance) || (cubes && !RoomForCubes(layout, s, e))) continue;
           Line line = {s, e};
           const Vector2 lip{s.x - dir * 0.05f, std::min(kHighest, s.y + kLip)};
           if (StretchClear(layout, lip, s, kClearance)) line.insert(line.begin(), lip);
@@ -76,13 +99,24 @@ std::vector<std::vector<Line>> WaysInto(const Layout& layout, const std::vector<
     if (trace.inCup && fits({line})) ways.push_back({line});
   if (ways.empty()) {
     // Two lines: the first ones that leave the stream falling closest to the cup, then a line
-    // that catches it there.
+    // that catches it there. Half of them from those that leave it falling free: one that stays
+    // on a roof over the cup may end close to it and still need a way off that roof.
     auto miss = [&](const Trace& t) { return std::fabs(t.falls.back().x - layout.cup.x); };
-    std::sort(first.begin(), first.end(), [&](const auto& a, const auto& b) {
+    auto free = [&](const Trace& t) { return t.falls.back().yBottom <= -kViewHeight + 0.01f; };
+    auto closer = [&](const auto& a, const auto& b) {
       return miss(a.second) < miss(b.second) ||
              (miss(a.second) == miss(b.second) && LineLength(a.first) < LineLength(b.first));
-    });
-    if (first.size() > static_cast<size_t>(kFirstLines)) first.resize(kFirstLines);
+    };
+    std::vector<std::pair<Line, Trace>> falling, held;
+    for (auto& f : first) (free(f.second) ? falling : held).push_back(std::move(f));
+    std::sort(falling.begin(), falling.end(), closer);
+    std::sort(held.begin(), held.end(), closer);
+    const size_t half = kFirstLines / 2;
+    if (falling.size() > half) falling.resize(std::max(half, kFirstLines - std::min(half, held.size())));
+    if (held.size() > static_cast<size_t>(kFirstLines) - falling.size())
+      held.resize(kFirstLines - falling.size());
+    first = std::move(falling);
+    first.insert(first.end(), std::make_move_iterator(held.begin()), std::make_move_iterator(held.end()));
     for (const auto& [line, trace] : first) {
       std::vector<Line> withFirst = current;
       withFirst.push_back(line);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <numeric>
 
 namespace solver {
@@ -12,10 +13,13 @@ namespace {
 constexpr int kSeedsTried = 600;  // an order class turns up within a few dozen seeds
 // Line sets proposed per case (plus the one for every nozzle) and how many of the best measured
 // are played in full; the second pass runs only when the first found no win.
+// An attempt whose cup is not full after `longestFill` game seconds is given up: a win that slow
+// wastes most of what it pours, and its replay costs the suite much; the wider pass allows more.
 struct Pass {
   int branches, plays;
+  double longestFill;
 };
-constexpr Pass kPasses[] = {{6, 3}, {14, 6}};
+constexpr Pass kPasses[] = {{6, 3, 90}, {14, 6, 150}};
 constexpr float kWorking = 0.5f;      // a set whose weakest stream brings this share in is played
 constexpr size_t kStreamsPerRun = 4;  // a run measures at most this many streams (the cup holds 100)
 
@@ -134,25 +138,39 @@ Solution SolveCase(const Paths& paths, const Case& c) {
   std::vector<Vector2> sources, every;
   for (const std::string& kind : pours) sources.push_back(NozzleSource(NozzleOf(kind)));
   for (int i = 0; i < kNozzles; ++i) every.push_back(NozzleSource(i));
-  std::vector<std::vector<Line>> tried;
+  // Every set proposed so far, its measured weakest share, and whether it is settled: played and
+  // lost for a reason a longer fill would not change.
+  std::vector<std::vector<Line>> sets;
+  std::vector<std::pair<float, size_t>> ranked;
+  std::vector<bool> settled;
+  // The cubes' own lines first; then, as a second opinion, the lines that would serve them if they
+  // ran like liquid (the model's rule for where cubes stay is coarse).
+  Layout cubesRun = *layout;
+  cubesRun.cubesStay = false;
   for (const Pass& pass : kPasses) {
     if (sol.solved) break;
-    std::vector<std::vector<Line>> sets;
+    const size_t known = sets.size();
     auto add = [&](const std::vector<Line>& set) {
-      if (std::find(tried.begin(), tried.end(), set) != tried.end()) return;
-      tried.push_back(set);
-      sets.push_back(set);
+      if (std::find(sets.begin(), sets.end(), set) == sets.end()) sets.push_back(set);
     };
     for (const std::vector<Line>& set : LineSets(*layout, sources, pass.branches)) add(set);
     for (const std::vector<Line>& set : LineSets(*layout, every, 1)) add(set);
+    if (sol.order.ice)
+      for (const std::vector<Line>& set : LineSets(cubesRun, sources, pass.branches / 2)) add(set);
 
     // Measured: the share of the weakest stream (close shares count as equal: the shorter first).
-    std::vector<std::pair<float, size_t>> ranked;
-    for (size_t i = 0; i < sets.size(); ++i) {
+    for (size_t i = known; i < sets.size(); ++i) {
       const std::vector<float> shares = Measure(paths, name + "/measure", c.level, sol.seed, sets[i], pours);
       ++sol.setsTried;
       const float weakest = shares.empty() ? -1 : *std::min_element(shares.begin(), shares.end());
       ranked.emplace_back(std::round(weakest * 10) / 10, i);
+      if (paths.verbose) {
+        std::fprintf(stderr, "%s: set %zu (%zu lines, %.2f long) shares", name.c_str(), i, sets[i].size(),
+                     TotalLength(sets[i]));
+        for (float share : shares) std::fprintf(stderr, " %.2f", share);
+        std::fprintf(stderr, "\n");
+      }
+      settled.push_back(false);
     }
     std::stable_sort(ranked.begin(), ranked.end(), [&](const auto& a, const auto& b) {
       if (a.first != b.first) return a.first > b.first;
@@ -161,21 +179,26 @@ Solution SolveCase(const Paths& paths, const Case& c) {
 
     int plays = 0;
     for (size_t r = 0; r < ranked.size() && plays < pass.plays; ++r) {
-      if (ranked[r].first < 0 || (r > 0 && ranked[r].first < kWorking)) continue;
+      if (ranked[r].first < 0 || (r > 0 && ranked[r].first < kWorking) || settled[ranked[r].second]) continue;
       const std::vector<Line>& lines = sets[ranked[r].second];
       Setup setup = MakeSetup(paths, name + "/play" + std::to_string(sol.playsTried), c.level, sol.seed);
       if (paths.record) setup.record = setup.folder / "attempt.replay";
       GameRun run(setup);
       ++plays;
       ++sol.playsTried;
+      settled[ranked[r].second] = true;
       std::string why;
       if (!Prepare(run, lines, &why)) {
         sol.why = why;
         continue;
       }
-      const Outcome outcome = PlayOrder(run, sol.order);
+      const Outcome outcome = PlayOrder(run, sol.order, pass.longestFill);
+      if (paths.verbose)
+        std::fprintf(stderr, "%s: played set %zu: %s\n", name.c_str(), ranked[r].second,
+                     outcome.right ? "won" : outcome.why.c_str());
       if (!outcome.right) {
         if (!sol.solved) sol.why = outcome.why;
+        if (outcome.slow) settled[ranked[r].second] = false;  // a longer fill may still win
         continue;
       }
       if (!sol.solved || Better(outcome, lines, sol.outcome, sol.lines)) {
@@ -189,6 +212,31 @@ Solution SolveCase(const Paths& paths, const Case& c) {
   }
   if (!sol.solved && sol.why.empty()) sol.why = "no line set brings every stream of the order into the cup";
   return sol;
+}
+
+bool PlayAgain(const Paths& paths, const Solution& sol, const std::filesystem::path& replay,
+               std::string* why) {
+  Setup setup = MakeSetup(paths, sol.what.Name() + "/again", sol.what.level, sol.seed);
+  setup.record = replay;
+  std::error_code ec;
+  std::filesystem::remove(replay, ec);
+  GameRun run(setup);
+  if (!Prepare(run, sol.lines, why)) return false;
+  const Outcome outcome = PlayOrder(run, sol.order, std::prev(std::end(kPasses))->longestFill);
+  if (!outcome.right) {
+    *why = "did not win again: " + outcome.why;
+    return false;
+  }
+  if (outcome.wasted != sol.outcome.wasted || outcome.fillTime != sol.outcome.fillTime) {
+    *why = "won again with other figures (" + std::to_string(outcome.wasted) + " wasted, not " +
+           std::to_string(sol.outcome.wasted) + ")";
+    return false;
+  }
+  if (!std::filesystem::exists(replay)) {
+    *why = "no replay was written";
+    return false;
+  }
+  return true;
 }
 
 std::vector<float> MeasureAllNozzles(const Paths& paths, int level, const std::vector<Line>& lines,

@@ -14,7 +14,8 @@ namespace solver {
 
 struct Paths {
   std::filesystem::path sodaline, assets, work;
-  bool record = false;  // the game can write replays (--record)
+  bool record = false;   // the game can write replays (--record)
+  bool verbose = false;  // each measured set and each play reported on stderr
 };
 
 struct Case {
@@ -41,6 +42,12 @@ struct Solution {
 int LayoutOf(int level);
 
 Solution SolveCase(const Paths& paths, const Case& c);
+
+// Plays a solved case's win once more (its seed, lines and pours: the game is deterministic),
+// recording it to `replay`: the recording then judges the win by the star thresholds the game
+// reads now. False (and `why`) when it did not win again with the same figures.
+bool PlayAgain(const Paths& paths, const Solution& sol, const std::filesystem::path& replay,
+               std::string* why);
 
 // The share of each nozzle's stream that reaches the cup with `lines` drawn at `level`, in
 // nozzle order (ice: 1 when a cube went in); empty when the lines could not be drawn.
