@@ -14,6 +14,7 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -85,15 +86,30 @@ class AheadDecoder {
 
   void Start(const std::filesystem::path& file, float scale) {
     std::lock_guard lock(_mutex);
+    if (_noWorkers) return;
     Key key{file.string(), scale};
     if (_jobs.count(key)) return;
     _jobs.emplace(key, Job{});
     _queue.push_back(std::move(key));
-    if (_threads.size() < kDecodeThreads) _threads.emplace_back([this] { Work(); });
+    if (_threads.size() < kDecodeThreads) {
+      try {
+        _threads.emplace_back([this] { Work(); });
+      } catch (const std::system_error&) {
+        // No thread can be started (a build without threads, such as the page's): every load
+        // decodes its own image, and every image counts as ready to be loaded.
+        if (_threads.empty()) {
+          _noWorkers = true;
+          _jobs.clear();
+          _queue.clear();
+          return;
+        }
+      }
+    }
     _wake.notify_one();
   }
   bool Ready(const std::filesystem::path& file, float scale) {
     std::lock_guard lock(_mutex);
+    if (_noWorkers) return true;
     auto it = _jobs.find({file.string(), scale});
     return it != _jobs.end() && it->second.done;
   }
@@ -160,6 +176,7 @@ class AheadDecoder {
   std::map<Key, Job> _jobs;
   std::deque<Key> _queue;
   std::vector<std::thread> _threads;
+  bool _noWorkers = false;  // no worker could be started
   bool _stop = false;
 };
 
