@@ -28,18 +28,11 @@
 //                          another in turn, on one core.
 //   BM_LiquidGameOnly/r:N  the game's pour alone, for a profiler
 
+#include "bench/game/game_pour_scene.h"
 #include "bench/support/pour_scene.h"
 #include "bench/support/raw_worlds.h"
-#include "framework/register_components.h"
-#include "game/dispenser/cup.h"
 #include "game/dispenser/water_ball.h"
 #include "game/dispenser/water_outlet.h"
-#include "game/register_components.h"
-#include "platform/physics/collider.h"
-#include "platform/physics/register.h"
-#include "platform/render/liquid_container.h"
-#include "platform/render/render_system.h"
-#include "platform/render/text_mesh.h"
 #include "platform/scene/engine.h"
 #include "platform/store/store.h"
 
@@ -102,41 +95,7 @@ EngineConfig Config(const ScaledAssets& assets) {
 class GameLiquid final : public PourWorld {
  public:
   GameLiquid(const PourLayout& l, const ScaledAssets& assets) : _engine(Config(assets)), _total(l.total) {
-    static const bool registered = [] {
-      RegisterPhysicsComponents();
-      render::RegisterRenderComponents();
-      OrvoFramework::RegisterFrameworkComponents();
-      RegisterGameComponents();
-      return true;
-    }();
-    (void)registered;
-    const int line = _engine.settings().LayerIndex("Line");
-    const int cupLayer = _engine.settings().LayerIndex("Cup");
-    SceneObject& parent = _engine.CreateObject("LevelParent");
-    SceneObject& level = _engine.CreateObject("Level", &parent.transform());
-    auto box = [&](const char* name, const PourBox& b, int layer, Transform* under) -> SceneObject& {
-      SceneObject& o = _engine.CreateObject(name, under);
-      o.SetLayer(layer);
-      o.transform().SetPosition({b.centre.x, b.centre.y, b.z});
-      o.transform().SetEulerAngles({0, 0, b.angle});
-      o.AddComponent<BoxCollider>().SetSize({b.size.x, b.size.y, b.depth});
-      return o;
-    };
-    SceneObject& floor = box("Cup", l.walls[0], cupLayer, &level.transform());
-    Cup& cup = floor.AddComponent<Cup>();
-    cup.liquidVolume = _engine.CreateObject("Liquid", &floor.transform()).AddComponent<LiquidContainer>();
-    cup.text = _engine.CreateObject("Percent", &floor.transform()).AddComponent<TextMesh>();
-    cup.triggerArea = _engine.CreateObject("TriggerArea", &floor.transform()).transform();
-    for (size_t i = 1; i < l.walls.size(); ++i) box("Wall", l.walls[i], 0, &level.transform());
-    SceneObject& drawn = _engine.CreateObject("Line");
-    box("Collider3D", l.line, line, &drawn.transform());
-
-    SceneObject& o = _engine.CreateObject("Fanta");
-    o.transform().SetPosition({l.outlet.x, l.outlet.y, 0});
-    _outlet = &o.AddComponent<WaterOutlet>();
-    _outlet->drinkName = DrinkName::Fanta;
-    _outlet->layer = _engine.settings().LayerIndex("Liquid_Fanta");
-    _outlet->generateInter = kFrame;
+    _outlet = BuildGamePourScene(_engine, l, kFrame).outlet;
     _engine.Frame(kFrame);  // everything starts; the cup is empty
     _outlet->Open();
   }

@@ -19,19 +19,13 @@
 // (its cap), so the 1300 window and the settling measure a steady pour at the cap, against raw
 // pours that have stopped. With close:1 it stops emitting at 1300, as the raw pours stop.
 
+#include "bench/game/game_pour_scene.h"
 #include "bench/support/pour_scene.h"
 #include "bench/support/raw_worlds.h"
 #include "framework/pool/object_pool_manager.h"
-#include "framework/register_components.h"
-#include "game/dispenser/cup.h"
 #include "game/dispenser/water_ball.h"
 #include "game/dispenser/water_outlet.h"
-#include "game/register_components.h"
 #include "platform/physics/collider.h"
-#include "platform/physics/register.h"
-#include "platform/render/liquid_container.h"
-#include "platform/render/render_system.h"
-#include "platform/render/text_mesh.h"
 #include "platform/scene/engine.h"
 #include "platform/store/store.h"
 
@@ -59,59 +53,15 @@ class GamePour final : public PourWorld {
   // `closeAtTotal`: the outlet stops emitting once `l.total` are out, as the raw pours stop, so that
   // the 1300 window and the settling compare like with like.
   GamePour(const PourLayout& l, bool closeAtTotal) : _total(l.total), _closeAtTotal(closeAtTotal) {
-    static const bool registered = [] {
-      RegisterPhysicsComponents();
-      render::RegisterRenderComponents();
-      OrvoFramework::RegisterFrameworkComponents();
-      RegisterGameComponents();
-      return true;
-    }();
-    (void)registered;
-    const int line = _engine.settings().LayerIndex("Line");
-    const int cupLayer = _engine.settings().LayerIndex("Cup");
-    // Walls on the default layer (droplets start there); the floor is the cup, two levels below
-    // a root as in a level.
-    SceneObject& parent = _engine.CreateObject("LevelParent");
-    SceneObject& level = _engine.CreateObject("Level", &parent.transform());
-    auto box = [&](const char* name, const PourBox& b, int layer, Transform* under) -> SceneObject& {
-      SceneObject& o = _engine.CreateObject(name, under);
-      o.SetLayer(layer);
-      o.transform().SetPosition({b.centre.x, b.centre.y, b.z});
-      o.transform().SetEulerAngles({0, 0, b.angle});
-      o.AddComponent<BoxCollider>().SetSize({b.size.x, b.size.y, b.depth});
-      return o;
-    };
-    SceneObject& floor = box("Cup", l.walls[0], cupLayer, &level.transform());
-    _cup = &floor.AddComponent<Cup>();
-    _cup->liquidVolume = _engine.CreateObject("Liquid", &floor.transform()).AddComponent<LiquidContainer>();
-    _cup->text = _engine.CreateObject("Percent", &floor.transform()).AddComponent<TextMesh>();
-    _cup->triggerArea = _engine.CreateObject("TriggerArea", &floor.transform()).transform();
-    for (size_t i = 1; i < l.walls.size(); ++i) box("Wall", l.walls[i], 0, &level.transform());
-    SceneObject& drawn = _engine.CreateObject("Line");
-    box("Collider3D", l.line, line, &drawn.transform());
-
-    SceneObject& o = _engine.CreateObject("Fanta");
-    o.transform().SetPosition({l.outlet.x, l.outlet.y, 0});
-    _outlet = &o.AddComponent<WaterOutlet>();
-    _outlet->drinkName = DrinkName::Fanta;
-    _outlet->layer = _engine.settings().LayerIndex("Liquid_Fanta");
-    _outlet->generateInter = kFrame;
+    const GamePourScene scene = BuildGamePourScene(_engine, l, kFrame);
+    _cup = scene.cup;
+    _outlet = scene.outlet;
     _engine.Frame(kFrame);  // everything starts
     // The particles made at level load, as a pool reserves its capacity: the pour takes idle
     // objects instead of building each from its template.
     OrvoFramework::ObjectPoolManager::OrvoInstance()->AddPoolObjectNumberTo(WaterBall::kTemplatePath,
                                                                             l.total);
-    // Another radius than the template's: every pooled droplet's solid sphere and trigger are
-    // resized, the trigger in the template's proportion.
-    if (l.radius != kRadius) {
-      std::vector<WaterBall*> balls;
-      _engine.FindObjectsOfType(balls, true);
-      for (WaterBall* w : balls) {
-        if (auto* solid = dynamic_cast<SphereCollider*>(w->_collider.Get())) solid->SetRadius(l.radius);
-        if (auto* trigger = dynamic_cast<SphereCollider*>(w->_Trigger.Get()))
-          trigger->SetRadius(trigger->radius() * l.radius / kRadius);
-      }
-    }
+    ResizeDroplets(_engine, kRadius, l.radius);
     _cup->number = float(_cup->maxNumber);  // full: nothing is absorbed
     _outlet->Open();
   }

@@ -224,6 +224,7 @@ std::vector<SettledReport> RunSettled(std::span<PourWorld* const> worlds, const 
   }
   for (int step = 0; step < run.settle; ++step)
     for (PourWorld* w : worlds) w->Step();
+  for (PourWorld* w : worlds) w->StreamStarts();
   for (int step = 0; step < run.window; ++step)
     for (size_t k = 0; k < worlds.size(); ++k) {
       PourWorld& w = *worlds[(k + size_t(step)) % worlds.size()];
@@ -254,6 +255,7 @@ void Report(benchmark::State& state, const SettledReport& r, const std::string& 
   state.counters[n + "_p99_ms"] = r.stream.p99Ms;
   state.counters[prefix + "nn/diam"] = r.neighbourRatio;
   state.counters[prefix + "through_end"] = r.throughAtEnd;
+  state.counters[prefix + "count_end"] = r.stream.endParticles;
 }
 
 }  // namespace slbench

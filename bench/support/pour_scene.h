@@ -78,6 +78,9 @@ class PourWorld {
   virtual void Centres(std::vector<Vector3>& out) const = 0;
   // Particles out (equal to the pour count unless the world removes some).
   virtual int Count() const = 0;
+  // A settled run's timed stream begins: a world that pours by itself (the game's outlet) starts
+  // now, and from here on takes no Pour calls.
+  virtual void StreamStarts() {}
 };
 
 struct StepStats {
@@ -145,7 +148,8 @@ std::vector<SettledReport> RunSettled(std::span<PourWorld* const> worlds, const 
 
 // Writes a report as benchmark counters, prefixed by `prefix`.
 void Report(benchmark::State& state, const PourReport& r, const std::string& prefix = "");
-// settled_<n>_med_ms, settled_<n>_p99_ms, nn/diam and through_end of a settled run.
+// settled_<n>_med_ms, settled_<n>_p99_ms, nn/diam, through_end and count_end (the particles out
+// at the end) of a settled run.
 void Report(benchmark::State& state, const SettledReport& r, const std::string& prefix = "");
 
 }  // namespace slbench

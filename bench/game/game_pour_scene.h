@@ -1,0 +1,86 @@
+#pragma once
+// The pouring scene (support/pour_scene.h) built of the game's own parts, shared by the game's
+// pour benchmarks: the walls on the default layer, the floor a Cup two levels below a root as in a
+// level (with its liquid display, percentage text and trigger area), the drawn line on "Line", and
+// a Fanta WaterOutlet at the layout's outlet pouring every frame (generateInter = `frame`); and the
+// droplets resized to another radius than the template's.
+
+#include "bench/support/pour_scene.h"
+#include "framework/register_components.h"
+#include "game/dispenser/cup.h"
+#include "game/dispenser/water_ball.h"
+#include "game/dispenser/water_outlet.h"
+#include "game/register_components.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/register.h"
+#include "platform/render/liquid_container.h"
+#include "platform/render/render_system.h"
+#include "platform/render/text_mesh.h"
+#include "platform/scene/engine.h"
+
+#include <vector>
+
+namespace slbench {
+
+struct GamePourScene {
+  Cup* cup = nullptr;
+  WaterOutlet* outlet = nullptr;
+};
+
+// Builds the scene in `engine` (the outlet closed, nothing started yet).
+inline GamePourScene BuildGamePourScene(platform::Engine& engine, const PourLayout& l, float frame) {
+  static const bool registered = [] {
+    platform::RegisterPhysicsComponents();
+    platform::render::RegisterRenderComponents();
+    OrvoFramework::RegisterFrameworkComponents();
+    RegisterGameComponents();
+    return true;
+  }();
+  (void)registered;
+  const int line = engine.settings().LayerIndex("Line");
+  const int cupLayer = engine.settings().LayerIndex("Cup");
+  platform::SceneObject& parent = engine.CreateObject("LevelParent");
+  platform::SceneObject& level = engine.CreateObject("Level", &parent.transform());
+  auto box = [&](const char* name, const PourBox& b, int layer,
+                 platform::Transform* under) -> platform::SceneObject& {
+    platform::SceneObject& o = engine.CreateObject(name, under);
+    o.SetLayer(layer);
+    o.transform().SetPosition({b.centre.x, b.centre.y, b.z});
+    o.transform().SetEulerAngles({0, 0, b.angle});
+    o.AddComponent<platform::BoxCollider>().SetSize({b.size.x, b.size.y, b.depth});
+    return o;
+  };
+  GamePourScene scene;
+  platform::SceneObject& floor = box("Cup", l.walls[0], cupLayer, &level.transform());
+  scene.cup = &floor.AddComponent<Cup>();
+  scene.cup->liquidVolume =
+      engine.CreateObject("Liquid", &floor.transform()).AddComponent<platform::LiquidContainer>();
+  scene.cup->text = engine.CreateObject("Percent", &floor.transform()).AddComponent<platform::TextMesh>();
+  scene.cup->triggerArea = engine.CreateObject("TriggerArea", &floor.transform()).transform();
+  for (size_t i = 1; i < l.walls.size(); ++i) box("Wall", l.walls[i], 0, &level.transform());
+  platform::SceneObject& drawn = engine.CreateObject("Line");
+  box("Collider3D", l.line, line, &drawn.transform());
+
+  platform::SceneObject& o = engine.CreateObject("Fanta");
+  o.transform().SetPosition({l.outlet.x, l.outlet.y, 0});
+  scene.outlet = &o.AddComponent<WaterOutlet>();
+  scene.outlet->drinkName = DrinkName::Fanta;
+  scene.outlet->layer = engine.settings().LayerIndex("Liquid_Fanta");
+  scene.outlet->generateInter = frame;
+  return scene;
+}
+
+// Resizes every pooled droplet (idle or out) from the template's solid radius `from` to `to`, the
+// trigger in the template's proportion.
+inline void ResizeDroplets(platform::Engine& engine, float from, float to) {
+  if (to == from) return;
+  std::vector<WaterBall*> balls;
+  engine.FindObjectsOfType(balls, true);
+  for (WaterBall* w : balls) {
+    if (auto* solid = dynamic_cast<platform::SphereCollider*>(w->_collider.Get())) solid->SetRadius(to);
+    if (auto* trigger = dynamic_cast<platform::SphereCollider*>(w->_Trigger.Get()))
+      trigger->SetRadius(trigger->radius() * to / from);
+  }
+}
+
+}  // namespace slbench
