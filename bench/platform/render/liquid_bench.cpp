@@ -13,7 +13,9 @@
 //                           displays' own cost
 //   BM_DiscsOnScreen        the same discs drawn straight onto the screen (no display at all),
 //                           through the sprite path (a SpriteRenderer each)
-//   BM_DiscsSdlGeometry     the same discs as one SDL_RenderGeometry call, no scene: the floor
+//   BM_DiscsSdlGeometry     the same discs as one SDL_RenderGeometry call, no scene: SDL's own
+//                           scaled copies of them, what the sprite path cost before it kept
+//                           its stretches
 //
 // "moving:1" moves every particle before each frame (the stream falls, the heap sways), as the
 // game does; "moving:0" draws the same frame again. SLBENCH_TRACE_FRAME=1 writes the call stack
@@ -201,13 +203,18 @@ BENCHMARK(BM_DiscsOnScreen)
     ->Args({1300, 1})
     ->Unit(benchmark::kMillisecond);
 
-// The floor of the sprite path: the same 1300 discs as SDL_RenderGeometry draws them in one call
-// (one textured quad each, no scene, no camera), what our sprite path could cost at best.
+// The same 1300 discs as SDL_RenderGeometry draws them in one call (one textured quad each, no
+// scene, no camera): each a scaled copy that SDL's software renderer stretches through a surface
+// of its own.
 void BM_DiscsSdlGeometry(benchmark::State& state) {
   Software out;
   Dispenser scene(0, 0);
   std::unique_ptr<Sprite> disc = Sprite::SoftDisc(64, 64);
   SDL_Texture* texture = SDL_CreateTextureFromSurface(out.renderer, detail::SurfaceOf(disc->texture()));
+  // Drawn as the sprite path draws its textures: blended (the surface's own mode is none, which
+  // would copy the discs over the background) and filtered linearly.
+  SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
   const int n = int(state.range(0));
   std::vector<SDL_Vertex> vertices(size_t(n) * 4);
   std::vector<int> indices(size_t(n) * 6);

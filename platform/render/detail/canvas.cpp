@@ -68,17 +68,45 @@ std::optional<AxisQuad> AsAxisQuad(std::span<const Vertex> v, std::span<const in
 // ---- SDL --------------------------------------------------------------------------------------
 
 void SdlCanvas::Begin(SDL_Renderer* renderer, SDL_Rect clip) {
+  Flush();
   _renderer = renderer;
   SDL_RenderSetClipRect(_renderer, &clip);
   SDL_RendererInfo info{};
-  _snap = renderer && SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE)
-              ? 0.5f
-              : 0.0f;
+  _software = renderer && SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+  _snap = _software ? 0.5f : 0.0f;
+  _clip = clip;
+  float scaleX = 0, scaleY = 0;
+  SDL_Rect viewport{};
+  if (_software) {
+    SDL_RenderGetScale(renderer, &scaleX, &scaleY);
+    SDL_RenderGetViewport(renderer, &viewport);
+  }
+  _stretch = _software && scaleX == 1 && scaleY == 1 && viewport.x == 0 && viewport.y == 0;
 }
 
 void SdlCanvas::End() {
+  Flush();
   if (_renderer) SDL_RenderSetClipRect(_renderer, nullptr);
   _renderer = nullptr;
+}
+
+void SdlCanvas::Use(SDL_Texture* texture, Blend blend) {
+  if (!_sdl.empty() && (texture != _texture || blend != _blend)) Flush();
+  _texture = texture;
+  _blend = blend;
+}
+
+void SdlCanvas::Flush() {
+  if (_renderer && !_sdl.empty() && !_indices.empty()) {
+    if (_texture)
+      SDL_SetTextureBlendMode(_texture, ToSdl(_blend));
+    else
+      SDL_SetRenderDrawBlendMode(_renderer, ToSdl(_blend));
+    SDL_RenderGeometry(_renderer, _texture, _sdl.data(), int(_sdl.size()), _indices.data(),
+                       int(_indices.size()));
+  }
+  _sdl.clear();
+  _indices.clear();
 }
 
 // SDL's software renderer (the screenshots' renderer) interpolates over a triangle in 32-bit fixed
@@ -111,7 +139,11 @@ void SdlCanvas::DrawTriangles(const Texture* texture, std::span<const Vertex> ve
   if (!_renderer || vertices.empty() || indices.empty()) return;
   SDL_Texture* sdlTexture = texture ? UploadedTexture(_renderer, *texture) : nullptr;
   if (texture && !sdlTexture) return;
-  if (sdlTexture && CopyRectangle(sdlTexture, vertices, indices, blend)) return;
+  if (sdlTexture && AddRectangle(*texture, sdlTexture, vertices, indices, blend)) return;
+  Use(sdlTexture, blend);
+  // The software renderer pairs consecutive triangles of one call into rectangles it copies: a
+  // draw of triangles goes to it alone, so that it pairs them as it would have without the run.
+  if (_software) Flush();
   int textureWidth = 0, textureHeight = 0;
   if (sdlTexture) SDL_QueryTexture(sdlTexture, nullptr, nullptr, &textureWidth, &textureHeight);
   const auto toSdl = [this](const Vertex& v) {
@@ -120,11 +152,16 @@ void SdlCanvas::DrawTriangles(const Texture* texture, std::span<const Vertex> ve
                       {v.u, v.v}};
   };
   const int k = Subdivisions(vertices, indices, std::max(textureWidth, textureHeight));
-  _sdl.clear();
-  _indices.clear();
+  const int first = int(_sdl.size());
   if (k == 1) {
     for (const Vertex& v : vertices) _sdl.push_back(toSdl(v));
-    _indices.assign(indices.begin(), indices.end());
+    // SDL refuses a whole call for one index out of range: such triangles are left out here.
+    const int n = int(vertices.size());
+    for (size_t t = 0; t + 2 < indices.size(); t += 3) {
+      const int a = indices[t], b = indices[t + 1], c = indices[t + 2];
+      if (a < 0 || b < 0 || c < 0 || a >= n || b >= n || c >= n) continue;
+      for (int q : {a, b, c}) _indices.push_back(first + q);
+    }
   } else {
     const int n = int(vertices.size());
     const float step = 1.0f / float(k);
@@ -163,62 +200,81 @@ void SdlCanvas::DrawTriangles(const Texture* texture, std::span<const Vertex> ve
           for (int q : {at(i + 1, j), at(i + 1, j + 1), at(i, j + 1)}) _indices.push_back(q);
     }
   }
-  if (sdlTexture)
-    SDL_SetTextureBlendMode(sdlTexture, ToSdl(blend));
-  else
-    SDL_SetRenderDrawBlendMode(_renderer, ToSdl(blend));
-  SDL_RenderGeometry(_renderer, sdlTexture, _sdl.data(), int(_sdl.size()), _indices.data(),
-                     int(_indices.size()));
+  if (_software) Flush();
 }
 
 // An upright rectangle showing whole texels is a copy: pixel for pixel onto whole target pixels,
 // which SDL's software renderer does several times faster than the same two triangles (the liquid
 // displays' surface at screen resolution is such a copy), or scaled, which the software renderer
-// stretches without the fixed-point overflow that large textured triangles suffer in it.
-bool SdlCanvas::CopyRectangle(SDL_Texture* texture, std::span<const Vertex> vertices,
-                              std::span<const int> indices, Blend blend) {
+// stretches without the fixed-point overflow that large textured triangles suffer in it. The
+// software renderer makes that copy of two triangles sharing a diagonal, upright, of one colour and
+// with texture coordinates that follow x and y; it takes the source rectangle from the texture
+// coordinates times the texture's size, truncated, and the target from the corners, truncated.
+bool SdlCanvas::AddRectangle(const Texture& source, SDL_Texture* texture, std::span<const Vertex> vertices,
+                             std::span<const int> indices, Blend blend) {
   const std::optional<AxisQuad> q = AsAxisQuad(vertices, indices);
   if (!q) return false;
   int texW = 0, texH = 0;
   SDL_QueryTexture(texture, nullptr, nullptr, &texW, &texH);
-  const float su0 = std::min(q->u0, q->u1) * float(texW), su1 = std::max(q->u0, q->u1) * float(texW);
-  const float sv0 = std::min(q->v0, q->v1) * float(texH), sv1 = std::max(q->v0, q->v1) * float(texH);
-  for (float f : {su0, sv0, su1, sv1})
+  if (texW <= 0 || texH <= 0) return false;
+  float tu0 = q->u0 * float(texW), tu1 = q->u1 * float(texW);
+  float tv0 = q->v0 * float(texH), tv1 = q->v1 * float(texH);
+  for (float f : {tu0, tv0, tu1, tv1})
     if (!IsWhole(f)) return false;
+  const int srcW = int(std::lround(std::fabs(tu1 - tu0))), srcH = int(std::lround(std::fabs(tv1 - tv0)));
+  if (srcW <= 0 || srcH <= 0) return false;
   const float w = q->x1 - q->x0, h = q->y1 - q->y0;
-  const SDL_Rect src{int(std::round(su0)), int(std::round(sv0)), int(std::round(su1 - su0)),
-                     int(std::round(sv1 - sv0))};
-  if (src.w <= 0 || src.h <= 0) return false;
-  bool exact = std::fabs(w - float(src.w)) <= 1e-3f && std::fabs(h - float(src.h)) <= 1e-3f;
+  bool exact = std::fabs(w - float(srcW)) <= 1e-3f && std::fabs(h - float(srcH)) <= 1e-3f;
   for (float f : {q->x0, q->y0}) exact = exact && IsWhole(f);
-  const int flip = (q->u1 < q->u0 ? SDL_FLIP_HORIZONTAL : 0) | (q->v1 < q->v0 ? SDL_FLIP_VERTICAL : 0);
-  const Color c = q->color;
-  SDL_SetTextureBlendMode(texture, ToSdl(blend));
-  SDL_SetTextureColorMod(texture, ToByte(c.r), ToByte(c.g), ToByte(c.b));
-  SDL_SetTextureAlphaMod(texture, ToByte(c.a));
+  float x0 = q->x0 + _snap, y0 = q->y0 + _snap, x1 = x0 + w, y1 = y0 + h;
   if (exact) {
-    const SDL_Rect dst{int(std::round(q->x0)), int(std::round(q->y0)), src.w, src.h};
-    if (flip)
-      SDL_RenderCopyEx(_renderer, texture, &src, &dst, 0, nullptr, SDL_RendererFlip(flip));
-    else
-      SDL_RenderCopy(_renderer, texture, &src, &dst);
-  } else if (_snap != 0) {
-    // The software renderer copies onto whole pixels and would round the size apart from the
-    // place: parts side by side (a liquid display's tiles, scaled to a smaller window) then left
-    // a row of pixels between them. Both edges are rounded instead, so neighbours meet.
-    const int x0 = int(std::floor(q->x0 + _snap)), y0 = int(std::floor(q->y0 + _snap));
-    const int x1 = int(std::floor(q->x1 + _snap)), y1 = int(std::floor(q->y1 + _snap));
-    if (x1 > x0 && y1 > y0) {
-      const SDL_Rect dst{x0, y0, x1 - x0, y1 - y0};
-      SDL_RenderCopyEx(_renderer, texture, &src, &dst, 0, nullptr, SDL_RendererFlip(flip));
-    }
-  } else {
-    const SDL_FRect dst{q->x0 + _snap, q->y0 + _snap, w, h};
-    SDL_RenderCopyExF(_renderer, texture, &src, &dst, 0, nullptr, SDL_RendererFlip(flip));
+    x0 = std::round(q->x0), y0 = std::round(q->y0), x1 = x0 + float(srcW), y1 = y0 + float(srcH);
+  } else if (_software) {
+    // The software renderer would round the size apart from the place: parts side by side (a
+    // liquid display's tiles, scaled to a smaller window) then left a row of pixels between them.
+    // Both edges are rounded instead, so neighbours meet.
+    x0 = std::floor(x0), y0 = std::floor(y0), x1 = std::floor(q->x1 + _snap), y1 = std::floor(q->y1 + _snap);
+    if (!(x1 > x0 && y1 > y0)) return true;
   }
-  // The modulation is recorded with the copy; triangles take their colours from the vertices.
-  SDL_SetTextureColorMod(texture, 255, 255, 255);
-  SDL_SetTextureAlphaMod(texture, 255);
+  // That renderer stretches a copy with linear filtering through a surface it makes for the copy
+  // (SDL_PrivateLowerBlitScaled): the stretch into that surface, then a blend of it pixel for
+  // pixel. A copy that lies inside the clip and is not flipped is drawn from a kept stretch
+  // instead, the same pixels without the surface. One that crosses the clip is left to SDL,
+  // which stretches only its part inside.
+  const int dstW = int(x1 - x0), dstH = int(y1 - y0);
+  const bool flipped = tu1 < tu0 || tv1 < tv0;
+  if (_stretch && !exact && !flipped && (dstW != srcW || dstH != srcH) && x0 >= float(_clip.x) &&
+      y0 >= float(_clip.y) && x1 <= float(_clip.x + _clip.w) && y1 <= float(_clip.y + _clip.h)) {
+    const SDL_Rect src{int(std::lround(tu0)), int(std::lround(tv0)), srcW, srcH};
+    std::optional<Stretched> stretched = FindStretch(_renderer, source, src, dstW, dstH);
+    if (!stretched) {
+      Flush();  // the atlas may start again over copies of it in the run
+      stretched = MakeStretch(_renderer, source, src, dstW, dstH);
+    }
+    if (stretched) {
+      texture = stretched->texture;
+      SDL_QueryTexture(texture, nullptr, nullptr, &texW, &texH);
+      const SDL_Rect r = stretched->rect;
+      tu0 = float(r.x), tv0 = float(r.y), tu1 = float(r.x + r.w), tv1 = float(r.y + r.h);
+    }
+  }
+  Use(texture, blend);
+  // Texture coordinates that give back the whole texel under truncation.
+  const auto texel = [](float t, int size) {
+    const int k = int(std::lround(t));
+    float c = float(k) / float(size);
+    while (int(c * float(size)) < k) c = std::nextafter(c, 2.0f);
+    return c;
+  };
+  const float u0 = texel(tu0, texW), u1 = texel(tu1, texW), v0 = texel(tv0, texH), v1 = texel(tv1, texH);
+  const Color c = q->color;
+  const SDL_Color color{ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)};
+  const int first = int(_sdl.size());
+  _sdl.push_back({{x0, y0}, color, {u0, v0}});
+  _sdl.push_back({{x1, y0}, color, {u1, v0}});
+  _sdl.push_back({{x1, y1}, color, {u1, v1}});
+  _sdl.push_back({{x0, y1}, color, {u0, v1}});
+  for (int k : {0, 1, 2, 0, 2, 3}) _indices.push_back(first + k);
   return true;
 }
 

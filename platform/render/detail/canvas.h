@@ -49,7 +49,9 @@ class Canvas {
 };
 
 // Draws through an SDL renderer, clipped to a viewport. Kept across frames (its buffers are reused):
-// Begin before a camera's renderers, End after.
+// Begin before a camera's renderers, End after. Draws are batched: consecutive draws with the same
+// texture and blend go to SDL as one SDL_RenderGeometry call, made when the texture or blend
+// changes and at End, from vertex and index buffers that keep their capacity between frames.
 class SdlCanvas final : public Canvas {
  public:
   void Begin(SDL_Renderer* renderer, SDL_Rect clip);
@@ -62,12 +64,26 @@ class SdlCanvas final : public Canvas {
   static int Subdivisions(std::span<const Vertex> vertices, std::span<const int> indices, int textureSize);
 
  private:
-  bool CopyRectangle(SDL_Texture* texture, std::span<const Vertex> vertices, std::span<const int> indices,
-                     Blend blend);
+  // Adds an upright rectangle showing whole texels as one quad whose corners SDL's software
+  // renderer turns into a copy; false when the draw is no such rectangle.
+  bool AddRectangle(const Texture& source, SDL_Texture* texture, std::span<const Vertex> vertices,
+                    std::span<const int> indices, Blend blend);
+  // Starts a run of `texture` and `blend`, sending the pending one first when it differs.
+  void Use(SDL_Texture* texture, Blend blend);
+  // Sends the pending run to SDL.
+  void Flush();
   SDL_Renderer* _renderer = nullptr;
   // SDL's software renderer truncates vertex positions to whole pixels; shifting them by half a
   // pixel makes that a rounding, so that edges land on the nearest pixel boundary.
   float _snap = 0;
+  bool _software = false;
+  // Whether scaled copies may be drawn from stretched copies (StretchedTexture): a software
+  // renderer that draws in target pixels (no render scale, no viewport offset).
+  bool _stretch = false;
+  SDL_Rect _clip{};
+  // The pending run.
+  SDL_Texture* _texture = nullptr;
+  Blend _blend = Blend::kAlpha;
   std::vector<SDL_Vertex> _sdl;
   std::vector<int> _indices;
 };

@@ -4,7 +4,9 @@
 #include "platform/render/detail/texture_pixels.h"
 #include "platform/render/texture.h"
 
+#include <algorithm>
 #include <unordered_map>
+#include <vector>
 
 namespace platform::detail {
 namespace {
@@ -21,6 +23,35 @@ using RendererCache = std::unordered_map<uint64_t, Copy>;
 std::unordered_map<SDL_Renderer*, RendererCache>& Caches() {
   static auto* caches = new std::unordered_map<SDL_Renderer*, RendererCache>();
   return *caches;
+}
+
+// A stretch kept in the atlas (see FindStretch).
+struct Stretch {
+  uint64_t texture = 0, version = 0;
+  SDL_Rect src{};
+  int width = 0, height = 0;
+  SDL_Rect rect{};  // in the atlas
+};
+
+// The stretches of one renderer, packed on shelves into one texture: a sprite drawn at a few
+// sizes (its place rounds its edges to whole pixels, so a moving one changes size by a pixel)
+// times the few sprites drawn scaled. When it is full it starts again, empty.
+struct Stretches {
+  static constexpr int kSize = 1024;
+  SDL_Texture* atlas = nullptr;
+  std::vector<Stretch> kept;  // capacity kept when starting again
+  size_t last = 0;            // the last one found: sprites come in runs of one size
+  int shelfX = 0, shelfY = 0, shelfHeight = 0;
+};
+
+std::unordered_map<SDL_Renderer*, Stretches>& StretchCaches() {
+  static auto* caches = new std::unordered_map<SDL_Renderer*, Stretches>();
+  return *caches;
+}
+
+bool SameStretch(const Stretch& e, uint64_t id, uint64_t version, SDL_Rect src, int width, int height) {
+  return e.texture == id && e.version == version && e.width == width && e.height == height &&
+         e.src.x == src.x && e.src.y == src.y && e.src.w == src.w && e.src.h == src.h;
 }
 
 void Upload(Copy& copy, SDL_Surface* surface, const PixelRect* rect) {
@@ -73,7 +104,64 @@ SDL_Texture* UploadedTexture(SDL_Renderer* renderer, const Texture& texture) {
   return copy.texture;
 }
 
+std::optional<Stretched> FindStretch(SDL_Renderer* renderer, const Texture& texture, SDL_Rect src, int width,
+                                     int height) {
+  auto it = StretchCaches().find(renderer);
+  if (it == StretchCaches().end()) return std::nullopt;
+  Stretches& cache = it->second;
+  const uint64_t id = texture.instanceId(), version = texture.version();
+  if (cache.last < cache.kept.size() && SameStretch(cache.kept[cache.last], id, version, src, width, height))
+    return Stretched{cache.atlas, cache.kept[cache.last].rect};
+  for (size_t i = 0; i < cache.kept.size(); ++i)
+    if (SameStretch(cache.kept[i], id, version, src, width, height)) {
+      cache.last = i;
+      return Stretched{cache.atlas, cache.kept[i].rect};
+    }
+  return std::nullopt;
+}
+
+std::optional<Stretched> MakeStretch(SDL_Renderer* renderer, const Texture& texture, SDL_Rect src, int width,
+                                     int height) {
+  SDL_Surface* surface = SurfaceOf(texture);
+  if (!renderer || !surface || width <= 0 || height <= 0 || width > kMaxStretch || height > kMaxStretch)
+    return std::nullopt;
+  Stretches& cache = StretchCaches()[renderer];
+  if (!cache.atlas) {
+    cache.atlas = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                    Stretches::kSize, Stretches::kSize);
+    if (!cache.atlas) return std::nullopt;
+    SDL_SetTextureBlendMode(cache.atlas, SDL_BLENDMODE_BLEND);
+  }
+  if (cache.shelfX + width > Stretches::kSize) {
+    cache.shelfY += cache.shelfHeight;
+    cache.shelfX = cache.shelfHeight = 0;
+  }
+  if (cache.shelfY + height > Stretches::kSize) {
+    cache.kept.clear();
+    cache.shelfX = cache.shelfY = cache.shelfHeight = 0;
+  }
+  const SDL_Rect rect{cache.shelfX, cache.shelfY, width, height};
+  void* pixels = nullptr;
+  int pitch = 0;
+  if (SDL_LockTexture(cache.atlas, &rect, &pixels, &pitch) != 0) return std::nullopt;
+  SDL_Surface* target =
+      SDL_CreateRGBSurfaceWithFormatFrom(pixels, width, height, 32, pitch, SDL_PIXELFORMAT_ARGB8888);
+  const bool stretched = target && SDL_SoftStretchLinear(surface, &src, target, nullptr) == 0;
+  SDL_FreeSurface(target);
+  SDL_UnlockTexture(cache.atlas);
+  if (!stretched) return std::nullopt;
+  cache.shelfX += width;
+  cache.shelfHeight = std::max(cache.shelfHeight, height);
+  cache.last = cache.kept.size();
+  cache.kept.push_back({texture.instanceId(), texture.version(), src, width, height, rect});
+  return Stretched{cache.atlas, rect};
+}
+
 void ForgetRenderer(SDL_Renderer* renderer) {
+  if (auto s = StretchCaches().find(renderer); s != StretchCaches().end()) {
+    if (s->second.atlas) SDL_DestroyTexture(s->second.atlas);
+    StretchCaches().erase(s);
+  }
   auto it = Caches().find(renderer);
   if (it == Caches().end()) return;
   for (auto& [key, copy] : it->second)

@@ -7,11 +7,30 @@
 
 #include <SDL2/SDL.h>
 
+#include <optional>
+
 namespace platform::detail {
 
 // The renderer's copy of `texture`, uploaded or refreshed as needed; nullptr (logged once) when
 // SDL refuses.
 SDL_Texture* UploadedTexture(SDL_Renderer* renderer, const Texture& texture);
+// The texels `src` of `texture` stretched to `width` x `height` as SDL's software renderer stretches
+// a copy with linear filtering (SDL_SoftStretchLinear), to be drawn pixel for pixel: the picture
+// that renderer's scaled copy shows, without the surface it makes for every such copy. Stretches
+// share one texture per renderer (an atlas), so that sprites drawn from them make one run.
+struct Stretched {
+  SDL_Texture* texture = nullptr;
+  SDL_Rect rect{};  // where in `texture`
+};
+// The largest stretch kept, pixels a side.
+inline constexpr int kMaxStretch = 256;
+// The stretch kept for these, if there is one.
+std::optional<Stretched> FindStretch(SDL_Renderer* renderer, const Texture& texture, SDL_Rect src, int width,
+                                     int height);
+// Makes that stretch (after FindStretch found none). It may reuse the atlas's space, so that
+// copies of it not yet drawn must be drawn first. Empty when it is too large or SDL refuses.
+std::optional<Stretched> MakeStretch(SDL_Renderer* renderer, const Texture& texture, SDL_Rect src, int width,
+                                     int height);
 // Drops every copy held for `renderer`; call before destroying it.
 void ForgetRenderer(SDL_Renderer* renderer);
 // Drops the copies of `texture` in every renderer (the texture is going away).
