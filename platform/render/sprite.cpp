@@ -4,6 +4,7 @@
 #include "platform/render/detail/svg_document.h"
 #include "platform/render/detail/texture_pixels.h"
 #include "platform/res/text_asset.h"
+#include "platform/scene/engine.h"
 
 #include <SDL2/SDL_image.h>
 
@@ -13,6 +14,7 @@
 #include <deque>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -36,28 +38,68 @@ void Fail(const std::filesystem::path& file, const std::string& why) {
   log::Error("Cannot load image " + file.string() + ": " + why);
 }
 
-// SVG: first read at its own size to learn it, then rasterise at the wanted scale. Text that is no
-// SVG document SDL_image can take is refused before it sees it (its SVG reader leaks on such input).
-SDL_Surface* ReadSvg(const std::filesystem::path& file, float scale, std::string& why) {
+// An SVG file's text, checked, to rasterise at `scale` texture pixels per SVG pixel.
+struct SvgSource {
   std::string text;
-  if (!ReadWholeFile(file, text)) {
+  float scale = 1;
+  std::optional<detail::SvgSize> stated;  // the document's own size, where it states it plainly
+};
+
+// The size RasteriseSvg asks SDL_image for when the scale is not 1: the document's size as the
+// reader reads it (`w` x `h`, its own size rounded up) times the scale.
+std::pair<int, int> Request(int w, int h, float scale) {
+  return {std::max(1, int(std::lround(w * scale))), std::max(1, int(std::lround(h * scale)))};
+}
+
+// The size of what RasteriseSvg makes of a document of `size`: at a scale of 1 that size rounded
+// up; else the reader meets the request with the largest scale at which the document fits it,
+// and rounds that up (computed in float, as the reader does).
+std::pair<int, int> RasterSize(detail::SvgSize size, float scale) {
+  const int w = int(std::ceil(size.width)), h = int(std::ceil(size.height));
+  if (scale == 1) return {w, h};
+  const auto [askW, askH] = Request(w, h, scale);
+  const float fit = std::min(float(askW) / size.width, float(askH) / size.height);
+  return {int(std::ceil(size.width * fit)), int(std::ceil(size.height * fit))};
+}
+
+// Reads an SVG file. Text that is no SVG document SDL_image can take is refused here, before it
+// sees it (its SVG reader leaks on such input). False, with why, when the file cannot be read
+// or is refused.
+bool ReadSvgSource(const std::filesystem::path& file, float scale, SvgSource& out, std::string& why) {
+  if (!ReadWholeFile(file, out.text)) {
     why = "cannot read the file";
-    return nullptr;
+    return false;
   }
-  why = detail::SvgDocumentProblem(text);
-  if (!why.empty()) return nullptr;
-  SDL_RWops* rw = SDL_RWFromConstMem(text.data(), int(text.size()));
-  SDL_Surface* natural = rw ? IMG_LoadSVG_RW(rw) : nullptr;
-  if (natural && scale != 1) {
-    int w = std::max(1, int(std::lround(natural->w * scale)));
-    int h = std::max(1, int(std::lround(natural->h * scale)));
-    SDL_FreeSurface(natural);
+  why = detail::SvgDocumentProblem(out.text);
+  if (!why.empty()) return false;
+  out.scale = scale;
+  out.stated = detail::SvgStatedSize(out.text);
+  return true;
+}
+
+// Rasterises an SVG at its own size times the scale. A document that does not state its size
+// plainly is first read at its own size to learn it.
+SDL_Surface* RasteriseSvg(const SvgSource& svg, std::string& why) {
+  SDL_RWops* rw = SDL_RWFromConstMem(svg.text.data(), int(svg.text.size()));
+  SDL_Surface* surface = nullptr;
+  if (rw && (svg.scale == 1 || !svg.stated)) surface = IMG_LoadSVG_RW(rw);
+  if (rw && svg.scale != 1 && (surface || svg.stated)) {
+    const auto [w, h] = svg.stated
+                            ? std::pair(int(std::ceil(svg.stated->width)), int(std::ceil(svg.stated->height)))
+                            : std::pair(surface->w, surface->h);
+    if (surface) SDL_FreeSurface(surface);
     SDL_RWseek(rw, 0, RW_SEEK_SET);
-    natural = IMG_LoadSizedSVG_RW(rw, w, h);
+    const auto [askW, askH] = Request(w, h, svg.scale);
+    surface = IMG_LoadSizedSVG_RW(rw, askW, askH);
   }
   if (rw) SDL_RWclose(rw);
-  if (!natural) why = IMG_GetError();
-  return natural;
+  if (!surface) why = IMG_GetError();
+  return surface;
+}
+
+SDL_Surface* ReadSvg(const std::filesystem::path& file, float scale, std::string& why) {
+  SvgSource svg;
+  return ReadSvgSource(file, scale, svg, why) ? RasteriseSvg(svg, why) : nullptr;
 }
 
 float ScaleFor(const std::filesystem::path& file) {
@@ -107,11 +149,12 @@ class AheadDecoder {
     }
     _wake.notify_one();
   }
+  // Taking the file's result would not wait: it is there, or none was started.
   bool Ready(const std::filesystem::path& file, float scale) {
     std::lock_guard lock(_mutex);
     if (_noWorkers) return true;
     auto it = _jobs.find({file.string(), scale});
-    return it != _jobs.end() && it->second.done;
+    return it == _jobs.end() || it->second.done;
   }
   // The result for the file, or null: none was started, it failed, or it had not begun (then it
   // is called off and the caller decodes the file itself).
@@ -183,7 +226,8 @@ class AheadDecoder {
 }  // namespace
 
 std::unique_ptr<Texture> LoadTextureFile(const std::filesystem::path& file, float svgScale) {
-  if (SDL_Surface* ahead = AheadDecoder::Get().Take(file, IsSvg(file) ? svgScale : 1))
+  const bool svg = IsSvg(file);
+  if (SDL_Surface* ahead = AheadDecoder::Get().Take(file, svg ? svgScale : 1))
     return detail::TextureFromSurface(ahead);
   std::error_code ec;
   if (!std::filesystem::is_regular_file(file, ec)) {
@@ -191,7 +235,27 @@ std::unique_ptr<Texture> LoadTextureFile(const std::filesystem::path& file, floa
     return nullptr;
   }
   std::string why;
-  SDL_Surface* surface = IsSvg(file) ? ReadSvg(file, svgScale, why) : IMG_Load(file.string().c_str());
+  SDL_Surface* surface = nullptr;
+  if (svg) {
+    SvgSource source;
+    if (!ReadSvgSource(file, svgScale, source, why)) {
+      Fail(file, why);
+      return nullptr;
+    }
+    // The document states its size: rasterised when first drawn.
+    if (source.stated) {
+      const auto [width, height] = RasterSize(*source.stated, svgScale);
+      return detail::PendingTexture(width, height, [file, source = std::move(source)] {
+        std::string why;
+        SDL_Surface* made = RasteriseSvg(source, why);
+        if (!made) Fail(file, why);
+        return made;
+      });
+    }
+    surface = RasteriseSvg(source, why);
+  } else {
+    surface = IMG_Load(file.string().c_str());
+  }
   if (!surface && why.empty()) why = IMG_GetError();
   if (!surface || surface->w <= 0 || surface->h <= 0) {
     Fail(file, surface ? "empty image" : why);
@@ -220,6 +284,9 @@ std::unique_ptr<Sprite> Sprite::LoadFile(const std::filesystem::path& file) {
 }
 
 void Sprite::DecodeAhead(const std::filesystem::path& file) {
+  // Headless runs draw nothing but the frame of a screenshot: their sprites are rasterised when
+  // drawn, if ever, and worker threads would only take the cores from the game.
+  if (Engine::HasCurrent() && Engine::Current().config().headless) return;
   AheadDecoder::Get().Start(file, ScaleFor(file));
 }
 

@@ -32,11 +32,14 @@ class Sprite : public Asset {
   // Size in world units.
   Vector2 size() const;
 
-  // Reads a sprite file (.svg or .png); nullptr, with the reason logged, when it cannot.
+  // Reads a sprite file (.svg or .png); nullptr, with the reason logged, when it cannot. An SVG
+  // whose document states its size is checked and sized here and rasterised when it is first
+  // drawn (or its pixels read).
   static std::unique_ptr<Sprite> LoadFile(const std::filesystem::path& file);
   // Starts rasterising `file` as LoadFile would, on a worker thread; a later LoadFile (or
   // LoadTextureFile at the same scale) of that file takes the result instead of decoding it
-  // again, waiting for it if it is under way. DecodedAhead: the result is there to take.
+  // again, waiting for it if it is under way. Headless engines decode nothing ahead.
+  // DecodedAhead: a LoadFile now would not wait (the result is there, or none was started).
   static void DecodeAhead(const std::filesystem::path& file);
   static bool DecodedAhead(const std::filesystem::path& file);
   // A w x h pixel sprite of one colour (tests, placeholders).
@@ -56,7 +59,7 @@ class Sprite : public Asset {
 };
 
 // Reads an image file into a texture; SVG is rasterised at `svgScale` texture pixels per SVG
-// pixel. nullptr (logged) on failure.
+// pixel (when first drawn, if its document states its size). nullptr (logged) on failure.
 std::unique_ptr<Texture> LoadTextureFile(const std::filesystem::path& file, float svgScale = 1);
 
 }  // namespace platform

@@ -193,17 +193,44 @@ SDL_Surface* ToArgb(SDL_Surface* surface) {
   return converted;
 }
 
+namespace {
+// A texture over pixels made here (the constructor that takes them is for subclasses).
+struct MadeTexture : Texture {
+  MadeTexture(int w, int h, std::unique_ptr<TexturePixels> p) : Texture(w, h, std::move(p)) {}
+};
+
+// Makes the pixels of a pending texture. Anything but a surface of the texture's size leaves it
+// clear: its size was promised to layout before the pixels existed.
+void MakePending(const Texture& texture, TexturePixels& p) {
+  const std::function<SDL_Surface*()> make = std::move(p.make);
+  p.make = nullptr;
+  SDL_Surface* surface = ToArgb(make());
+  if (surface && (surface->w != texture.width() || surface->h != texture.height())) {
+    log::Error("An image was decoded at " + std::to_string(surface->w) + "x" + std::to_string(surface->h) +
+               " for a texture of " + std::to_string(texture.width()) + "x" +
+               std::to_string(texture.height()));
+    SDL_FreeSurface(surface);
+    surface = nullptr;
+  }
+  p.surface = surface ? surface : CreateSurface(texture.width(), texture.height(), Color::Clear());
+}
+}  // namespace
+
 std::unique_ptr<Texture> TextureFromSurface(SDL_Surface* surface) {
   surface = ToArgb(surface);
   if (!surface) return nullptr;
   auto pixels = std::make_unique<TexturePixels>();
   pixels->surface = surface;
   pixels->content = Whole(*pixels);
-  struct Made : Texture {
-    Made(int w, int h, std::unique_ptr<TexturePixels> p) : Texture(w, h, std::move(p)) {}
-  };
   int w = surface->w, h = surface->h;
-  return std::make_unique<Made>(w, h, std::move(pixels));
+  return std::make_unique<MadeTexture>(w, h, std::move(pixels));
+}
+
+std::unique_ptr<Texture> PendingTexture(int width, int height, std::function<SDL_Surface*()> make) {
+  auto pixels = std::make_unique<TexturePixels>();
+  pixels->make = std::move(make);
+  pixels->content = {0, 0, std::max(1, width), std::max(1, height)};
+  return std::make_unique<MadeTexture>(width, height, std::move(pixels));
 }
 
 void NoteChanged(const Texture& texture, PixelRect rect) {
@@ -363,6 +390,13 @@ Texture::Texture(int width, int height, std::unique_ptr<detail::TexturePixels> p
 
 Texture::~Texture() { detail::ForgetTexture(*this); }
 
+detail::TexturePixels& Texture::pixels() const {
+  if (_pixels->make) detail::MakePending(*this, *_pixels);
+  return *_pixels;
+}
+
+bool Texture::pixelsMade() const { return !_pixels->make; }
+
 Color Texture::GetPixel(int x, int y) const {
   if (x < 0 || y < 0 || x >= _width || y >= _height) return Color::Clear();
   SDL_Surface* s = detail::SurfaceOf(*this);
@@ -373,15 +407,16 @@ Color Texture::GetPixel(int x, int y) const {
 }
 
 void Texture::SetPixel(int x, int y, Color color) {
-  if (x < 0 || y < 0 || x >= _width || y >= _height || !_pixels->surface || !_pixels->coverage.empty())
-    return;
-  detail::Row(_pixels->surface, y)[x] = detail::Pack(color);
+  if (x < 0 || y < 0 || x >= _width || y >= _height) return;
+  detail::TexturePixels& p = pixels();
+  if (!p.surface || !p.coverage.empty()) return;
+  detail::Row(p.surface, y)[x] = detail::Pack(color);
   MarkChanged();
   detail::NoteChanged(*this, {x, y, 1, 1});
 }
 
 void Texture::Fill(Color color) {
-  detail::TexturePixels& p = *_pixels;
+  detail::TexturePixels& p = pixels();
   if (!p.coverage.empty()) {
     const uint8_t fill = detail::ToByte(color.a);
     std::fill(p.coverage.begin(), p.coverage.end(), fill);

@@ -2,7 +2,8 @@
 // Textures: pixels that renderers draw, in a renderer-independent form (the window renderer and
 // the software renderer of headless screenshots both upload from it).
 //
-// `Texture` holds straight-alpha colour pixels, origin top left. `RenderTexture` is a texture a
+// `Texture` holds straight-alpha colour pixels, origin top left; a decoded image's may be made
+// only when something first needs them (detail::PendingTexture). `RenderTexture` is a texture a
 // camera draws into. Its kCoverage format keeps only how much of each pixel is covered (alpha
 // accumulated from everything drawn), stored at half resolution and tracked in tiles that may
 // hold anything: that is what the liquid displays threshold into one clean surface, and it keeps
@@ -40,7 +41,10 @@ class Texture : public Asset {
   uint64_t version() const { return _version; }
   void MarkChanged() { ++_version; }
 
-  detail::TexturePixels& pixels() const { return *_pixels; }
+  // The pixels; those of a texture made with its pixels to come are made here, the first time.
+  detail::TexturePixels& pixels() const;
+  // False while the pixels of such a texture are still to be made (nothing has needed them).
+  bool pixelsMade() const;
 
  protected:
   // For textures whose pixels are made by a subclass.

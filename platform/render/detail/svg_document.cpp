@@ -2,6 +2,7 @@
 
 #include "platform/core/number_text.h"
 
+#include <array>
 #include <cmath>
 #include <optional>
 #include <vector>
@@ -67,6 +68,49 @@ bool IsPositiveViewBox(std::string_view value) {
     part = *v;
   }
   return SkipSpace(value).empty() && parts[2] > 0 && parts[3] > 0;
+}
+
+// A plain decimal at the start of `s` (removed from it): digits, then maybe a point and digits,
+// after a minus sign where `signed`. The only numbers whose reading by SDL_image's reader is
+// sure to be the same as ours.
+std::optional<float> TakePlainNumber(std::string_view& s, bool allowSign) {
+  size_t n = allowSign && s.starts_with("-") ? 1 : 0;
+  const size_t digits = n;
+  while (n < s.size() && s[n] >= '0' && s[n] <= '9') ++n;
+  if (n == digits) return std::nullopt;
+  if (n < s.size() && s[n] == '.') {
+    const size_t point = ++n;
+    while (n < s.size() && s[n] >= '0' && s[n] <= '9') ++n;
+    if (n == point) return std::nullopt;
+  }
+  const std::optional<float> v = TextToNumber<float>(s.substr(0, n));
+  if (!v || !std::isfinite(*v)) return std::nullopt;
+  s.remove_prefix(n);
+  return v;
+}
+
+// A width or height in pixels, "12" or "12.5px", and nothing around it.
+std::optional<float> PlainPixels(std::string_view value) {
+  const std::optional<float> v = TakePlainNumber(value, false);
+  if (!v || !(value.empty() || value == "px")) return std::nullopt;
+  return v;
+}
+
+// The width and height of a viewBox of plain numbers separated by spaces and/or commas.
+std::optional<std::array<float, 2>> PlainViewBoxSize(std::string_view value) {
+  float parts[4];
+  for (int i = 0; i < 4; ++i) {
+    if (i > 0) {
+      const size_t gap = value.find_first_not_of(" ,");
+      if (gap == 0 || gap == std::string_view::npos) return std::nullopt;
+      value.remove_prefix(gap);
+    }
+    const std::optional<float> v = TakePlainNumber(value, i < 2);
+    if (!v) return std::nullopt;
+    parts[i] = *v;
+  }
+  if (!value.empty()) return std::nullopt;
+  return std::array<float, 2>{parts[2], parts[3]};
 }
 
 struct Attribute {
@@ -137,6 +181,35 @@ std::string SvgDocumentProblem(std::string_view text) {
     first = false;
   }
   return "";
+}
+
+std::optional<SvgSize> SvgStatedSize(std::string_view text) {
+  std::string_view s = text;
+  if (!SkipProlog(s)) return std::nullopt;
+  const std::optional<std::string_view> tag = s.starts_with("<") ? SvgTagAt(s, 0) : std::nullopt;
+  if (!tag) return std::nullopt;
+  for (size_t at = s.find('<', 1); at != std::string_view::npos; at = s.find('<', at + 1))
+    if (SvgTagAt(s, at)) return std::nullopt;
+  const std::optional<std::vector<Attribute>> attributes = TakeAttributes(*tag);
+  if (!attributes) return std::nullopt;
+  // As SDL_image's reader takes it: the width and the height where given, else the viewBox's.
+  std::optional<float> width, height;
+  std::optional<std::array<float, 2>> view;
+  for (const Attribute& a : *attributes) {
+    if (a.name == "width" || a.name == "height") {
+      const std::optional<float> length = PlainPixels(a.value);
+      if (!length) return std::nullopt;
+      (a.name == "width" ? width : height) = length;
+    } else if (a.name == "viewBox") {
+      if (!(view = PlainViewBoxSize(a.value))) return std::nullopt;
+    }
+  }
+  if (!width && view) width = (*view)[0];
+  if (!height && view) height = (*view)[1];
+  constexpr float kLargest = 1 << 20;  // beyond any image, and within an int when rounded up
+  if (!width || !height || !(*width > 0 && *width <= kLargest) || !(*height > 0 && *height <= kLargest))
+    return std::nullopt;
+  return SvgSize{*width, *height};
 }
 
 }  // namespace platform::detail

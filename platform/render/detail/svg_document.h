@@ -3,6 +3,7 @@
 // parsed when that document has no size (no width, height or viewBox, nothing drawn, or a size
 // of zero or in percent), so such text is refused here with the reason instead.
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -14,5 +15,17 @@ namespace platform::detail {
 // every <svg> element's width, height and viewBox, where given, are positive lengths in absolute
 // units. Otherwise why not.
 std::string SvgDocumentProblem(std::string_view text);
+
+// The size of an SVG document in its own pixels.
+struct SvgSize {
+  float width = 0, height = 0;
+};
+
+// The size SDL_image's reader takes a document that passed SvgDocumentProblem to have (its
+// width and height, else its viewBox's), read from the text without rasterising it. Nullopt when
+// the text does not state it plainly enough to be sure of that reading: a number that is not a
+// plain decimal, a unit other than pixels, space around a length, or more than one <svg>
+// element (the reader takes the last one's attributes).
+std::optional<SvgSize> SvgStatedSize(std::string_view text);
 
 }  // namespace platform::detail

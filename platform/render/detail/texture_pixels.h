@@ -8,6 +8,7 @@
 #include <SDL2/SDL.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <vector>
@@ -101,6 +102,9 @@ struct TexturePixels {
   // ARGB32 render textures: the software renderer that draws into `surface`.
   SDL_Renderer* softwareRenderer = nullptr;
 
+  // A texture whose pixels are still to come (PendingTexture): makes them, once.
+  std::function<SDL_Surface*()> make;
+
   int storageWidth() const { return surface ? surface->w : coverageWidth; }
   int storageHeight() const { return surface ? surface->h : coverageHeight; }
 };
@@ -111,6 +115,11 @@ SDL_Surface* CreateSurface(int width, int height, Color fill);
 SDL_Surface* ToArgb(SDL_Surface* surface);
 // Wraps a decoded surface (taken over) as a texture.
 std::unique_ptr<Texture> TextureFromSurface(SDL_Surface* surface);
+// A width x height texture whose pixels `make` decodes when they are first needed (the texture
+// is drawn, read or written), not before: loading a scene does not pay for images that are never
+// drawn, and a headless run draws none unless a screenshot is asked for. `make` returns a
+// surface of that size (taken over), or nullptr after logging why: the texture stays clear then.
+std::unique_ptr<Texture> PendingTexture(int width, int height, std::function<SDL_Surface*()> make);
 
 // The up-to-date colour surface of `texture` (builds the view of a coverage texture).
 SDL_Surface* SurfaceOf(const Texture& texture);

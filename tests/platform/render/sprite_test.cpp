@@ -2,6 +2,8 @@
 
 #include "platform/render/sprite.h"
 
+#include "platform/render/detail/svg_document.h"
+#include "platform/render/detail/texture_pixels.h"
 #include "platform/render/material.h"
 #include "platform/render/render_system.h"
 #include "platform/render/sprite_renderer.h"
@@ -10,9 +12,15 @@
 #include "platform/scene/template.h"
 #include "tests/support/asset_fixture.h"
 
+#include <SDL2/SDL_image.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <optional>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <typeindex>
@@ -36,6 +44,53 @@ constexpr const char* kSvg =
     R"(<svg xmlns="http://www.w3.org/2000/svg" width="200" height="100" viewBox="0 0 200 100">)"
     R"(<rect x="0" y="0" width="100" height="100" fill="#ff0000"/></svg>)";
 
+// What SDL_image makes of an SVG document when asked the long way: read at its own size to learn
+// that size, then rasterised at that size times `scale`. Nullptr when it cannot read it.
+SDL_Surface* ReaderRaster(const std::string& text, float scale, int& ownWidth, int& ownHeight) {
+  SDL_RWops* rw = SDL_RWFromConstMem(text.data(), int(text.size()));
+  SDL_Surface* surface = IMG_LoadSVG_RW(rw);
+  if (surface) {
+    ownWidth = surface->w;
+    ownHeight = surface->h;
+  }
+  if (surface && scale != 1) {
+    SDL_FreeSurface(surface);
+    SDL_RWseek(rw, 0, RW_SEEK_SET);
+    surface = IMG_LoadSizedSVG_RW(rw, std::max(1, int(std::lround(ownWidth * scale))),
+                                  std::max(1, int(std::lround(ownHeight * scale))));
+  }
+  SDL_RWclose(rw);
+  if (!surface) return nullptr;
+  SDL_Surface* argb = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
+  SDL_FreeSurface(surface);
+  return argb;
+}
+
+// The size the document states is the one the reader reads, and the texture (its pixels made
+// here if they were still to come) is the reader's long-way raster at `scale`, byte for byte.
+// The first difference, or "".
+std::string DifferenceFromReader(const std::string& text, float scale, const Texture& t) {
+  int ownWidth = 0, ownHeight = 0;
+  SDL_Surface* want = ReaderRaster(text, scale, ownWidth, ownHeight);
+  if (!want) return "the reader cannot read it";
+  const std::optional<detail::SvgSize> stated = detail::SvgStatedSize(text);
+  const SDL_Surface* got = detail::SurfaceOf(t);
+  std::string why;
+  if (stated && (int(std::ceil(stated->width)) != ownWidth || int(std::ceil(stated->height)) != ownHeight))
+    why = "stated " + std::to_string(stated->width) + " x " + std::to_string(stated->height) + ", read " +
+          std::to_string(ownWidth) + "x" + std::to_string(ownHeight);
+  else if (t.width() != want->w || t.height() != want->h || got->w != want->w || got->h != want->h)
+    why = "texture " + std::to_string(t.width()) + "x" + std::to_string(t.height()) + ", reader " +
+          std::to_string(want->w) + "x" + std::to_string(want->h);
+  for (int y = 0; y < want->h && why.empty(); ++y)
+    if (std::memcmp(static_cast<const char*>(got->pixels) + size_t(y) * size_t(got->pitch),
+                    static_cast<const char*>(want->pixels) + size_t(y) * size_t(want->pitch),
+                    size_t(want->w) * 4) != 0)
+      why = "row " + std::to_string(y);
+  SDL_FreeSurface(want);
+  return why;
+}
+
 class ArtFileTest : public ::testing::Test {
  protected:
   void TearDown() override { Sprite::SetSvgRasterPixelsPerUnit(200); }
@@ -57,6 +112,46 @@ TEST_F(ArtFileTest, SvgHasItsSizeInUnitsAndIsRasterisedAtTheChosenResolution) {
     const Texture& t = sprite->texture();
     ExpectColor(t.GetPixel(t.width() / 4, t.height() / 2), {1, 0, 0, 1});
     EXPECT_NEAR(t.GetPixel(3 * t.width() / 4, t.height() / 2).a, 0, 0.01f);
+  }
+  EXPECT_EQ(log.Count(LogLevel::kError), 0u) << log.Dump();
+}
+
+// An SVG whose document states its size simply is sized at load and rasterised when its pixels
+// are first needed; one that does not is rasterised at load to learn its size. Either way the
+// texture is what the reader makes of it.
+TEST_F(ArtFileTest, SvgIsSizedFromItsDocumentAndRasterisedWhenFirstNeeded) {
+  const struct {
+    const char* name;
+    const char* svg;
+    bool stated;
+  } cases[] = {
+      {"width, height, viewBox", kSvg, true},
+      {"fractions", R"(<svg width="10.2" height="20.5"><rect width="9" height="9"/></svg>)", true},
+      {"pixels", R"(<svg width="30px" height="12px"><circle cx="6" cy="6" r="5"/></svg>)", true},
+      {"viewBox only", R"(<svg viewBox="-5 5,40.5 20"><rect x="5" y="5" width="20" height="9"/></svg>)",
+       true},
+      {"width and viewBox", R"(<svg width="30" viewBox="0 0 60 10"><rect width="60" height="10"/></svg>)",
+       true},
+      {"space around a length", R"(<svg width="30" height=" 12 "><circle cx="6" cy="6" r="5"/></svg>)",
+       false},
+      {"exponent", R"(<svg width="3e1" height="12"><rect width="9" height="9"/></svg>)", false},
+      {"other units", R"(<svg width="10mm" height="5mm"><rect width="9" height="9"/></svg>)", false},
+      {"nested svg", R"(<svg width="10" height="10"><svg width="4" height="4"/></svg>)", false},
+  };
+  for (float ppu : {200.0f, 100.0f, 73.0f}) {
+    Sprite::SetSvgRasterPixelsPerUnit(ppu);
+    const float scale = ppu / Sprite::kSvgPixelsPerUnit;
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(ppu));
+      EXPECT_EQ(detail::SvgStatedSize(c.svg).has_value(), c.stated);
+      auto path = assets.Write("case.svg", c.svg);
+      auto sprite = Sprite::LoadFile(path);
+      ASSERT_TRUE(sprite) << log.Dump();
+      EXPECT_EQ(sprite->texture().pixelsMade(), !c.stated);
+      std::filesystem::remove(path);  // what is rasterised later was read at load
+      EXPECT_EQ(DifferenceFromReader(c.svg, scale, sprite->texture()), "");
+      EXPECT_TRUE(sprite->texture().pixelsMade());
+    }
   }
   EXPECT_EQ(log.Count(LogLevel::kError), 0u) << log.Dump();
 }
@@ -136,7 +231,11 @@ TEST_F(ArtFileTest, SvgDocumentsWithAPrologAndEveryShippedSpriteLoad) {
   for (const auto& entry : std::filesystem::recursive_directory_iterator(SODALINE_ASSETS_DIR)) {
     if (entry.path().extension() != ".svg") continue;
     ++shipped;
-    EXPECT_TRUE(Sprite::LoadFile(entry.path())) << entry.path();
+    auto art = Sprite::LoadFile(entry.path());
+    ASSERT_TRUE(art) << entry.path();
+    std::ostringstream text;
+    text << std::ifstream(entry.path(), std::ios::binary).rdbuf();
+    EXPECT_EQ(DifferenceFromReader(text.str(), 2, art->texture()), "") << entry.path();
   }
   EXPECT_GT(shipped, 0);
   EXPECT_EQ(log.Count(LogLevel::kError), 0u) << log.Dump();
@@ -192,7 +291,7 @@ TEST_F(ArtFileTest, ImagesLoadedAheadAreTheOnesTheSceneBuildTakes) {
   assets.Write("Resources/Scenes/Shop.json", R"({"roots": [
       {"name": "Sign", "components": [{"type": "SpriteRenderer", "sprite": "Art/Half"}]},
       {"name": "Art/Unused"}]})");
-  Engine engine(EngineConfig{.assetsDir = assets.dir()});
+  Engine engine(EngineConfig{.assetsDir = assets.dir(), .headless = false});
   const std::string_view images[] = {".svg"};
   EXPECT_EQ(NamedFiles(engine, "Scenes/Shop", images), (std::vector<std::string>{"Art/Half", "Art/Unused"}));
 
@@ -219,6 +318,32 @@ TEST_F(ArtFileTest, ImagesLoadedAheadAreTheOnesTheSceneBuildTakes) {
   EXPECT_EQ(t.width(), 400);
   ExpectColor(t.GetPixel(t.width() / 4, t.height() / 2), {1, 0, 0, 1});
   EXPECT_EQ(Resources::Load<Sprite>("Art/Half")->texture().width(), 400) << "a later load reads the file";
+  EXPECT_EQ(log.Count(LogLevel::kError), 0u) << log.Dump();
+}
+
+// A headless run draws only the frame of a screenshot: it decodes nothing ahead, a loading
+// screen's wait for the decoder ends at once, and the sprites loaded wait to be drawn.
+TEST_F(ArtFileTest, HeadlessEnginesDecodeNothingAhead) {
+  assets.Write("Resources/Art/Half.svg", kSvg);
+  assets.Write(
+      "Resources/Scenes/Shop.json",
+      R"({"roots": [{"name": "Sign", "components": [{"type": "SpriteRenderer", "sprite": "Art/Half"}]}]})");
+  render::RegisterRenderComponents();
+  Engine engine(EngineConfig{.assetsDir = assets.dir()});
+  const std::type_index sprite = typeid(Sprite);
+  const std::string_view images[] = {".svg"};
+  const std::filesystem::path file = *Resources::FileOf("Art/Half", sprite);
+  Sprite::DecodeAhead(file);
+  EXPECT_TRUE(Sprite::DecodedAhead(file));
+  EXPECT_EQ(PreloadSceneAssets(engine, "Scenes/Shop", sprite, images, 1,
+                               [&](std::string_view path) {
+                                 return Sprite::DecodedAhead(*Resources::FileOf(path, sprite));
+                               }),
+            0);
+  const Texture& t = Resources::Load<Sprite>("Art/Half")->texture();
+  EXPECT_FALSE(t.pixelsMade());
+  EXPECT_EQ(t.width(), 400);
+  ExpectColor(t.GetPixel(t.width() / 4, t.height() / 2), {1, 0, 0, 1});
   EXPECT_EQ(log.Count(LogLevel::kError), 0u) << log.Dump();
 }
 
