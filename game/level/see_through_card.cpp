@@ -55,9 +55,9 @@ bool SeeThroughCard::SomethingBehind(const platform::Camera& camera) const {
   _found.reserve(engine.components().size());  // grows with the scene, not with each frame's share
   engine.FindObjectsOfType<platform::Component>(_found);
   for (platform::Component* c : _found) {
-    if (dynamic_cast<WaterBall*>(c) || dynamic_cast<Ice*>(c)) {
+    if (platform::ComponentCast<WaterBall>(c) || platform::ComponentCast<Ice>(c)) {
       if (box.Contains(c->transform().position())) return true;
-    } else if (auto* line = dynamic_cast<platform::LineRenderer*>(c)) {
+    } else if (auto* line = platform::ComponentCast<platform::LineRenderer>(c)) {
       // Drawn lines, the refused stretch and a hint's ghost lines, z aside.
       for (int i = 0; i < line->positionCount(); ++i)
         if (box.Contains(line->GetWorldPosition(i))) return true;

@@ -12,7 +12,7 @@
 
 namespace platform {
 
-class LineRenderer : public Renderer {
+class LineRenderer final : public Renderer {
   SL_COMPONENT(LineRenderer)
  public:
   float startWidth = 1;

@@ -100,14 +100,14 @@ class Engine {
   T* FindObjectOfType(bool includeInactive = false) const {
     for (Component* c : _components)
       if (c && !c->_destroyRequested && (includeInactive || c->sceneObject().activeInHierarchy()))
-        if (auto* t = dynamic_cast<T*>(c)) return t;
+        if (auto* t = ComponentCast<T>(c)) return t;
     return nullptr;
   }
   template <class T>
   void FindObjectsOfType(std::vector<T*>& out, bool includeInactive = false) const {
     for (Component* c : _components)
       if (c && !c->_destroyRequested && (includeInactive || c->sceneObject().activeInHierarchy()))
-        if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+        if (auto* t = ComponentCast<T>(c)) out.push_back(t);
   }
   // Every component, in creation order (entries may be null while a pass runs).
   const std::vector<Component*>& components() const { return _components; }
