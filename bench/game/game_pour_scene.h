@@ -17,6 +17,7 @@
 #include "platform/render/render_system.h"
 #include "platform/render/text_mesh.h"
 #include "platform/scene/engine.h"
+#include "platform/store/store.h"
 
 #include <vector>
 
@@ -82,5 +83,48 @@ inline void ResizeDroplets(platform::Engine& engine, float from, float to) {
       trigger->SetRadius(trigger->radius() * to / from);
   }
 }
+
+// The droplets (solid particles) the outlet has out: ghosts pass through everything until their
+// first contact, so they are not part of the pile.
+inline void DropletCentres(const WaterOutlet& outlet, std::vector<platform::Vector3>& out) {
+  out.clear();
+  for (const platform::Ref<WaterBall>& w : outlet.currentShowWaterList)
+    if (w && w->_collider && w->_collider->enabled()) out.push_back(w->transform().position());
+}
+
+// A pour from the game's own outlet in the scene above, on its own engine (and an in-memory store
+// for the haptics switch). With `stopAtTotal` the outlet stops emitting once `l.total` are out,
+// as the raw pours stop (closing it would also take its particles back).
+class OutletPour : public PourWorld {
+ public:
+  OutletPour(const platform::EngineConfig& config, const PourLayout& l, float frame, bool stopAtTotal)
+      : _engine(config), _frame(frame), _total(l.total), _stopAtTotal(stopAtTotal) {
+    const GamePourScene scene = BuildGamePourScene(_engine, l, frame);
+    _cup = scene.cup;
+    _outlet = scene.outlet;
+  }
+  void Pour(platform::Vector2, platform::Vector2) override {}  // the outlet pours
+  void Step() override {
+    if (_stopAtTotal && !_stopped && Count() >= _total) {
+      _outlet->generateInter = 1e9f;
+      _stopped = true;
+    }
+    _engine.Frame(_frame);
+  }
+  void Centres(std::vector<platform::Vector3>& out) const override { DropletCentres(*_outlet, out); }
+  int Count() const override { return _outlet->currentShowWaterNumber; }
+
+ protected:
+  platform::KeyValueStore _store;
+  platform::Engine _engine;
+  Cup* _cup = nullptr;
+  WaterOutlet* _outlet = nullptr;
+
+ private:
+  float _frame;
+  int _total;
+  bool _stopAtTotal;
+  bool _stopped = false;
+};
 
 }  // namespace slbench

@@ -92,34 +92,13 @@ EngineConfig Config(const ScaledAssets& assets) {
   return config;
 }
 
-class GameLiquid final : public PourWorld {
+// The outlet stops emitting once `l.total` are out, as the raw pours stop.
+class GameLiquid final : public OutletPour {
  public:
-  GameLiquid(const PourLayout& l, const ScaledAssets& assets) : _engine(Config(assets)), _total(l.total) {
-    _outlet = BuildGamePourScene(_engine, l, kFrame).outlet;
+  GameLiquid(const PourLayout& l, const ScaledAssets& assets) : OutletPour(Config(assets), l, kFrame, true) {
     _engine.Frame(kFrame);  // everything starts; the cup is empty
     _outlet->Open();
   }
-  void Pour(Vector2, Vector2) override {}  // the outlet pours
-  void Step() override {
-    if (!_closed && Count() >= _total) {
-      _outlet->generateInter = 1e9f;  // stops emitting; Close would also take the particles back
-      _closed = true;
-    }
-    _engine.Frame(kFrame);
-  }
-  void Centres(std::vector<Vector3>& out) const override {
-    out.clear();
-    for (const Ref<WaterBall>& w : _outlet->currentShowWaterList)
-      if (w && w->_collider && w->_collider->enabled()) out.push_back(w->transform().position());
-  }
-  int Count() const override { return _outlet->currentShowWaterNumber; }
-
- private:
-  KeyValueStore _store;  // in memory: the haptics switch
-  Engine _engine;
-  WaterOutlet* _outlet = nullptr;
-  int _total;
-  bool _closed = false;
 };
 
 PourLayout Layout(float radius) {

@@ -48,14 +48,11 @@ EngineConfig Config() {
   return config;
 }
 
-class GamePour final : public PourWorld {
+// `closeAtTotal`: the outlet stops emitting once `l.total` are out, as the raw pours stop, so that
+// the 1300 window and the settling compare like with like.
+class GamePour final : public OutletPour {
  public:
-  // `closeAtTotal`: the outlet stops emitting once `l.total` are out, as the raw pours stop, so that
-  // the 1300 window and the settling compare like with like.
-  GamePour(const PourLayout& l, bool closeAtTotal) : _total(l.total), _closeAtTotal(closeAtTotal) {
-    const GamePourScene scene = BuildGamePourScene(_engine, l, kFrame);
-    _cup = scene.cup;
-    _outlet = scene.outlet;
+  GamePour(const PourLayout& l, bool closeAtTotal) : OutletPour(Config(), l, kFrame, closeAtTotal) {
     _engine.Frame(kFrame);  // everything starts
     // The particles made at level load, as a pool reserves its capacity: the pour takes idle
     // objects instead of building each from its template.
@@ -65,30 +62,6 @@ class GamePour final : public PourWorld {
     _cup->number = float(_cup->maxNumber);  // full: nothing is absorbed
     _outlet->Open();
   }
-  void Pour(Vector2, Vector2) override {}  // the outlet pours
-  void Step() override {
-    if (_closeAtTotal && !_closed && Count() >= _total) {
-      _outlet->generateInter = 1e9f;  // stops emitting; Close would also drain the cup's stream
-      _closed = true;
-    }
-    _engine.Frame(kFrame);
-  }
-  // The droplets (solid particles): ghosts pass through everything until their first contact.
-  void Centres(std::vector<Vector3>& out) const override {
-    out.clear();
-    for (const Ref<WaterBall>& w : _outlet->currentShowWaterList)
-      if (w && w->_collider && w->_collider->enabled()) out.push_back(w->transform().position());
-  }
-  int Count() const override { return _outlet->currentShowWaterNumber; }
-
- private:
-  KeyValueStore _store;  // in memory: the haptics switch
-  Engine _engine{Config()};
-  Cup* _cup = nullptr;
-  WaterOutlet* _outlet = nullptr;
-  int _total;
-  bool _closeAtTotal;
-  bool _closed = false;
 };
 
 void BM_PourGame(benchmark::State& state) {

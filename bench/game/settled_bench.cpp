@@ -103,11 +103,7 @@ class GameSettled final : public PourWorld {
     _outlet->Open();
   }
   void Step() override { _engine.Frame(kFrame); }
-  void Centres(std::vector<Vector3>& out) const override {
-    out.clear();
-    for (const Ref<WaterBall>& w : _outlet->currentShowWaterList)
-      if (w && w->_collider && w->_collider->enabled()) out.push_back(w->transform().position());
-  }
+  void Centres(std::vector<Vector3>& out) const override { DropletCentres(*_outlet, out); }
   int Count() const override { return _outlet->currentShowWaterNumber; }
 
   int absorbed() const { return _cup->absorbedNumber(); }
