@@ -51,18 +51,19 @@ bool SeeThroughCard::SomethingBehind(const platform::Camera& camera) const {
     const platform::Vector2 p = platform::Input::pointerPosition();
     if (box.Contains(camera.ScreenToWorldPoint({p.x, p.y, depth}))) return true;
   }
-  _found.clear();
-  _found.reserve(engine.components().size());  // grows with the scene, not with each frame's share
-  engine.FindObjectsOfType<platform::Component>(_found);
-  for (platform::Component* c : _found) {
-    if (platform::ComponentCast<WaterBall>(c) || platform::ComponentCast<Ice>(c)) {
-      if (box.Contains(c->transform().position())) return true;
-    } else if (auto* line = platform::ComponentCast<platform::LineRenderer>(c)) {
-      // Drawn lines, the refused stretch and a hint's ghost lines, z aside.
-      for (int i = 0; i < line->positionCount(); ++i)
-        if (box.Contains(line->GetWorldPosition(i))) return true;
-    }
-  }
+  auto anyInBox = [&]<class T>(std::vector<T*>& found) {
+    found.clear();
+    engine.FindObjectsOfType(found);
+    return std::any_of(found.begin(), found.end(),
+                       [&](T* c) { return box.Contains(c->transform().position()); });
+  };
+  if (anyInBox(_balls) || anyInBox(_ice)) return true;
+  // Drawn lines, the refused stretch and a hint's ghost lines, z aside.
+  _lines.clear();
+  engine.FindObjectsOfType(_lines);
+  for (const platform::LineRenderer* line : _lines)
+    for (int i = 0; i < line->positionCount(); ++i)
+      if (box.Contains(line->GetWorldPosition(i))) return true;
   return false;
 }
 

@@ -10,8 +10,11 @@
 
 namespace platform {
 class Camera;
+class LineRenderer;
 class RectTransform;
 }  // namespace platform
+class Ice;
+class WaterBall;
 
 class SeeThroughCard final : public platform::Component {
   SL_COMPONENT(SeeThroughCard)
@@ -32,5 +35,8 @@ class SeeThroughCard final : public platform::Component {
   bool SomethingBehind(const platform::Camera& camera) const;
 
   bool _covering = false;
-  mutable std::vector<platform::Component*> _found;  // reused every frame
+  // Reused every frame.
+  mutable std::vector<WaterBall*> _balls;
+  mutable std::vector<Ice*> _ice;
+  mutable std::vector<platform::LineRenderer*> _lines;
 };

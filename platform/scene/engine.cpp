@@ -96,6 +96,7 @@ SceneObject& Engine::CreateObject(std::string name, Transform* parent) {
 
 void Engine::Register(Component& c) {
   _components.push_back(&c);
+  if (Component::TypeKey key = c.typeKey()) _byType[key].push_back(&c);
   _passesStale = true;
   c._startQueued = true;
   _pendingStart.emplace_back(c);
@@ -110,6 +111,7 @@ void Engine::QueueStart(Component& c) {
 void Engine::Unregister(Component& c) {
   auto it = std::find(_components.begin(), _components.end(), &c);
   if (it == _components.end()) return;
+  if (auto kind = _byType.find(c.typeKey()); kind != _byType.end()) std::erase(kind->second, &c);
   for (std::vector<Component*>& pass : _passComponents)
     if (auto p = std::find(pass.begin(), pass.end(), &c); p != pass.end()) *p = nullptr;
   _passesStale = true;

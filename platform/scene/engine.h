@@ -24,6 +24,7 @@
 #include <string>
 #include <string_view>
 #include <typeinfo>
+#include <unordered_map>
 #include <vector>
 
 namespace platform {
@@ -96,16 +97,17 @@ class Engine {
   SceneObject* FindObject(std::string_view name) const;
   SceneObject* FindWithTag(std::string_view tag) const;
   void FindAllWithTag(std::string_view tag, std::vector<SceneObject*>& out) const;
+  // In creation order. An exact component type is looked for among its own kind only.
   template <class T>
   T* FindObjectOfType(bool includeInactive = false) const {
-    for (Component* c : _components)
+    for (Component* c : Candidates<T>())
       if (c && !c->_destroyRequested && (includeInactive || c->sceneObject().activeInHierarchy()))
         if (auto* t = ComponentCast<T>(c)) return t;
     return nullptr;
   }
   template <class T>
   void FindObjectsOfType(std::vector<T*>& out, bool includeInactive = false) const {
-    for (Component* c : _components)
+    for (Component* c : Candidates<T>())
       if (c && !c->_destroyRequested && (includeInactive || c->sceneObject().activeInHierarchy()))
         if (auto* t = ComponentCast<T>(c)) out.push_back(t);
   }
@@ -211,6 +213,19 @@ class Engine {
 
   std::vector<std::unique_ptr<SceneObject>> _roots;
   std::vector<Component*> _components;  // creation order; null where one was removed mid-pass
+  // The components of each type key, in creation order (a pool's thousand particles are not
+  // walked to find the one cup). Kept without gaps: nothing walks them across a call.
+  std::unordered_map<Component::TypeKey, std::vector<Component*>> _byType;
+  template <class T>
+  const std::vector<Component*>& Candidates() const {
+    if constexpr (ExactComponentType<T>) {
+      static const std::vector<Component*> kNone;
+      auto it = _byType.find(T::StaticTypeKey());
+      return it == _byType.end() ? kNone : it->second;
+    } else {
+      return _components;
+    }
+  }
   // Components to start at the next start pass: those registered, and those that became active
   // since. One that is inactive at the pass leaves the list and comes back when it activates,
   // so idle pooled objects cost the pass nothing. `_starting` is the list the pass walks (kept
