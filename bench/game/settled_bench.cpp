@@ -147,7 +147,7 @@ void BM_Settled(benchmark::State& state) {
   layout.total = SettledTotal(layout, run);
   RawBulletOptions thirty;  // Bullet's own sphere pairs, with the iterations that hold the pile
   thirty.solver.iterations = 30;
-  thirty.keptSpherePairs = false;
+  thirty.keptSphereContacts = false;
   for (auto _ : state) {
     RawBulletPour bullet30(layout, thirty), bullet(layout, {});
     RawBox2DPour box2d(layout);

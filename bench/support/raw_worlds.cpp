@@ -54,7 +54,7 @@ struct RawBulletPour::Impl {
       broadphase = std::make_unique<bt32BitAxisSweep3>(btVector3(-10000, -10000, -10000),
                                                        btVector3(10000, 10000, 10000), 16384u, nullptr,
                                                        o.broadphase == Broadphase::kSweepAndPrune);
-    if (o.keptSpherePairs) platform::detail::UseSpherePairs(dispatcher);
+    if (o.keptSphereContacts) platform::detail::UseKeptSphereContacts(dispatcher);
     world = std::make_unique<btDiscreteDynamicsWorld>(&dispatcher, broadphase.get(), &solver, &configuration);
     world->setGravity(btVector3(0, kGravity, 0));
     world->setForceUpdateAllAabbs(false);

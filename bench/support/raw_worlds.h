@@ -23,7 +23,7 @@ struct RawBulletOptions {
   bool continuous = true;  // sweeps fast spheres (the particle template asks for it)
   // The platform's sphere pairs, which keep their contact point (and its impulses) from step to
   // step; false: Bullet's own, which start every step from none (and need more iterations).
-  bool keptSpherePairs = true;
+  bool keptSphereContacts = true;
 };
 
 class RawBulletPour final : public PourWorld {

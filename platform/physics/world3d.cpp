@@ -33,7 +33,7 @@ World3D::World3D(Engine& engine) : _engine(engine), _filter(std::make_unique<Pai
   InstallBulletMemory();
   // Sphere pairs keep their contact point from step to step, so that the solver starts a pile
   // from the impulses of the step before (detail/sphere_pair.h).
-  UseSpherePairs(_dispatcher);
+  UseKeptSphereContacts(_dispatcher);
   _world.getPairCache()->setOverlapFilterCallback(_filter.get());
   _world.setForceUpdateAllAabbs(false);
   ApplySolverSettings(kSolverSettings, _world.getSolverInfo());

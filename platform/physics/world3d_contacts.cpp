@@ -56,6 +56,39 @@ void DynamicsWorld::removeCollisionObject(btCollisionObject* object) {
   btDiscreteDynamicsWorld::removeCollisionObject(object);
 }
 
+void SweepBroadphase::rayTest(const btVector3& from, const btVector3& /*to*/,
+                              btBroadphaseRayCallback& callback, const btVector3& aabbMin,
+                              const btVector3& aabbMax) {
+  // A proxy is looked at when the ray, from `from` over `m_lambda_max` along its direction,
+  // meets its box grown by the cast shape's box (zero for a ray).
+  auto look = [&](btBroadphaseProxy* proxy) {
+    const btVector3 bounds[2] = {proxy->m_aabbMin - aabbMax, proxy->m_aabbMax - aabbMin};
+    btScalar enter;
+    if (btRayAabb2(from, callback.m_rayDirectionInverse, callback.m_signs, bounds, enter, 0,
+                   callback.m_lambda_max))
+      callback.process(proxy);
+  };
+  if (_limit) {
+    for (btBroadphaseProxy* proxy : *_limit) look(proxy);
+    return;
+  }
+  // Every proxy once: the upper ends of the boxes along x (the edge list's ends are sentinels).
+  for (unsigned i = 1; i < m_numHandles * 2u + 1; ++i)
+    if (m_pEdges[0][i].IsMax()) look(getHandle(m_pEdges[0][i].m_handle));
+}
+
+void DynamicsWorld::internalSingleStepSimulation(btScalar timeStep) {
+  _still.clear();
+  for (int i = 0; i < m_collisionObjects.size(); ++i) {
+    btCollisionObject* o = m_collisionObjects[i];
+    if (o->isStaticOrKinematicObject() && o->hasContactResponse() && o->getBroadphaseHandle())
+      _still.push_back(o->getBroadphaseHandle());
+  }
+  _broadphase.LimitTo(&_still);
+  btDiscreteDynamicsWorld::internalSingleStepSimulation(timeStep);
+  _broadphase.LimitTo(nullptr);
+}
+
 void DynamicsWorld::LetGo(const btCollisionObject& object) {
   for (int i = 0; i < m_predictiveManifolds.size(); ++i) {
     btPersistentManifold& m = *m_predictiveManifolds[i];

@@ -484,6 +484,13 @@ void World3D::ApplyProperties(BodyState& b) {
     b.angularFactor = rb._angularFactor;
     body.setLinearFactor(ToBt(b.linearFactor));
     body.setAngularFactor(ToBt(b.angularFactor));
+    // The gyroscopic torque of a body that turns about one axis at most lies across that axis,
+    // which it cannot turn about: leaving it out saves its solve for every particle.
+    const Vector3 f = b.angularFactor;
+    const bool oneAxis = int(f.x != 0) + int(f.y != 0) + int(f.z != 0) <= 1;
+    const int flags = body.getFlags();
+    body.setFlags(oneAxis ? flags & ~BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY
+                          : flags | BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY);
   }
   const bool ccd = dynamic && rb._collisionDetection == CollisionDetection::kContinuous && b.minExtent > 0;
   body.setCcdMotionThreshold(ccd ? b.minExtent : 0);

@@ -34,7 +34,7 @@ void BM_PourRawBullet(benchmark::State& state) {
   const PourLayout layout = PourLayout::Make(Radius(state));
   RawBulletOptions o;
   o.solver = platform::detail::kBulletDefaults;
-  o.keptSpherePairs = false;  // Bullet as it comes
+  o.keptSphereContacts = false;  // Bullet as it comes
   o.solver.iterations = int(state.range(1));
   o.solver.sleepLinear = platform::detail::kSolverSettings.sleepLinear;
   o.solver.sleepAngular = platform::detail::kSolverSettings.sleepAngular;

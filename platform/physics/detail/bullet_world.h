@@ -8,6 +8,7 @@
 //   BodyState      per Rigidbody: the btRigidBody, its compound shape, its colliders
 //   ReservedSolver Bullet's solver with its pools sized ahead (World3D::Reserve)
 //   ScanDispatcher Bullet's dispatcher, keeping what the contact scan knows of each manifold
+//   SweepBroadphase Bullet's sweep-and-prune broad phase, casting rays and sweeps itself
 //   DynamicsWorld  Bullet's world, after which no manifold names an object it removed
 //   World3D        the engine module: membership, refresh before a step or a query, the step,
 //                  poses back to transforms, the contact scan and the entry callbacks
@@ -225,6 +226,39 @@ class ScanDispatcher final : public btCollisionDispatcher {
   std::vector<uint64_t> _released;
 };
 
+// The sweep-and-prune broad phase, answering rays and sweeps itself. Bullet's own answer is a
+// second broad phase beside it, a box tree of every object, moved along with every body that
+// moves: a pouring liquid moved it for each particle each step, and swept each fast particle
+// through it, to serve the few rays the game casts.
+// Within a step the only sweeps are continuous collision's (a fast body is swept from where it
+// is to where it is going, so as to stop at what it would pass through), and those look at the
+// still solids alone, static and kinematic: the walls, lines and cups a fast particle must not
+// pass through. Two bodies that cross each other within a step meet at the next one, as any two
+// bodies without continuous collision do. A ray outside a step looks at every object.
+class SweepBroadphase final : public bt32BitAxisSweep3 {
+ public:
+  SweepBroadphase(float extent, unsigned maxObjects)
+      : bt32BitAxisSweep3(btVector3(-extent, -extent, -extent), btVector3(extent, extent, extent), maxObjects,
+                          nullptr, /*disableRaycastAccelerator=*/true) {}
+
+  // Bullet's sweep keeps a proxy's box only from its first move on: it is kept from the start.
+  btBroadphaseProxy* createProxy(const btVector3& aabbMin, const btVector3& aabbMax, int shapeType,
+                                 void* owner, int group, int mask, btDispatcher* dispatcher) override {
+    btBroadphaseProxy* proxy =
+        bt32BitAxisSweep3::createProxy(aabbMin, aabbMax, shapeType, owner, group, mask, dispatcher);
+    proxy->m_aabbMin = aabbMin;
+    proxy->m_aabbMax = aabbMax;
+    return proxy;
+  }
+  void rayTest(const btVector3& from, const btVector3& to, btBroadphaseRayCallback& callback,
+               const btVector3& aabbMin, const btVector3& aabbMax) override;
+  // From here on rays and sweeps look at these proxies only, or at all when null.
+  void LimitTo(const std::vector<btBroadphaseProxy*>* proxies) { _limit = proxies; }
+
+ private:
+  const std::vector<btBroadphaseProxy*>* _limit = nullptr;
+};
+
 // Bullet's dynamics world, after which no manifold names an object it removed. Bullet drops the
 // manifolds of the object's broad-phase pairs itself, but not continuous collision's predictive
 // ones: it makes those at the start of a step, for that step, and releases them at the start of
@@ -233,16 +267,24 @@ class ScanDispatcher final : public btCollisionDispatcher {
 // Such a manifold is emptied and names a stand-in in no world instead. It stays where it is in
 // Bullet's lists until the next step releases it, as Bullet would: releasing it at once would
 // reorder the dispatcher's list, which orders the solver's work, and so change the poses.
+// Its steps sweep fast bodies against the still solids only (see SweepBroadphase).
 class DynamicsWorld final : public btDiscreteDynamicsWorld {
  public:
-  using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+  DynamicsWorld(btDispatcher* dispatcher, SweepBroadphase& broadphase, btConstraintSolver* solver,
+                btCollisionConfiguration* configuration)
+      : btDiscreteDynamicsWorld(dispatcher, &broadphase, solver, configuration), _broadphase(broadphase) {
+    _still.reserve(256);
+  }
 
   void removeRigidBody(btRigidBody* body) override;
   void removeCollisionObject(btCollisionObject* object) override;
 
  private:
+  void internalSingleStepSimulation(btScalar timeStep) override;
   void LetGo(const btCollisionObject& object);
-  btCollisionObject _gone;  // the stand-in: no shape, no tag, never in a world
+  SweepBroadphase& _broadphase;
+  std::vector<btBroadphaseProxy*> _still;  // a step's still solids
+  btCollisionObject _gone;                 // the stand-in: no shape, no tag, never in a world
 };
 
 class World3D final : public EngineModule {
@@ -374,9 +416,7 @@ class World3D final : public EngineModule {
 
   // Room for this many Bullet objects (bodies, triggers, statics); joining beyond it is refused
   // with an error. The sweep-and-prune broad phase keeps pairs of small objects tight (the tree
-  // broad phase widens every box by 0.05, as wide as a particle) and covers this extent. Its
-  // box tree for rays and sweeps is kept: continuous collision sweeps every fast body each
-  // step, and without the tree each sweep is cast against every object of the world.
+  // broad phase widens every box by 0.05, as wide as a particle) and covers this extent.
   static constexpr unsigned kMaxObjects = 16384;
   static constexpr float kExtent = 10000;
   static btDefaultCollisionConstructionInfo PoolSizes();
@@ -395,10 +435,9 @@ class World3D final : public EngineModule {
   Engine& _engine;
   btDefaultCollisionConfiguration _configuration{PoolSizes()};
   ScanDispatcher _dispatcher{&_configuration};
-  bt32BitAxisSweep3 _broadphase{btVector3(-kExtent, -kExtent, -kExtent), btVector3(kExtent, kExtent, kExtent),
-                                kMaxObjects, nullptr, false};
+  SweepBroadphase _broadphase{kExtent, kMaxObjects};
   ReservedSolver _solver;
-  DynamicsWorld _world{&_dispatcher, &_broadphase, &_solver, &_configuration};
+  DynamicsWorld _world{&_dispatcher, _broadphase, &_solver, &_configuration};
   std::unique_ptr<btOverlapFilterCallback> _filter;
 
   std::vector<BodyState*> _bodies;

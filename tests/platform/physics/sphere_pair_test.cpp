@@ -1,7 +1,8 @@
-// The sphere pairs' collision algorithm in a bare Bullet world: a resting pair keeps its one
-// contact point and the impulse that carries the weight on it from step to step (Bullet's own
-// algorithm makes the point anew every step), a sphere that spins against another still has
-// one point, not one per place on its surface, and a pair that comes apart lets its point go.
+// The kept sphere contacts in a bare Bullet world: a resting pair keeps its one contact point and
+// the impulse that carries the weight on it from step to step (Bullet's own algorithm makes the
+// point anew every step), a sphere that spins against another still has one point, not one per
+// place on its surface, and a pair that comes apart lets its point go. A sphere and a box touch
+// where Bullet's general convex pair says they do, whichever of them comes first.
 
 #include "platform/physics/detail/sphere_pair.h"
 
@@ -9,9 +10,27 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
-using platform::detail::UseSpherePairs;
+using platform::detail::UseKeptSphereContacts;
+
+// The closest points of a pair by Bullet's own general algorithms (a pair test looks for its
+// algorithm among the closest-point ones, which the kept contacts leave as they are).
+struct PairTest final : btCollisionWorld::ContactResultCallback {
+  btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper*, int, int,
+                           const btCollisionObjectWrapper*, int, int) override {
+    if (!found || cp.getDistance() < distance) {
+      found = true;
+      distance = cp.getDistance();
+      normalOnB = cp.m_normalWorldOnB;
+    }
+    return 0;
+  }
+  bool found = false;
+  btScalar distance = 0;
+  btVector3 normalOnB{0, 0, 0};
+};
 
 namespace {
 
@@ -23,7 +42,7 @@ constexpr float kGravity = 10;
 class SpherePairWorld : public ::testing::Test {
  protected:
   SpherePairWorld() {
-    UseSpherePairs(dispatcher);
+    UseKeptSphereContacts(dispatcher);
     world.setGravity({0, -kGravity, 0});
     floor.setWorldTransform(btTransform(btQuaternion::getIdentity(), {0, -0.5f, 0}));
     world.addRigidBody(&floor);
@@ -122,6 +141,53 @@ TEST_F(SpherePairWorld, APairThatComesApartLetsItsPointGo) {
   Steps(1);
   const btPersistentManifold* m = Between(fixed, moving);
   EXPECT_TRUE(m == nullptr || m->getNumContacts() == 0);
+}
+
+// A sphere near or in a turned box (a drawn line, 0.1 thick): the one point of the pair has the
+// distance and normal that Bullet's distance and penetration searches find, with the sphere
+// first or the box first, at a face, an edge and a corner (rounded by the box's margin), and
+// with the centre inside the box (out through the nearest face).
+TEST_F(SpherePairWorld, ASphereAndABoxTouchWhereBulletsGeneralPairSays) {
+  btBoxShape line({0.6f, 0.05f, 0.5f});
+  const btTransform placed(btQuaternion({0, 0, 1}, 0.35f), {0.3f, 1, -0.5f});
+  struct Case {
+    const char* name;
+    btVector3 local;  // the sphere's centre in the box's frame
+  };
+  const Case cases[] = {
+      {"on the face", {0.1f, 0.05f + kRadius - 0.004f, 0}},
+      {"at the edge", {0.6f + 0.05f, 0.05f + 0.06f, 0.2f}},
+      {"at a corner", {-0.6f - 0.06f, -0.05f - 0.05f, 0.5f + 0.04f}},
+      {"just inside", {0.2f, 0.03f, 0.1f}},
+      {"under the face", {-0.3f, -0.05f - kRadius + 0.01f, -0.2f}},
+  };
+  for (const bool sphereFirst : {true, false}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (sphereFirst ? ", sphere first" : ", box first"));
+      btCollisionObject box, ball;
+      box.setCollisionShape(&line);
+      box.setWorldTransform(placed);
+      ball.setCollisionShape(&sphere);
+      ball.setWorldTransform(btTransform(btQuaternion::getIdentity(), placed(c.local)));
+      btCollisionWorld bare(&dispatcher, &broadphase, &configuration);
+      bare.addCollisionObject(sphereFirst ? &ball : &box);
+      bare.addCollisionObject(sphereFirst ? &box : &ball);
+      bare.performDiscreteCollisionDetection();
+      ASSERT_EQ(dispatcher.getNumManifolds(), 1);
+      const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(0);
+      ASSERT_EQ(m->getNumContacts(), 1);
+      const btManifoldPoint& p = m->getContactPoint(0);
+      // The manifold's normal points at its first body: seen from the ball.
+      const btVector3 fromBox = m->getBody0() == &ball ? p.m_normalWorldOnB : -p.m_normalWorldOnB;
+      PairTest bullet;
+      bare.contactPairTest(&ball, &box, bullet);
+      ASSERT_TRUE(bullet.found);
+      EXPECT_NEAR(p.getDistance(), bullet.distance, 2e-3f);
+      EXPECT_NEAR(fromBox.dot(bullet.normalOnB), 1, 2e-3f);
+      bare.removeCollisionObject(&ball);
+      bare.removeCollisionObject(&box);
+    }
+  }
 }
 
 }  // namespace
