@@ -90,4 +90,40 @@ TEST(GetComponentTest, ListsAndHierarchyFormsUseTheSameMatch) {
   EXPECT_EQ(root.GetComponentInParent<Ice>(), nullptr);
 }
 
+// The engine-wide look-ups: an exact type among its own kind, a base class among all, both in
+// creation order, without the inactive unless asked and without what was destroyed; a type
+// keyed by its base is still found by cast.
+TEST(GetComponentTest, EngineLookUpsFindTheSameAsAWalkOverEveryComponent) {
+  Engine engine;
+  Cup& a = engine.CreateObject("a").AddComponent<Cup>();
+  engine.CreateObject("ice").AddComponent<Ice>();
+  SceneObject& idle = engine.CreateObject("idle");
+  Cup& b = idle.AddComponent<Cup>();
+  idle.SetActive(false);
+  Jug& jug = engine.CreateObject("jug").AddComponent<Jug>();
+  Cup& c = engine.CreateObject("c").AddComponent<Cup>();
+
+  std::vector<Cup*> cups;
+  engine.FindObjectsOfType(cups);
+  EXPECT_EQ(cups, (std::vector<Cup*>{&a, &c}));
+  cups.clear();
+  engine.FindObjectsOfType(cups, /*includeInactive=*/true);
+  EXPECT_EQ(cups, (std::vector<Cup*>{&a, &b, &c}));
+  std::vector<Vessel*> vessels;
+  engine.FindObjectsOfType(vessels);
+  EXPECT_EQ(vessels, (std::vector<Vessel*>{&a, &jug, &c}));
+  EXPECT_EQ(engine.FindObjectOfType<Jug>(), &jug);
+
+  engine.Destroy(a);
+  engine.FlushDestroyed();
+  Cup& d = engine.CreateObject("d").AddComponent<Cup>();
+  cups.clear();
+  engine.FindObjectsOfType(cups);
+  EXPECT_EQ(cups, (std::vector<Cup*>{&c, &d}));
+  EXPECT_EQ(engine.FindObjectOfType<Cup>(), &c);
+  engine.Destroy(c.sceneObject());
+  engine.FlushDestroyed();
+  EXPECT_EQ(engine.FindObjectOfType<Cup>(), &d);
+}
+
 }  // namespace
