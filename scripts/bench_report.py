@@ -62,7 +62,7 @@ def print_bench(b):
 
 
 # The settled piles' worlds, in the order of the table (bench/game/settled_bench.cpp).
-SETTLED_WORLDS = [("bullet30_", "raw Bullet 30"), ("bullet_", "raw Bullet 40"), ("box2d_", "raw Box2D"),
+SETTLED_WORLDS = [("bullet30_", "raw Bullet 30"), ("bullet_", "raw Bullet, platform settings"), ("box2d_", "raw Box2D"),
                   ("platform_", "platform"), ("grid_", "grid"), ("game_", "game frame")]
 
 

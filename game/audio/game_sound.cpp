@@ -16,7 +16,6 @@
 
 #include <algorithm>
 #include <string>
-#include <vector>
 
 using OrvoFramework::BGMManager;
 using OrvoFramework::BGMPath;
@@ -26,9 +25,8 @@ using OrvoFramework::SEPath;
 // Looked up without the singletons' accessors, which would make a manager of their own when the
 // station that holds it is not active.
 bool GameSound::AnyOutletOpen() {
-  _outlets.clear();
-  sceneObject().engine().FindObjectsOfType(_outlets);
-  return std::any_of(_outlets.begin(), _outlets.end(), [](const WaterOutlet* o) { return o->opening; });
+  return sceneObject().engine().FindObjectOfTypeIf<WaterOutlet>(
+      [](const WaterOutlet& o) { return o.opening; });
 }
 
 void StreamSEManager::Init() {

@@ -18,9 +18,6 @@
 #include "framework/core/mono_singleton.h"
 
 #include <string_view>
-#include <vector>
-
-class WaterOutlet;
 
 namespace platform {
 class Button;
@@ -74,6 +71,4 @@ class GameSound final : public OrvoFramework::MonoSingleton<GameSound> {
   void KeepMusic();
   void KeepPour();
   bool AnyOutletOpen();
-
-  std::vector<WaterOutlet*> _outlets;  // kept from frame to frame: the look-up allocates nothing
 };

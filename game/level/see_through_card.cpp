@@ -51,20 +51,14 @@ bool SeeThroughCard::SomethingBehind(const platform::Camera& camera) const {
     const platform::Vector2 p = platform::Input::pointerPosition();
     if (box.Contains(camera.ScreenToWorldPoint({p.x, p.y, depth}))) return true;
   }
-  auto anyInBox = [&]<class T>(std::vector<T*>& found) {
-    found.clear();
-    engine.FindObjectsOfType(found);
-    return std::any_of(found.begin(), found.end(),
-                       [&](T* c) { return box.Contains(c->transform().position()); });
-  };
-  if (anyInBox(_balls) || anyInBox(_ice)) return true;
+  auto inBox = [&](const platform::Component& c) { return box.Contains(c.transform().position()); };
+  if (engine.FindObjectOfTypeIf<WaterBall>(inBox) || engine.FindObjectOfTypeIf<Ice>(inBox)) return true;
   // Drawn lines, the refused stretch and a hint's ghost lines, z aside.
-  _lines.clear();
-  engine.FindObjectsOfType(_lines);
-  for (const platform::LineRenderer* line : _lines)
-    for (int i = 0; i < line->positionCount(); ++i)
-      if (box.Contains(line->GetWorldPosition(i))) return true;
-  return false;
+  return engine.FindObjectOfTypeIf<platform::LineRenderer>([&](const platform::LineRenderer& line) {
+    for (int i = 0; i < line.positionCount(); ++i)
+      if (box.Contains(line.GetWorldPosition(i))) return true;
+    return false;
+  });
 }
 
 void SeeThroughCard::OnLateFrame() {

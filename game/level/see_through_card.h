@@ -6,15 +6,10 @@
 
 #include "platform/scene/component.h"
 
-#include <vector>
-
 namespace platform {
 class Camera;
-class LineRenderer;
 class RectTransform;
 }  // namespace platform
-class Ice;
-class WaterBall;
 
 class SeeThroughCard final : public platform::Component {
   SL_COMPONENT(SeeThroughCard)
@@ -35,8 +30,4 @@ class SeeThroughCard final : public platform::Component {
   bool SomethingBehind(const platform::Camera& camera) const;
 
   bool _covering = false;
-  // Reused every frame.
-  mutable std::vector<WaterBall*> _balls;
-  mutable std::vector<Ice*> _ice;
-  mutable std::vector<platform::LineRenderer*> _lines;
 };

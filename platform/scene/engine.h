@@ -100,9 +100,14 @@ class Engine {
   // In creation order. An exact component type is looked for among its own kind only.
   template <class T>
   T* FindObjectOfType(bool includeInactive = false) const {
+    return FindObjectOfTypeIf<T>([](const T&) { return true; }, includeInactive);
+  }
+  // The first whose `pred(T&)` holds.
+  template <class T, class Pred>
+  T* FindObjectOfTypeIf(Pred pred, bool includeInactive = false) const {
     for (Component* c : Candidates<T>())
       if (c && !c->_destroyRequested && (includeInactive || c->sceneObject().activeInHierarchy()))
-        if (auto* t = ComponentCast<T>(c)) return t;
+        if (auto* t = ComponentCast<T>(c); t && pred(*t)) return t;
     return nullptr;
   }
   template <class T>

@@ -28,6 +28,12 @@ namespace {
 std::atomic<long> g_counted{0};
 std::atomic<bool> g_counting{false};
 
+}  // namespace
+
+// Not under the address sanitizer, which replaces these itself.
+#if !defined(__SANITIZE_ADDRESS__)
+namespace {
+
 void* Allocate(std::size_t size) {
   if (g_counting.load(std::memory_order_relaxed)) g_counted.fetch_add(1, std::memory_order_relaxed);
   if (void* p = std::malloc(size ? size : 1)) return p;
@@ -36,8 +42,6 @@ void* Allocate(std::size_t size) {
 
 }  // namespace
 
-// Not under the address sanitizer, which replaces these itself.
-#if !defined(__SANITIZE_ADDRESS__)
 void* operator new(std::size_t size) { return Allocate(size); }
 void* operator new[](std::size_t size) { return Allocate(size); }
 void operator delete(void* p) noexcept { std::free(p); }
