@@ -122,10 +122,15 @@ const summary = rounds[0].native.windows.map((w, k) => {
               `page/native ${row.page_over_native.toFixed(2)}   node/native ${row.node_over_native.toFixed(2)}`);
   return row;
 });
+// The goal: the page's game frame with 1300 out within 16 ms, the median and the p99 of the
+// rounds' medians, and how many rounds went over it.
+const kGoalMs = 16;
 const full = summary.at(-1);
-const holds = full.page.median_ms <= 16 && full.page.p99_ms <= 16;
+const holds = full.page.median_ms <= kGoalMs && full.page.p99_ms <= kGoalMs;
+const over = (key) => rounds.filter((r) => r.page.windows.at(-1)[key] > kGoalMs).length;
 console.log(`the page's game frame with 1300 out: median ${full.page.median_ms.toFixed(2)} ms, p99 ` +
-            `${full.page.p99_ms.toFixed(2)} ms: the 16 ms goal ${holds ? 'holds' : 'does not hold'}` +
-            `${!holds && full.page.median_ms <= 16 ? ' (the median is within it, the p99 is not)' : ''}`);
+            `${full.page.p99_ms.toFixed(2)} ms: the ${kGoalMs} ms goal ${holds ? 'holds' : 'does not hold'}` +
+            `${!holds && full.page.median_ms <= kGoalMs ? ' (the median is within it, the p99 is not)' : ''}; ` +
+            `rounds over ${kGoalMs} ms: median ${over('median_ms')}, p99 ${over('p99_ms')} of ${rounds.length}`);
 console.log(`machine: ${os.cpus().length} cores (${os.cpus()[0].model}), load average ${os.loadavg().map((l) => l.toFixed(1)).join(' ')} at the end`);
 if (opts.json) fs.writeFileSync(opts.json, JSON.stringify({ rounds, summary, holds }, null, 1));
