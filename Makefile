@@ -2,6 +2,7 @@
 #   make play   installs what is missing, builds and starts the game in a window
 #   make test   installs what is missing, builds and runs the whole test suite
 #   make web    builds the game for the browser into build-web/ and serves it on localhost
+#   make web-bench  the game's frame at 1300 particles in the page beside the desktop (bench/README.md)
 # Options: BUILD=Release|Debug (default Release), SANITIZE=1 (ASan + UBSan build in build-asan/),
 #          ARGS="..." passed to the game by `make play`.
 
@@ -15,7 +16,7 @@ else
   CMAKE_FLAGS := -DCMAKE_BUILD_TYPE=$(BUILD)
 endif
 
-.PHONY: setup configure build play test bench bench-report web clean
+.PHONY: setup configure build play test bench bench-report web web-bench clean
 
 setup:
 	@bash scripts/setup.sh
@@ -40,6 +41,9 @@ bench: setup
 web:
 	@JOBS=$(JOBS) bash scripts/web.sh
 
+web-bench:
+	@JOBS=$(JOBS) bash scripts/web_bench.sh
+
 # The liquid's figures with their ratios, one run (bench/README.md).
 bench-report: setup
 	@cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DSODALINE_BENCH=ON >/dev/null
@@ -47,4 +51,4 @@ bench-report: setup
 	@python3 scripts/bench_report.py --build build-bench
 
 clean:
-	rm -rf build-release build-debug build-asan build-bench build-web
+	rm -rf build-release build-debug build-asan build-bench build-web build-web-bench

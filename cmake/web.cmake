@@ -39,19 +39,26 @@ set(BULLET_LIBRARIES "${_web_lib}/libBulletDynamics.a" "${_web_lib}/libBulletCol
 # DejaVu Sans as Debian installs it (fonts-dejavu-core), the files fontconfig finds on the desktop.
 set(SODALINE_WEB_FONTS "/usr/share/fonts/truetype/dejavu" CACHE PATH "Folder of DejaVuSans.ttf and DejaVuSans-Bold.ttf")
 
-function(sodaline_web_page target)
-  set(web "${CMAKE_SOURCE_DIR}/web")
-  set_target_properties(${target} PROPERTIES OUTPUT_NAME index SUFFIX ".html")
+# What a program of the game needs in a page: the assets in /assets and the fonts in /fonts
+# (preloaded from its .data file), and a heap that grows.
+function(sodaline_web_runtime target)
   target_link_options(${target} PRIVATE
-    "SHELL:--shell-file ${web}/shell.html"
-    "SHELL:--pre-js ${web}/pre.js"
     "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/assets"
     "SHELL:--preload-file ${SODALINE_WEB_FONTS}/DejaVuSans.ttf@/fonts/DejaVuSans.ttf"
     "SHELL:--preload-file ${SODALINE_WEB_FONTS}/DejaVuSans-Bold.ttf@/fonts/DejaVuSans-Bold.ttf"
-    -lidbfs.js
     -sALLOW_MEMORY_GROWTH=1
     -sINITIAL_MEMORY=67108864
-    -sFORCE_FILESYSTEM=1
+    -sFORCE_FILESYSTEM=1)
+endfunction()
+
+function(sodaline_web_page target)
+  set(web "${CMAKE_SOURCE_DIR}/web")
+  set_target_properties(${target} PROPERTIES OUTPUT_NAME index SUFFIX ".html")
+  sodaline_web_runtime(${target})
+  target_link_options(${target} PRIVATE
+    "SHELL:--shell-file ${web}/shell.html"
+    "SHELL:--pre-js ${web}/pre.js"
+    -lidbfs.js
     -sENVIRONMENT=web
     -sMINIFY_HTML=0  # Debian's emscripten cannot minify the page (no html-minifier)
     "SHELL:--js-library ${web}/library.js"

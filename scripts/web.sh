@@ -5,17 +5,23 @@
 #
 #   scripts/web.sh                 build and serve on http://127.0.0.1:8080/ (PORT=N for another)
 #   scripts/web.sh --build-only    build, print the page's sizes, do not serve
+#   scripts/web.sh --bench         build the page's frame program alone into build-web-bench/
+#                                  (bench/README.md; scripts/web_bench.sh runs it)
 #
 # With CI=true every compiler warning is an error, as in the desktop build.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 serve=1
+bench=0
 for arg in "$@"; do
   case "$arg" in
     --build-only) serve=0 ;;
-    *) echo "web.sh: unknown option '$arg' (--build-only)" >&2; exit 2 ;;
+    --bench) serve=0; bench=1 ;;
+    *) echo "web.sh: unknown option '$arg' (--build-only, --bench)" >&2; exit 2 ;;
   esac
 done
+out=build-web
+[ "$bench" = 1 ] && out=build-web-bench
 jobs="${JOBS:-$(nproc)}"
 
 # The desktop packages bring the header-only libraries and the fonts the page preloads.
@@ -42,12 +48,17 @@ source scripts/web_env.sh
 prefix="$(JOBS="$jobs" bash scripts/web_deps.sh)"
 werror=OFF
 [ "${CI:-}" = "true" ] && werror=ON
-mkdir -p build-web
-emcmake cmake -S . -B build-web -G Ninja -DCMAKE_BUILD_TYPE=Release -DSODALINE_TESTS=OFF \
+mkdir -p "$out"
+emcmake cmake -S . -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=Release -DSODALINE_TESTS=OFF \
+  -DSODALINE_BENCH="$([ "$bench" = 1 ] && echo ON || echo OFF)" \
   -DSODALINE_WERROR="$werror" -DSODALINE_WEB_PREFIX="$prefix" \
-  "-DCMAKE_CROSSCOMPILING_EMULATOR=$SODALINE_WEB_EMULATOR" >build-web/configure.log 2>&1 ||
-  { cat build-web/configure.log >&2; exit 1; }
-cmake --build build-web -j "$jobs"
+  "-DCMAKE_CROSSCOMPILING_EMULATOR=$SODALINE_WEB_EMULATOR" >"$out/configure.log" 2>&1 ||
+  { cat "$out/configure.log" >&2; exit 1; }
+if [ "$bench" = 1 ]; then
+  cmake --build "$out" -j "$jobs" --target page_frame
+  exit 0
+fi
+cmake --build "$out" -j "$jobs"
 
 echo "web.sh: the page (bytes, and gzipped as a server would send it):"
 total=0

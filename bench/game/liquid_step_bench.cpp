@@ -28,89 +28,20 @@
 //                          another in turn, on one core.
 //   BM_LiquidGameOnly/r:N  the game's pour alone, for a profiler
 
-#include "bench/game/game_pour_scene.h"
+#include "bench/game/game_liquid.h"
 #include "bench/support/pour_scene.h"
 #include "bench/support/raw_worlds.h"
-#include "game/dispenser/water_ball.h"
-#include "game/dispenser/water_outlet.h"
-#include "platform/scene/engine.h"
-#include "platform/store/store.h"
 
 #include <benchmark/benchmark.h>
-#include <nlohmann/json.hpp>
 
-#include <filesystem>
-#include <fstream>
-#include <string>
-#include <unistd.h>
-#include <vector>
-
-using namespace platform;
 using namespace slbench;
 
 namespace {
 
-constexpr float kFrame = 0.02f;
-constexpr float kTemplateRadius = 0.06f;  // of "Liquid/WaterBall"'s solid sphere
-
 float Radius(const benchmark::State& state) { return float(state.range(0)) / 100; }
 
-// A copy of the assets folder whose particle template is scaled to `radius`, removed at exit.
-class ScaledAssets {
- public:
-  explicit ScaledAssets(float radius) {
-    namespace fs = std::filesystem;
-    _dir = fs::temp_directory_path() /
-           ("sodaline-liquid-bench-" + std::to_string(int(radius * 1000)) + "-" + std::to_string(getpid()));
-    fs::remove_all(_dir);
-    fs::copy(SODALINE_ASSETS_DIR, _dir, fs::copy_options::recursive);
-    const fs::path path = _dir / "Resources/Liquid/WaterBall.json";
-    nlohmann::json t = nlohmann::json::parse(std::ifstream(path));
-    const float s = radius / kTemplateRadius;
-    for (nlohmann::json& c : t["components"]) {
-      if (c["type"] == "SphereCollider") c["radius"] = c["radius"].get<float>() * s;
-      if (c["type"] == "SpriteRenderer")
-        for (nlohmann::json& v : c["size"]) v = v.get<float>() * s;
-    }
-    std::ofstream(path) << t.dump(1);
-  }
-  ~ScaledAssets() {
-    std::error_code ignored;
-    std::filesystem::remove_all(_dir, ignored);
-  }
-  ScaledAssets(const ScaledAssets&) = delete;
-  ScaledAssets& operator=(const ScaledAssets&) = delete;
-  const std::filesystem::path& dir() const { return _dir; }
-
- private:
-  std::filesystem::path _dir;
-};
-
-EngineConfig Config(const ScaledAssets& assets) {
-  EngineConfig config;
-  config.assetsDir = assets.dir();
-  return config;
-}
-
-// The outlet stops emitting once `l.total` are out, as the raw pours stop.
-class GameLiquid final : public OutletPour {
- public:
-  GameLiquid(const PourLayout& l, const ScaledAssets& assets) : OutletPour(Config(assets), l, kFrame, true) {
-    _engine.Frame(kFrame);  // everything starts; the cup is empty
-    _outlet->Open();
-  }
-};
-
-PourLayout Layout(float radius) {
-  // The raw pours put out what the outlet does: 3 every frame.
-  PourLayout layout = PourLayout::Make(radius);
-  layout.perEmission = WaterOutlet::kParticlesPerEmission;
-  layout.emitEvery = 1;
-  return layout;
-}
-
 void BM_LiquidStep(benchmark::State& state) {
-  const PourLayout layout = Layout(Radius(state));
+  const PourLayout layout = LiquidLayout(Radius(state));
   const ScaledAssets assets(layout.radius);
   for (auto _ : state) {
     GameLiquid world(layout, assets);
@@ -124,7 +55,7 @@ void BM_LiquidStep(benchmark::State& state) {
 BENCHMARK(BM_LiquidStep)->ArgName("r")->Arg(10)->Arg(6)->Iterations(1)->Unit(benchmark::kSecond);
 
 void BM_LiquidGameOnly(benchmark::State& state) {
-  const PourLayout layout = Layout(Radius(state));
+  const PourLayout layout = LiquidLayout(Radius(state));
   const ScaledAssets assets(layout.radius);
   for (auto _ : state) {
     GameLiquid world(layout, assets);

@@ -4,9 +4,12 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
-#include <execinfo.h>
 #include <new>
 #include <unistd.h>
+#if __has_include(<execinfo.h>)
+#include <execinfo.h>
+#define SODALINE_HAS_BACKTRACE 1
+#endif
 
 namespace {
 std::atomic<long> g_allocations{0};
@@ -14,16 +17,18 @@ std::atomic<bool> g_trace{false};
 thread_local bool t_inTrace = false;
 
 // The call stack of one allocation on stderr, as module(+offset) lines (addr2line -f -C -e
-// <module> <offset> names them); neither call allocates once backtrace is loaded.
+// <module> <offset> names them); neither call allocates once backtrace is loaded. Without
+// backtrace (the web build's C library) only the sizes.
 void Trace(std::size_t size) {
   if (t_inTrace) return;
   t_inTrace = true;
-  void* frames[40];
-  const int n = backtrace(frames, 40);
   char line[64];
   const int len = std::snprintf(line, sizeof line, "-- allocation of %zu bytes\n", size);
   if (len > 0) (void)!write(2, line, size_t(len));
-  backtrace_symbols_fd(frames, n, 2);
+#ifdef SODALINE_HAS_BACKTRACE
+  void* frames[40];
+  backtrace_symbols_fd(frames, backtrace(frames, 40), 2);
+#endif
   t_inTrace = false;
 }
 
@@ -34,10 +39,12 @@ void Count(std::size_t size) {
 
 // The first backtrace loads the unwinder, which allocates: done at start-up, so that turning
 // the trace on inside a counted stretch adds nothing to its count.
+#ifdef SODALINE_HAS_BACKTRACE
 const bool g_unwinderLoaded = [] {
   void* frame[1];
   return backtrace(frame, 1) >= 0;
 }();
+#endif
 }  // namespace
 
 namespace slbench {

@@ -2,8 +2,6 @@
 
 #include "bench/support/alloc_count.h"
 
-#include <benchmark/benchmark.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -85,10 +83,8 @@ int ThroughWalls(const std::vector<Vector3>& centres, const PourLayout& layout) 
   return n;
 }
 
-namespace {
-
 // One world's pour in progress.
-struct Pour {
+struct PourStepper::Pour {
   PourWorld* world;
   PourRun run;
   PourReport report{};
@@ -100,7 +96,9 @@ struct Pour {
   bool done = false;
 };
 
-void StepOnce(Pour& p, const PourLayout& layout, int step, std::vector<Vector3>& centres) {
+namespace {
+
+void StepOnce(PourStepper::Pour& p, const PourLayout& layout, int step, std::vector<Vector3>& centres) {
   using Clock = std::chrono::steady_clock;
   PourWorld& world = *p.world;
   PourReport& r = p.report;
@@ -136,7 +134,7 @@ void StepOnce(Pour& p, const PourLayout& layout, int step, std::vector<Vector3>&
   if (p.settled >= 0 && ++p.settled > p.run.settle) p.done = true;
 }
 
-void Finish(Pour& p, const PourLayout& layout, std::vector<Vector3>& centres) {
+void Finish(PourStepper::Pour& p, const PourLayout& layout, std::vector<Vector3>& centres) {
   PourReport& r = p.report;
   for (size_t i = 0; i < kCounts.size(); ++i)
     r.at[i] = {kCounts[i], p.windowEnds[i], int(p.windows[i].size()), Percentile(p.windows[i], 0.5),
@@ -150,32 +148,45 @@ void Finish(Pour& p, const PourLayout& layout, std::vector<Vector3>& centres) {
 
 }  // namespace
 
-std::vector<PourReport> RunPours(std::span<const PourEntry> entries, const PourLayout& layout) {
-  std::vector<Pour> pours;
+PourStepper::PourStepper(std::span<const PourEntry> entries, const PourLayout& layout) : _layout(layout) {
   for (const PourEntry& e : entries) {
-    pours.push_back({e.world, e.run});
-    for (auto& w : pours.back().windows) w.reserve(size_t(e.run.window));
+    _pours.push_back({e.world, e.run});
+    for (auto& w : _pours.back().windows) w.reserve(size_t(e.run.window));
   }
-  std::vector<Vector3> centres;
-  centres.reserve(size_t(layout.total) + 16);
-  bool running = true;
-  for (int step = 0; step < kMaxSteps && running; ++step) {
-    running = false;
-    // Each world in turn, the first one changing every step: none always runs after the same
-    // other (whose memory it would find in the caches).
-    for (size_t k = 0; k < pours.size(); ++k) {
-      Pour& p = pours[(k + size_t(step)) % pours.size()];
-      if (p.done) continue;
-      StepOnce(p, layout, step, centres);
-      running = running || !p.done;
-    }
+  _centres.reserve(size_t(layout.total) + 16);
+}
+
+PourStepper::~PourStepper() = default;
+
+bool PourStepper::Step() {
+  if (_step >= kMaxSteps) return false;
+  bool running = false;
+  // Each world in turn, the first one changing every step: none always runs after the same
+  // other (whose memory it would find in the caches).
+  for (size_t k = 0; k < _pours.size(); ++k) {
+    Pour& p = _pours[(k + size_t(_step)) % _pours.size()];
+    if (p.done) continue;
+    StepOnce(p, _layout, _step, _centres);
+    running = running || !p.done;
   }
+  ++_step;
+  return running;
+}
+
+std::vector<PourReport> PourStepper::Reports() {
   std::vector<PourReport> reports;
-  for (Pour& p : pours) {
-    Finish(p, layout, centres);
+  for (Pour& p : _pours) {
+    Finish(p, _layout, _centres);
     reports.push_back(p.report);
   }
   return reports;
+}
+
+std::vector<PourReport> RunPours(std::span<const PourEntry> entries, const PourLayout& layout) {
+  PourStepper stepper(entries, layout);
+  while (stepper.Step()) {
+  }
+  return stepper.Reports();
 }
 
 PourReport RunPour(PourWorld& world, const PourLayout& layout, const PourRun& run) {
@@ -183,20 +194,8 @@ PourReport RunPour(PourWorld& world, const PourLayout& layout, const PourRun& ru
   return RunPours({&entry, 1}, layout).front();
 }
 
-void Report(benchmark::State& state, const PourReport& r, const std::string& prefix) {
-  // A window is named for the counts it spans: pour_200_500 is 100 steps that begin at 200
-  // particles out and end at 500, because the pour goes on. The last one begins as the pour
-  // ends: pour_1300_1300 has all of them out and moving.
-  for (const StepStats& s : r.at) {
-    const std::string n =
-        prefix + "pour_" + std::to_string(s.particles) + "_" + std::to_string(s.endParticles);
-    state.counters[n + "_med_ms"] = s.medianMs;
-    state.counters[n + "_p99_ms"] = s.p99Ms;
-  }
-  state.counters[prefix + "allocs/step"] = r.allocsPerStep;
-  state.counters[prefix + "nn/diam"] = r.neighbourRatio;
-  state.counters[prefix + "through"] = r.through;
-  state.counters[prefix + "through_end"] = r.throughAtEnd;
+std::string WindowName(const StepStats& s) {
+  return "pour_" + std::to_string(s.particles) + "_" + std::to_string(s.endParticles);
 }
 
 int SettledTotal(const PourLayout& layout, const SettledRun& run) {
@@ -247,15 +246,6 @@ std::vector<SettledReport> RunSettled(std::span<PourWorld* const> worlds, const 
     reports.push_back(r);
   }
   return reports;
-}
-
-void Report(benchmark::State& state, const SettledReport& r, const std::string& prefix) {
-  const std::string n = prefix + "settled_" + std::to_string(r.particles);
-  state.counters[n + "_med_ms"] = r.stream.medianMs;
-  state.counters[n + "_p99_ms"] = r.stream.p99Ms;
-  state.counters[prefix + "nn/diam"] = r.neighbourRatio;
-  state.counters[prefix + "through_end"] = r.throughAtEnd;
-  state.counters[prefix + "count_end"] = r.stream.endParticles;
 }
 
 }  // namespace slbench

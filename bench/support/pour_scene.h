@@ -118,6 +118,31 @@ struct PourEntry {
 };
 std::vector<PourReport> RunPours(std::span<const PourEntry> entries, const PourLayout& layout);
 
+// The driver of RunPours one step at a time, for a host that calls it once a frame (the page's
+// animation frames): Step steps each world once and says whether any still runs; Reports
+// finishes the pours (the pile's measures) and gives one report per entry, in order.
+class PourStepper {
+ public:
+  PourStepper(std::span<const PourEntry> entries, const PourLayout& layout);
+  ~PourStepper();
+  PourStepper(const PourStepper&) = delete;
+  PourStepper& operator=(const PourStepper&) = delete;
+  bool Step();
+  std::vector<PourReport> Reports();
+
+  struct Pour;  // one world's pour in progress (pour_scene.cpp)
+
+ private:
+  PourLayout _layout;
+  std::vector<Pour> _pours;
+  std::vector<Vector3> _centres;
+  int _step = 0;
+};
+
+// A window's name, for the counts it spans: pour_200_500 is the window that begins at 200
+// particles out and ends at 500, because the pour goes on; pour_1300_1300 has all of them out.
+std::string WindowName(const StepStats& s);
+
 // Median nearest-neighbour centre distance, divided by the diameter (1 = touching).
 double NeighbourRatio(const std::vector<Vector3>& centres, float radius);
 // Particles whose centre is inside a box, below the floor, or beside the box of walls lower

@@ -1,6 +1,6 @@
 // The web build in headless Chromium: a local server for build-web/, the browser, and the game's
 // page driven as a player would (mouse clicks and taps on the canvas, at the places the page's
-// probe names). Used by browser_test.mjs and measure.mjs.
+// probe names). Used by browser_test.mjs, measure.mjs and page_frame.mjs.
 
 import http from 'node:http';
 import fs from 'node:fs';
@@ -19,19 +19,24 @@ export const kContinueBtn = 'VictoryPanel/ContinueButton';
 const kTypes = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
                  '.data': 'application/octet-stream' };
 
-// Serves build-web/ on 127.0.0.1 at a free port; resolves to { url, close }.
-export function serve() {
-  if (!fs.existsSync(path.join(webDir, 'index.html')))
-    throw new Error(`no page in ${webDir}: build it with ./scripts/web.sh --build-only`);
+// Serves build-web/ (or another folder `dir` whose page is `entry`) on 127.0.0.1 at a free
+// port; resolves to { url, close }. `isolated` serves the page cross-origin isolated, where
+// Chromium's performance.now() is 5 µs fine instead of 100 µs (for measurements).
+export function serve({ dir = webDir, entry = 'index.html', build = './scripts/web.sh --build-only',
+                        isolated = false } = {}) {
+  const isolation = isolated
+    ? { 'Cross-Origin-Opener-Policy': 'same-origin', 'Cross-Origin-Embedder-Policy': 'require-corp' } : {};
+  if (!fs.existsSync(path.join(dir, entry)))
+    throw new Error(`no page ${entry} in ${dir}: build it with ${build}`);
   const server = http.createServer((req, res) => {
-    const name = decodeURIComponent(new URL(req.url, 'http://x').pathname).replace(/^\/+/, '') || 'index.html';
-    const file = path.join(webDir, path.normalize(name));
-    if (!file.startsWith(webDir + path.sep) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
+    const name = decodeURIComponent(new URL(req.url, 'http://x').pathname).replace(/^\/+/, '') || entry;
+    const file = path.join(dir, path.normalize(name));
+    if (!file.startsWith(dir + path.sep) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
       res.writeHead(404).end();
       return;
     }
     res.writeHead(200, { 'Content-Type': kTypes[path.extname(file)] || 'application/octet-stream',
-                         'Cache-Control': 'no-store' });
+                         'Cache-Control': 'no-store', ...isolation });
     fs.createReadStream(file).pipe(res);
   });
   return new Promise((resolve) => {
