@@ -131,7 +131,10 @@ void AudioOutput::OpenDeviceAhead() {
   s.aheadDevice = 0;
   s.aheadError.clear();
   try {
-    s.opener = std::thread([&s] { s.aheadDevice = OpenPaused(s, s.aheadError); });
+    s.opener = std::thread([&s] {
+      s.aheadDevice = OpenPaused(s, s.aheadError);
+      SDL_TLSCleanup();  // SDL's error text of this thread, which SDL frees only for threads it made
+    });
   } catch (const std::system_error&) {
     return;  // no thread (the page's build): the first sound opens it
   }
