@@ -1,5 +1,6 @@
 #include "framework/ui/loading_panel.h"
 
+#include "platform/audio/audio_output.h"
 #include "platform/render/sprite.h"
 #include "platform/scene/engine.h"
 #include "platform/scene/template.h"
@@ -37,7 +38,8 @@ std::vector<std::string> ImagesAhead(platform::Engine& engine, std::string_view 
 void LoadingPanel::OnFrame() {
   if (_isSceneLoading) return;
   // The game scene's images are decoded ahead on worker threads while this scene shows, and
-  // taken a few a frame as they are ready, instead of all in the frame that builds the scene.
+  // taken a few a frame as they are ready, instead of all in the frame that builds the scene;
+  // the audio device its first sound needs is opened ahead too.
   platform::Engine& engine = sceneObject().engine();
   const auto& scenes = engine.settings().scenes;
   if (kGameSceneIndex < static_cast<int>(scenes.size())) {
@@ -46,6 +48,7 @@ void LoadingPanel::OnFrame() {
     const std::type_index sprite = typeid(platform::Sprite);
     if (!_decodingAhead) {
       _decodingAhead = true;
+      platform::AudioOutput::OpenDeviceAhead();
       for (const std::string& path : ImagesAhead(engine, scene, kImages))
         if (auto file = platform::Resources::FileOf(path, sprite)) platform::Sprite::DecodeAhead(*file);
     }

@@ -4,11 +4,13 @@
 #include "platform/input/input.h"
 #include "platform/log/log.h"
 #include "platform/render/detail/frame.h"
+#include "platform/render/detail/texture_cache.h"
 #include "platform/scene/engine.h"
 
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -29,6 +31,10 @@ struct Window::Impl {
 };
 
 namespace {
+
+// What a frame may spend on uploading images ahead of their first draw, after drawing itself:
+// a part of a frame at 60 a second that the loading scene leaves idle.
+constexpr std::chrono::microseconds kUploadAheadBudget{4000};
 
 // A size scaled down (keeping its shape) to fit the display's usable area: the default, or a
 // phone's own size such as 1080 x 2400 on a smaller monitor. The game lays itself out for the
@@ -144,6 +150,7 @@ void Window::Present(Engine& engine) {
   const Vector2 s = size();
   if (s.x > 0 && s.y > 0) SDL_RenderSetScale(_impl->renderer, outW / s.x, outH / s.y);
   DrawFrame(_impl->renderer, engine);
+  platform::detail::UploadSomeAhead(_impl->renderer, kUploadAheadBudget);
   SDL_RenderPresent(_impl->renderer);
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The process's audio output: one mixer (mixer.h) and the place its frames go.
 //
-//   device  In a window run the SDL audio device is opened when the first sound starts. SDL's
+//   device  In a window run the SDL audio device is opened when the first sound starts (or
+//           ahead of it on a worker thread, OpenDeviceAhead, and started then). SDL's
 //           callback thread pulls frames from the mixer; positions move in real time.
 //   silent  Headless runs, and window runs whose device cannot be opened (logged once). There
 //           is no thread: every access first advances the mixer to the current engine's real
@@ -44,6 +45,12 @@ class AudioOutput {
   // which in a window run is when the device is opened.
   static Guard Lock(bool startsSound = false);
   static Mode mode();
+
+  // In a window run, opens the device on a worker thread, paused, for the first sound to start
+  // (a loading screen calls it): asking the system for a device can take a tenth of a second,
+  // which that sound's frame would wait. Nothing in headless runs, once one is open or tried, or
+  // where no thread can be started (the first sound opens it then).
+  static void OpenDeviceAhead();
 
   // Closes the device if it is open and forgets an earlier failure to open it: the next sound
   // of a window run tries again. Playback carries on silently from the current clock.

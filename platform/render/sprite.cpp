@@ -2,6 +2,7 @@
 
 #include "platform/log/log.h"
 #include "platform/render/detail/svg_document.h"
+#include "platform/render/detail/texture_cache.h"
 #include "platform/render/detail/texture_pixels.h"
 #include "platform/res/text_asset.h"
 #include "platform/scene/engine.h"
@@ -227,8 +228,12 @@ class AheadDecoder {
 
 std::unique_ptr<Texture> LoadTextureFile(const std::filesystem::path& file, float svgScale) {
   const bool svg = IsSvg(file);
-  if (SDL_Surface* ahead = AheadDecoder::Get().Take(file, svg ? svgScale : 1))
-    return detail::TextureFromSurface(ahead);
+  if (SDL_Surface* ahead = AheadDecoder::Get().Take(file, svg ? svgScale : 1)) {
+    // Decoded ahead for a scene to come: uploaded ahead of its first draw too.
+    std::unique_ptr<Texture> texture = detail::TextureFromSurface(ahead);
+    if (texture) detail::UploadAhead(*texture);
+    return texture;
+  }
   std::error_code ec;
   if (!std::filesystem::is_regular_file(file, ec)) {
     Fail(file, "no such file");

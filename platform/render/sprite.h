@@ -38,7 +38,8 @@ class Sprite : public Asset {
   static std::unique_ptr<Sprite> LoadFile(const std::filesystem::path& file);
   // Starts rasterising `file` as LoadFile would, on a worker thread; a later LoadFile (or
   // LoadTextureFile at the same scale) of that file takes the result instead of decoding it
-  // again, waiting for it if it is under way. Headless engines decode nothing ahead.
+  // again, waiting for it if it is under way, and has the window upload that texture over the
+  // frames before its first draw (detail::UploadAhead). Headless engines decode nothing ahead.
   // DecodedAhead: a LoadFile now would not wait (the result is there, or none was started).
   static void DecodeAhead(const std::filesystem::path& file);
   static bool DecodedAhead(const std::filesystem::path& file);

@@ -13,8 +13,11 @@ namespace {
 
 struct Copy {
   SDL_Texture* texture = nullptr;
-  uint64_t version = 0;
+  uint64_t version = 0;  // the texture's version it shows; 0 until it is whole
   int width = 0, height = 0;
+  // Uploading ahead: the rows of version `aheadVersion` sent so far.
+  uint64_t aheadVersion = 0;
+  int aheadRows = 0;
 };
 
 using RendererCache = std::unordered_map<uint64_t, Copy>;
@@ -64,30 +67,70 @@ void Upload(Copy& copy, SDL_Surface* surface, const PixelRect* rect) {
   }
 }
 
-}  // namespace
+// Textures waiting to be uploaded ahead (UploadAhead), the next one first. Never destroyed, as the
+// caches.
+std::vector<const Texture*>& AheadQueue() {
+  static auto* queue = new std::vector<const Texture*>();
+  return *queue;
+}
 
-SDL_Texture* UploadedTexture(SDL_Renderer* renderer, const Texture& texture) {
-  SDL_Surface* surface = SurfaceOf(texture);
-  if (!renderer || !surface) return nullptr;
+// Pixels a band of an upload ahead holds: about a millisecond of Mesa's software GL.
+constexpr int kAheadBandPixels = 256 * 1024;
+
+// The renderer's copy of a texture with these pixels, made when there is none or its size is not
+// theirs; nullptr (logged once) when SDL refuses.
+Copy* CopyFor(SDL_Renderer* renderer, const Texture& texture, const SDL_Surface& surface) {
   Copy& copy = Caches()[renderer][texture.instanceId()];
-  if (copy.texture && (copy.width != surface->w || copy.height != surface->h)) {
+  if (copy.texture && (copy.width != surface.w || copy.height != surface.h)) {
     SDL_DestroyTexture(copy.texture);
     copy = {};
   }
   if (!copy.texture) {
     copy.texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                     surface->w, surface->h);
+                                     surface.w, surface.h);
     if (!copy.texture) {
       static bool reported = false;
       if (!reported) log::Error(std::string("Cannot upload a texture: ") + SDL_GetError());
       reported = true;
       return nullptr;
     }
-    copy.width = surface->w;
-    copy.height = surface->h;
+    copy.width = surface.w;
+    copy.height = surface.h;
     SDL_SetTextureBlendMode(copy.texture, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(copy.texture, SDL_ScaleModeLinear);
   }
+  return &copy;
+}
+
+// Sends the next band of rows of `texture` to its copy; true when the copy is whole (or cannot be
+// made), and nothing is left to send.
+bool UploadBand(SDL_Renderer* renderer, const Texture& texture) {
+  SDL_Surface* surface = SurfaceOf(texture);
+  if (!surface) return true;
+  Copy* copy = CopyFor(renderer, texture, *surface);
+  if (!copy) return true;
+  if (copy->version == texture.version()) return true;
+  if (copy->aheadVersion != texture.version()) {
+    copy->aheadVersion = texture.version();
+    copy->aheadRows = 0;
+  }
+  const int rows = std::min(surface->h - copy->aheadRows, std::max(1, kAheadBandPixels / surface->w));
+  const PixelRect band{0, copy->aheadRows, surface->w, rows};
+  Upload(*copy, surface, &band);
+  copy->aheadRows += rows;
+  if (copy->aheadRows < surface->h) return false;
+  copy->version = texture.version();
+  return true;
+}
+
+}  // namespace
+
+SDL_Texture* UploadedTexture(SDL_Renderer* renderer, const Texture& texture) {
+  SDL_Surface* surface = SurfaceOf(texture);
+  if (!renderer || !surface) return nullptr;
+  Copy* made = CopyFor(renderer, texture, *surface);
+  if (!made) return nullptr;
+  Copy& copy = *made;
   if (copy.version != texture.version()) {
     const TexturePixels& p = texture.pixels();
     const bool oneStep =
@@ -157,6 +200,23 @@ std::optional<Stretched> MakeStretch(SDL_Renderer* renderer, const Texture& text
   return Stretched{cache.atlas, rect};
 }
 
+void UploadAhead(const Texture& texture) {
+  std::vector<const Texture*>& queue = AheadQueue();
+  if (texture.pixelsMade() && std::find(queue.begin(), queue.end(), &texture) == queue.end())
+    queue.push_back(&texture);
+}
+
+void UploadSomeAhead(SDL_Renderer* renderer, std::chrono::microseconds budget) {
+  std::vector<const Texture*>& queue = AheadQueue();
+  if (!renderer || queue.empty()) return;
+  const auto until = std::chrono::steady_clock::now() + budget;
+  size_t done = 0;
+  do {
+    if (UploadBand(renderer, *queue[done])) ++done;
+  } while (done < queue.size() && std::chrono::steady_clock::now() < until);
+  queue.erase(queue.begin(), queue.begin() + std::ptrdiff_t(done));
+}
+
 void ForgetRenderer(SDL_Renderer* renderer) {
   if (auto s = StretchCaches().find(renderer); s != StretchCaches().end()) {
     if (s->second.atlas) SDL_DestroyTexture(s->second.atlas);
@@ -170,6 +230,7 @@ void ForgetRenderer(SDL_Renderer* renderer) {
 }
 
 void ForgetTexture(const Texture& texture) {
+  std::erase(AheadQueue(), &texture);
   for (auto& [renderer, cache] : Caches()) {
     auto it = cache.find(texture.instanceId());
     if (it == cache.end()) continue;

@@ -7,6 +7,7 @@
 
 #include <SDL2/SDL.h>
 
+#include <chrono>
 #include <optional>
 
 namespace platform::detail {
@@ -31,6 +32,14 @@ std::optional<Stretched> FindStretch(SDL_Renderer* renderer, const Texture& text
 // copies of it not yet drawn must be drawn first. Empty when it is too large or SDL refuses.
 std::optional<Stretched> MakeStretch(SDL_Renderer* renderer, const Texture& texture, SDL_Rect src, int width,
                                      int height);
+// Has `texture` uploaded ahead of its first draw by the renderer that calls UploadSomeAhead (the
+// window's), over the frames before that draw, so that no single frame pays for a large image: a
+// sprite decoded ahead for the scene to come. Its pixels must be made. Kept until it is uploaded or
+// goes away.
+void UploadAhead(const Texture& texture);
+// Uploads what UploadAhead asked for to `renderer`, in the order asked, in bands of rows, until
+// `budget` has passed (at least one band when anything is waiting). Nothing to do costs nothing.
+void UploadSomeAhead(SDL_Renderer* renderer, std::chrono::microseconds budget);
 // Drops every copy held for `renderer`; call before destroying it.
 void ForgetRenderer(SDL_Renderer* renderer);
 // Drops the copies of `texture` in every renderer (the texture is going away).
