@@ -14,6 +14,7 @@
 // command that replays its transcript as a script, keeps its folder and exits with 1.
 
 #include "tools/drive/process.h"
+#include "tools/drive/ui_names.h"
 
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
@@ -40,11 +41,12 @@
 using nlohmann::json;
 namespace fs = std::filesystem;
 
+using sldrive::ui::kDoneBtn;
+using sldrive::ui::kRestartBtn;
+using sldrive::ui::kStartBtn;
+
 namespace {
 
-constexpr const char* kStartBtn = "GamePanel/FrontDeskScene/StartBtn";
-constexpr const char* kDoneBtn = "GamePanel/DeverageDispenserScene/DoneBtn";
-constexpr const char* kRestartBtn = "GamePanel/DeverageDispenserScene/RestartBtn";
 constexpr const char* kResultPanels[] = {"VictoryPanel", "FailPanel"};
 // The panels a random tap may open over play, and the button that leaves each, topmost first.
 constexpr std::pair<std::string_view, std::string_view> kLeaveButtons[] = {{"SettingsPanel/", "/CloseBtn"},

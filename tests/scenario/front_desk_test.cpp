@@ -7,6 +7,7 @@
 #include "tests/support/automation.h"
 #include "tests/support/png_pixels.h"
 #include "tools/drive/process.h"
+#include "tools/drive/ui_names.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -19,11 +20,11 @@
 
 using nlohmann::json;
 
-namespace {
+using sldrive::ui::kDoneBtn;
+using sldrive::ui::kRestartBtn;
+using sldrive::ui::kStartBtn;
 
-constexpr const char* kStart = "GamePanel/FrontDeskScene/StartBtn";
-constexpr const char* kDone = "GamePanel/DeverageDispenserScene/DoneBtn";
-constexpr const char* kRestart = "GamePanel/DeverageDispenserScene/RestartBtn";
+namespace {
 
 class FrontDeskScenarioTest : public ::testing::Test {
  protected:
@@ -52,7 +53,7 @@ class FrontDeskScenarioTest : public ::testing::Test {
   // Pours `kind` until the cup is full (ice cubes first when `ice`, as a player would), then
   // presses Done and returns the verdict event.
   json Serve(const std::string& kind, bool ice) {
-    EXPECT_TRUE(Tap(std::string("ui ") + kStart));
+    EXPECT_TRUE(Tap(std::string("ui ") + kStartBtn));
     EXPECT_TRUE(Send("wait 1.2").at("ok"));
     // Level one's layout takes every kind but the last straight into the cup; a line from the
     // right edge to the right-hand wall brings that one back.
@@ -67,7 +68,7 @@ class FrontDeskScenarioTest : public ::testing::Test {
     EXPECT_TRUE(WaitFor([](const json& s) { return s.at("cup").at("full") == true; }, 60, 1));
     const size_t before = Events("verdict").size();
     EXPECT_TRUE(Send("wait 0.5").at("ok"));
-    EXPECT_TRUE(Tap(std::string("ui ") + kDone));
+    EXPECT_TRUE(Tap(std::string("ui ") + kDoneBtn));
     const std::vector<json> verdicts = Events("verdict");
     EXPECT_EQ(verdicts.size(), before + 1);
     return verdicts.empty() ? json() : verdicts.back();
@@ -89,7 +90,7 @@ class FrontDeskScenarioTest : public ::testing::Test {
     EXPECT_TRUE(WaitFor(
         [&](const json& s) {
           order = s.at("order");
-          return order.is_object() && s.at("buttons").contains(kStart);
+          return order.is_object() && s.at("buttons").contains(kStartBtn);
         },
         15));
     return order;
@@ -118,7 +119,7 @@ TEST_F(FrontDeskScenarioTest, OnLevelOneTheCustomersOrderOneKindAtAHundred) {
     ASSERT_EQ(order.at("kinds").size(), 1u);
     EXPECT_EQ(order.at("kinds")[0].at("share"), 100);
     EXPECT_TRUE(order.at("ice").is_boolean());
-    EXPECT_TRUE(state.at("buttons").contains(kStart));
+    EXPECT_TRUE(state.at("buttons").contains(kStartBtn));
     child.reset();
   }
 }
@@ -132,17 +133,17 @@ TEST_F(FrontDeskScenarioTest, StartTakesTheOrderToTheDispenser) {
   for (const json& kind : order.at("kinds")) sum += kind.at("share").get<int>();
   EXPECT_EQ(sum, 100);
 
-  ASSERT_TRUE(Send(std::string("tap ui ") + kStart).at("ok"));
+  ASSERT_TRUE(Send(std::string("tap ui ") + kStartBtn).at("ok"));
   ASSERT_TRUE(Send("frames 2").at("ok"));
   const json at = State();
   EXPECT_EQ(at.at("station"), "Dispenser");
   EXPECT_EQ(at.at("order"), order) << "the same customer waits at the desk";
-  EXPECT_FALSE(at.at("buttons").contains(kStart));
-  EXPECT_TRUE(at.at("buttons").contains(kRestart));
+  EXPECT_FALSE(at.at("buttons").contains(kStartBtn));
+  EXPECT_TRUE(at.at("buttons").contains(kRestartBtn));
   const std::vector<json> stations = Events("station");
   ASSERT_FALSE(stations.empty());
   EXPECT_EQ(stations.back().at("name"), "Dispenser");
-  EXPECT_EQ(Send(std::string("tap ui ") + kStart).at("ok"), false) << "Start is gone at the dispenser";
+  EXPECT_EQ(Send(std::string("tap ui ") + kStartBtn).at("ok"), false) << "Start is gone at the dispenser";
 }
 
 std::string OtherKind(const std::string& kind) { return kind == "Fanta" ? "Sprite" : "Fanta"; }
@@ -213,7 +214,7 @@ TEST_F(FrontDeskScenarioTest, AWrongMixAndAWrongIceWishAreWrongAndTheNextCustome
 TEST_F(FrontDeskScenarioTest, RestartEmptiesTheCupAndClearsLinesParticlesIceAndOutlets) {
   Launch(3);
   const std::string kind = State().at("order").at("kinds")[0].at("kind");
-  ASSERT_TRUE(Tap(std::string("ui ") + kStart));
+  ASSERT_TRUE(Tap(std::string("ui ") + kStartBtn));
   ASSERT_TRUE(Send("wait 1").at("ok"));
   ASSERT_TRUE(Tap("world Dispenser/Outlets/" + kind));
   ASSERT_TRUE(Send("drag 150 420 330 450 0.3").at("ok"));
@@ -225,7 +226,7 @@ TEST_F(FrontDeskScenarioTest, RestartEmptiesTheCupAndClearsLinesParticlesIceAndO
   ASSERT_GT(during.at("ice"), 0);
   ASSERT_EQ(during.at("lines"), 1);
 
-  ASSERT_TRUE(Tap(std::string("ui ") + kRestart));
+  ASSERT_TRUE(Tap(std::string("ui ") + kRestartBtn));
   ASSERT_TRUE(Send("frames 2").at("ok"));
   const json after = State();
   EXPECT_EQ(after.at("station"), "Dispenser");
@@ -235,7 +236,7 @@ TEST_F(FrontDeskScenarioTest, RestartEmptiesTheCupAndClearsLinesParticlesIceAndO
   EXPECT_EQ(after.at("ice"), 0);
   EXPECT_EQ(after.at("lines"), 0);
   for (const json& outlet : after.at("outlets")) EXPECT_EQ(outlet.at("open"), false) << outlet.dump();
-  EXPECT_FALSE(after.at("buttons").contains(kDone));
+  EXPECT_FALSE(after.at("buttons").contains(kDoneBtn));
 }
 
 // Screenshots of a three-kind order at both stations: each row's icon is a can in its kind's
@@ -268,7 +269,7 @@ TEST_F(FrontDeskScenarioTest, TheOrderRowsShowEachKindsCanOnTheCardAtBothStation
   for (const Station& station : stations) {
     SCOPED_TRACE(station.name);
     if (std::string(station.name) == "dispenser") {
-      ASSERT_TRUE(Tap(std::string("ui ") + kStart));
+      ASSERT_TRUE(Tap(std::string("ui ") + kStartBtn));
       ASSERT_TRUE(Send("wait 1.5").at("ok"));  // punched in and slid to its place
     }
     const auto shot = temp.dir() / (std::string(station.name) + ".png");
@@ -303,7 +304,7 @@ TEST_F(FrontDeskScenarioTest, DoneClearsTheLinesParticlesAndOpenOutletBeforeTheN
   };
   const json nothing = {{"lines", 0}, {"particles", 0}, {"open", json::array()}};
 
-  ASSERT_TRUE(Tap(std::string("ui ") + kStart));
+  ASSERT_TRUE(Tap(std::string("ui ") + kStartBtn));
   ASSERT_TRUE(Send("wait 1.2").at("ok"));
   ASSERT_TRUE(Send("drag 150 420 330 450 0.3").at("ok"));
   ASSERT_TRUE(Tap("world Dispenser/Outlets/" + kind));
@@ -312,7 +313,7 @@ TEST_F(FrontDeskScenarioTest, DoneClearsTheLinesParticlesAndOpenOutletBeforeTheN
   ASSERT_EQ(leftOver(during), (json{{"lines", 1}, {"particles", during.at("particles")}, {"open", {kind}}}));
   ASSERT_GT(during.at("particles"), 0);
 
-  ASSERT_TRUE(Tap(std::string("ui ") + kDone));
+  ASSERT_TRUE(Tap(std::string("ui ") + kDoneBtn));
   ASSERT_TRUE(Send("frames 2").at("ok"));
   EXPECT_EQ(State().at("station"), "FrontDesk");
   EXPECT_EQ(leftOver(State()), nothing) << "at the desk, right after Done";
@@ -320,7 +321,7 @@ TEST_F(FrontDeskScenarioTest, DoneClearsTheLinesParticlesAndOpenOutletBeforeTheN
   Collect(Events("verdict").back().at("right"));
   ASSERT_TRUE(NextOrder().is_object());
   EXPECT_EQ(leftOver(State()), nothing) << "at the desk, with the next order";
-  ASSERT_TRUE(Tap(std::string("ui ") + kStart));
+  ASSERT_TRUE(Tap(std::string("ui ") + kStartBtn));
   ASSERT_TRUE(Send("wait 1").at("ok"));
   EXPECT_EQ(leftOver(State()), nothing) << "at the dispenser, for the next order";
 }

@@ -6,6 +6,7 @@
 #include "tests/support/asset_fixture.h"
 #include "tests/support/automation.h"
 #include "tools/drive/process.h"
+#include "tools/drive/ui_names.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -20,13 +21,13 @@
 using nlohmann::json;
 namespace fs = std::filesystem;
 
-namespace {
+using sldrive::ui::kDoneBtn;
+using sldrive::ui::kHintBtn;
+using sldrive::ui::kRestartBtn;
+using sldrive::ui::kSkipBtn;
+using sldrive::ui::kStartBtn;
 
-constexpr const char* kStart = "GamePanel/FrontDeskScene/StartBtn";
-constexpr const char* kHint = "GamePanel/DeverageDispenserScene/HintBtn";
-constexpr const char* kRestart = "GamePanel/DeverageDispenserScene/RestartBtn";
-constexpr const char* kDone = "GamePanel/DeverageDispenserScene/DoneBtn";
-constexpr const char* kSkip = "TutorialPanel/Tip/SkipBtn";
+namespace {
 
 // Two lines for layout 1 and one for layout 3; layout 2 is solved but has no hint lines.
 constexpr const char* kSolutions = R"({"format": 1, "layouts": {
@@ -77,15 +78,15 @@ class HintTest : public ::testing::Test {
 
   // From the desk to the dispenser, with the tutorial's tip (if one shows) skipped.
   void ToDispenser() {
-    ASSERT_TRUE(WaitFor([](const json& s) { return s.at("buttons").contains(kStart); }, 20));
-    Do(std::string("tap ui ") + kStart);
+    ASSERT_TRUE(WaitFor([](const json& s) { return s.at("buttons").contains(kStartBtn); }, 20));
+    Do(std::string("tap ui ") + kStartBtn);
     Do("wait 1.2");
-    if (State().at("buttons").contains(kSkip)) Do(std::string("tap ui ") + kSkip);
+    if (State().at("buttons").contains(kSkipBtn)) Do(std::string("tap ui ") + kSkipBtn);
     Do("wait 0.3");
   }
   // Taps the hint button; `result` is what the event log must say of it.
   void TapHint(const std::string& result) {
-    Do(std::string("tap ui ") + kHint);
+    Do(std::string("tap ui ") + kHintBtn);
     Do("until hint " + result + " timeout 1");
   }
 
@@ -131,7 +132,7 @@ TEST_F(HintTest, AHintCostsTwoHundredOnceAnAttemptShowsTheLinesAndGoesWithDone) 
   // Tapped again, and after Restart: still shown, nothing more taken.
   TapHint("again");
   EXPECT_EQ(State().at("coins"), 250);
-  Do(std::string("tap ui ") + kRestart);
+  Do(std::string("tap ui ") + kRestartBtn);
   Do("wait 0.5");
   s = State();
   EXPECT_EQ(s.at("hint").at("lines"), 2);
@@ -155,7 +156,7 @@ TEST_F(HintTest, AHintCostsTwoHundredOnceAnAttemptShowsTheLinesAndGoesWithDone) 
   Do("tap world Dispenser/Outlets/CocaCola");
   ASSERT_TRUE(WaitFor([](const json& st) { return st.at("cup").at("full") == true; }, 60));
   Do("wait 0.5");
-  Do(std::string("tap ui ") + kDone);
+  Do(std::string("tap ui ") + kDoneBtn);
   Do("frames 2");
   s = State();
   EXPECT_EQ(s.at("station"), "FrontDesk");
@@ -186,7 +187,7 @@ TEST_F(HintTest, WithTooFewCoinsOrNoLinesNothingIsTakenAndTheButtonSaysWhy) {
   json s = State();
   EXPECT_EQ(s.at("level"), 2);
   EXPECT_TRUE(s.at("hint").is_null()) << s.at("hint");
-  if (s.at("buttons").contains(kSkip)) Do(std::string("tap ui ") + kSkip);
+  if (s.at("buttons").contains(kSkipBtn)) Do(std::string("tap ui ") + kSkipBtn);
   TapHint("none");
   s = State();
   EXPECT_EQ(s.at("coins"), 150);

@@ -5,6 +5,7 @@
 #include "tests/support/asset_fixture.h"
 #include "tests/support/game_session.h"
 #include "tests/support/png_pixels.h"
+#include "tools/drive/ui_names.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -17,9 +18,9 @@
 
 using nlohmann::json;
 
-namespace {
+using sldrive::ui::kStartBtn;
 
-constexpr const char* kStartBtn = "GamePanel/FrontDeskScene/StartBtn";
+namespace {
 
 // The counts written to the wallet's key, in order.
 std::vector<int> WalletWrites(const sltest::GameSession& game) {

@@ -8,6 +8,7 @@
 #include "tests/support/automation.h"
 #include "tests/support/png_pixels.h"
 #include "tools/drive/process.h"
+#include "tools/drive/ui_names.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -20,10 +21,10 @@
 
 using nlohmann::json;
 
-namespace {
+using sldrive::ui::kRestartBtn;
+using sldrive::ui::kStartBtn;
 
-constexpr const char* kStart = "GamePanel/FrontDeskScene/StartBtn";
-constexpr const char* kRestart = "GamePanel/DeverageDispenserScene/RestartBtn";
+namespace {
 
 struct Shape {
   const char* name;
@@ -97,8 +98,8 @@ TEST_P(ScreenFitScenarioTest, OutletsCupAndButtonsLieInsideAndAnswerTaps) {
   // The front desk: Start, where the probe puts it.
   const json desk = State();
   ExpectButtonsInside(desk);
-  ASSERT_TRUE(desk.at("buttons").contains(kStart));
-  PressAt(desk.at("buttons").at(kStart));
+  ASSERT_TRUE(desk.at("buttons").contains(kStartBtn));
+  PressAt(desk.at("buttons").at(kStartBtn));
   ASSERT_TRUE(Send("wait 1").at("ok"));
   const json at = State();
   ASSERT_EQ(at.at("station"), "Dispenser") << "Start did not answer a press at its probe position";
@@ -138,8 +139,8 @@ TEST_P(ScreenFitScenarioTest, OutletsCupAndButtonsLieInsideAndAnswerTaps) {
   ASSERT_TRUE(Send("tap world Dispenser/Outlets/Fanta").at("ok"));
   ASSERT_TRUE(Send("wait 0.5").at("ok"));
   const json pouring = State();
-  ASSERT_TRUE(pouring.at("buttons").contains(kRestart));
-  PressAt(pouring.at("buttons").at(kRestart));
+  ASSERT_TRUE(pouring.at("buttons").contains(kRestartBtn));
+  PressAt(pouring.at("buttons").at(kRestartBtn));
   const json restarted = State();  // held: a range over a temporary's member would outlive it
   for (const json& o : restarted.at("outlets")) EXPECT_EQ(o.at("open"), false) << o.at("kind");
 }
@@ -150,7 +151,7 @@ class OrderCardScenarioTest : public ScreenSession {};
 
 TEST_F(OrderCardScenarioTest, TheOrderCardTurnsSeeThroughWhileLiquidOrALineIsBehindIt) {
   ASSERT_NO_FATAL_FAILURE(Launch(kShapes[0]));
-  ASSERT_TRUE(Send("tap ui " + std::string(kStart)).at("ok"));
+  ASSERT_TRUE(Send("tap ui " + std::string(kStartBtn)).at("ok"));
   ASSERT_TRUE(Send("wait 1").at("ok"));
   const json clear = State().at("orderCard");
   EXPECT_EQ(clear.at("seeThrough"), false);

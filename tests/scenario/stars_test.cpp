@@ -5,6 +5,7 @@
 #include "platform/store/store.h"
 #include "tests/support/asset_fixture.h"
 #include "tests/support/game_session.h"
+#include "tools/drive/ui_names.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -15,12 +16,12 @@
 
 using nlohmann::json;
 
-namespace {
+using sldrive::ui::kDoneBtn;
+using sldrive::ui::kRestartBtn;
+using sldrive::ui::kStartBtn;
+using sldrive::ui::kUndoBtn;
 
-constexpr const char* kStartBtn = "GamePanel/FrontDeskScene/StartBtn";
-constexpr const char* kDoneBtn = "GamePanel/DeverageDispenserScene/DoneBtn";
-constexpr const char* kRestartBtn = "GamePanel/DeverageDispenserScene/RestartBtn";
-constexpr const char* kUndoBtn = "GamePanel/DeverageDispenserScene/UndoBtn";
+namespace {
 
 // Thresholds of the test's own, so that what it checks does not move when the solver rewrites
 // the real table: on layout 1 with one kind, three stars for at most 130 wasted particles and 2

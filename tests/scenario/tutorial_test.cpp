@@ -7,6 +7,7 @@
 #include "tests/support/automation.h"
 #include "tests/support/png_pixels.h"
 #include "tools/drive/process.h"
+#include "tools/drive/ui_names.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -21,11 +22,12 @@
 
 using nlohmann::json;
 
+using sldrive::ui::kDoneBtn;
+using sldrive::ui::kSkipBtn;
+using sldrive::ui::kStartBtn;
+
 namespace {
 
-constexpr const char* kStart = "GamePanel/FrontDeskScene/StartBtn";
-constexpr const char* kDone = "GamePanel/DeverageDispenserScene/DoneBtn";
-constexpr const char* kSkip = "TutorialPanel/Tip/SkipBtn";
 // The line the tutorial's hand draws on level 2 (750 x 1334): from the right edge, under the
 // roof's low end, to above the cup's right rim.
 constexpr const char* kTaughtLine = "drag 730 840 230 1020 0.6";
@@ -100,7 +102,7 @@ TEST_F(TutorialTest, OnLevelOneItPointsAtStartTheOrderedOutletAndDoneOnceAcrossA
   const std::string kind = state.at("order").at("kinds")[0].at("kind");
   const std::string other = kind == "CocaCola" ? "Fanta" : "CocaCola";
 
-  ASSERT_TRUE(Do(std::string("tap ui ") + kStart));
+  ASSERT_TRUE(Do(std::string("tap ui ") + kStartBtn));
   ASSERT_TRUE(Do("wait 1.2"));
   state = State();
   EXPECT_EQ(state.at("station"), "Dispenser") << "Start went through the hole";
@@ -117,10 +119,10 @@ TEST_F(TutorialTest, OnLevelOneItPointsAtStartTheOrderedOutletAndDoneOnceAcrossA
   EXPECT_EQ(state.at("tutorial"), nullptr) << "nothing while the cup fills";
   EXPECT_FALSE(Shows(state, "TutorialPanel"));
 
-  ASSERT_TRUE(WaitFor([](const json& s) { return s.at("buttons").contains(kDone); }, 60));
+  ASSERT_TRUE(WaitFor([](const json& s) { return s.at("buttons").contains(kDoneBtn); }, 60));
   ASSERT_TRUE(Do("frames 1"));
   EXPECT_EQ(State().at("tutorial"), "Stage2");
-  ASSERT_TRUE(Do(std::string("tap ui ") + kDone));
+  ASSERT_TRUE(Do(std::string("tap ui ") + kDoneBtn));
   state = State();
   EXPECT_EQ(state.at("station"), "FrontDesk") << "Done went through";
   EXPECT_EQ(state.at("tutorial"), nullptr);
@@ -136,11 +138,11 @@ TEST_F(TutorialTest, OnLevelOneItPointsAtStartTheOrderedOutletAndDoneOnceAcrossA
   ASSERT_EQ(state.at("level"), 1);
   EXPECT_EQ(state.at("tutorial"), nullptr);
   EXPECT_FALSE(Shows(state, "TutorialPanel"));
-  ASSERT_TRUE(Do(std::string("tap ui ") + kStart));
+  ASSERT_TRUE(Do(std::string("tap ui ") + kStartBtn));
   ASSERT_TRUE(Do("wait 1.2"));
   EXPECT_EQ(State().at("tutorial"), nullptr);
   ASSERT_TRUE(Do("tap world Dispenser/Outlets/" + kind));
-  ASSERT_TRUE(WaitFor([](const json& s) { return s.at("buttons").contains(kDone); }, 60));
+  ASSERT_TRUE(WaitFor([](const json& s) { return s.at("buttons").contains(kDoneBtn); }, 60));
   ASSERT_TRUE(Do("frames 1"));
   EXPECT_EQ(State().at("tutorial"), nullptr);
 }
@@ -151,21 +153,21 @@ TEST_F(TutorialTest, OnLevelOneItPointsAtStartTheOrderedOutletAndDoneOnceAcrossA
 TEST_F(TutorialTest, SkipEndsTheStepOnScreenAndARestartGoesOnWithTheNextStep) {
   Launch("skip");
   ASSERT_EQ(State().at("tutorial"), "Ready");
-  ASSERT_TRUE(Do(std::string("tap ui ") + kSkip));
+  ASSERT_TRUE(Do(std::string("tap ui ") + kSkipBtn));
   json state = State();
   EXPECT_EQ(state.at("tutorial"), nullptr);
   EXPECT_FALSE(Shows(state, "TutorialPanel"));
-  EXPECT_TRUE(state.at("buttons").contains(kStart)) << "the order waits for Start as before";
+  EXPECT_TRUE(state.at("buttons").contains(kStartBtn)) << "the order waits for Start as before";
   EXPECT_EQ(StoredSteps("skip"),
             (std::map<std::string, int>{{"TutorialSchedule", 0}, {"TutorialSchedule_Ready", 1}}));
 
   Launch("skip");
   EXPECT_EQ(State().at("tutorial"), nullptr) << "Ready does not come back";
-  ASSERT_TRUE(Do(std::string("tap ui ") + kStart));
+  ASSERT_TRUE(Do(std::string("tap ui ") + kStartBtn));
   ASSERT_TRUE(Do("wait 1.2"));
   EXPECT_EQ(State().at("tutorial"), "Stage1");
   // Skipped at the dispenser: the press on Skip draws no line.
-  ASSERT_TRUE(Do(std::string("tap ui ") + kSkip));
+  ASSERT_TRUE(Do(std::string("tap ui ") + kSkipBtn));
   state = State();
   EXPECT_EQ(state.at("tutorial"), nullptr);
   EXPECT_EQ(state.at("lines"), 0);
@@ -179,7 +181,7 @@ TEST_F(TutorialTest, OnLevelTwoAHandDrawsAGuideLineUntilThePlayerDrawsOne) {
   Launch("line", 2);
   EXPECT_EQ(State().at("tutorial"), nullptr) << "nothing at the desk on level 2";
   const std::string kind = State().at("order").at("kinds")[0].at("kind");
-  ASSERT_TRUE(Do(std::string("tap ui ") + kStart));
+  ASSERT_TRUE(Do(std::string("tap ui ") + kStartBtn));
   ASSERT_TRUE(Do("wait 1.2"));
   EXPECT_EQ(State().at("tutorial"), "State3");
 
@@ -241,7 +243,7 @@ TEST_F(TutorialTest, OnLevelTwoAHandDrawsAGuideLineUntilThePlayerDrawsOne) {
                                                              {"TutorialSchedule_State3", 1}}));
 
   Launch("line");
-  ASSERT_TRUE(Do(std::string("tap ui ") + kStart));
+  ASSERT_TRUE(Do(std::string("tap ui ") + kStartBtn));
   ASSERT_TRUE(Do("wait 1.2"));
   EXPECT_EQ(State().at("tutorial"), nullptr) << "not again after a restart";
 }

@@ -1,5 +1,7 @@
 #include "tests/support/game_session.h"
 
+#include "tools/drive/ui_names.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -8,6 +10,8 @@
 using nlohmann::json;
 
 namespace sltest {
+
+using sldrive::ui::kStartBtn;
 
 namespace {
 
@@ -78,7 +82,6 @@ std::vector<json> GameSession::StoreWrites(const std::string& key) const {
 }
 
 json Serve(GameSession& game, const Pour& pour) {
-  constexpr const char* kStartBtn = "GamePanel/FrontDeskScene/StartBtn";
   EXPECT_TRUE(game.WaitForButton(kStartBtn, 20)) << "no customer at the desk";
   const json order = game.State().at("order");
   EXPECT_EQ(order.at("kinds").size(), 1u);

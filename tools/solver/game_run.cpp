@@ -2,6 +2,7 @@
 
 #include "platform/store/store.h"
 #include "tools/drive/automation.h"
+#include "tools/drive/ui_names.h"
 
 #include <algorithm>
 #include <array>
@@ -11,12 +12,14 @@
 #include <sstream>
 
 namespace solver {
+
+using sldrive::ui::kDoneBtn;
+using sldrive::ui::kStartBtn;
+
 namespace {
 
 using nlohmann::json;
 
-constexpr const char* kStartBtn = "GamePanel/FrontDeskScene/StartBtn";
-constexpr const char* kDoneBtn = "GamePanel/DeverageDispenserScene/DoneBtn";
 // The outlets from left to right.
 constexpr std::array<const char*, kNozzles> kOutletKinds = {
     "CocaCola", "CocaColaLight", "Fanta", "Sprite", "Ice", "Sinkist", "Onanpai", "RedBull", "UalleLight"};
