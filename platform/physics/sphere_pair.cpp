@@ -9,21 +9,17 @@
 
 #include <initializer_list>
 #include <new>
-#include <type_traits>
 
 namespace platform::detail {
 namespace {
 
-template <class Algorithm, bool kSphereFirst>
+template <class Algorithm>
 struct Create final : btCollisionAlgorithmCreateFunc {
   btCollisionAlgorithm* CreateCollisionAlgorithm(btCollisionAlgorithmConstructionInfo& info,
                                                  const btCollisionObjectWrapper* a,
                                                  const btCollisionObjectWrapper* b) override {
     void* memory = info.m_dispatcher1->allocateCollisionAlgorithm(sizeof(Algorithm));
-    if constexpr (std::is_same_v<Algorithm, SphereBoxAlgorithm>)
-      return new (memory) Algorithm(info, a, b, kSphereFirst);
-    else
-      return new (memory) Algorithm(info, a, b);
+    return new (memory) Algorithm(info, a, b);
   }
 };
 
@@ -99,8 +95,9 @@ OnePointAlgorithm::Closest SpherePairAlgorithm::Between(const btCollisionObjectW
 
 OnePointAlgorithm::Closest SphereBoxAlgorithm::Between(const btCollisionObjectWrapper* a,
                                                        const btCollisionObjectWrapper* b) const {
-  const btCollisionObjectWrapper* sphereW = _sphereFirst ? a : b;
-  const btCollisionObjectWrapper* boxW = _sphereFirst ? b : a;
+  const bool sphereFirst = a->getCollisionShape()->getShapeType() == SPHERE_SHAPE_PROXYTYPE;
+  const btCollisionObjectWrapper* sphereW = sphereFirst ? a : b;
+  const btCollisionObjectWrapper* boxW = sphereFirst ? b : a;
   const auto* box = static_cast<const btBoxShape*>(boxW->getCollisionShape());
   const btVector3& half = box->getHalfExtentsWithoutMargin();
   const btScalar radius = RadiusOf(sphereW), margin = box->getMargin();
@@ -133,18 +130,17 @@ OnePointAlgorithm::Closest SphereBoxAlgorithm::Between(const btCollisionObjectWr
   }
   const btVector3 normal = x.getBasis() * out;  // from the box towards the sphere
   const btScalar distance = gap - radius - margin;
-  if (_sphereFirst) return {normal, x(nearest) + normal * margin, distance};
+  if (sphereFirst) return {normal, x(nearest) + normal * margin, distance};
   return {-normal, centre - normal * radius, distance};
 }
 
 void UseKeptSphereContacts(btCollisionDispatcher& dispatcher) {
   // They hold no state: one of each for every dispatcher.
-  static Create<SpherePairAlgorithm, true> spheres;
-  static Create<SphereBoxAlgorithm, true> sphereBox;
-  static Create<SphereBoxAlgorithm, false> boxSphere;
+  static Create<SpherePairAlgorithm> spheres;
+  static Create<SphereBoxAlgorithm> sphereBox;
   dispatcher.registerCollisionCreateFunc(SPHERE_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE, &spheres);
   dispatcher.registerCollisionCreateFunc(SPHERE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &sphereBox);
-  dispatcher.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE, &boxSphere);
+  dispatcher.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE, &sphereBox);
 }
 
 }  // namespace platform::detail

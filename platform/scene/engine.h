@@ -112,9 +112,13 @@ class Engine {
   }
   template <class T>
   void FindObjectsOfType(std::vector<T*>& out, bool includeInactive = false) const {
-    for (Component* c : Candidates<T>())
-      if (c && !c->_destroyRequested && (includeInactive || c->sceneObject().activeInHierarchy()))
-        if (auto* t = ComponentCast<T>(c)) out.push_back(t);
+    // Every one the search passes by, none of them its end.
+    FindObjectOfTypeIf<T>(
+        [&out](T& t) {
+          out.push_back(&t);
+          return false;
+        },
+        includeInactive);
   }
   // Every component, in creation order (entries may be null while a pass runs).
   const std::vector<Component*>& components() const { return _components; }

@@ -65,13 +65,10 @@ class SpherePairAlgorithm final : public OnePointAlgorithm {
 // rounded by the margin, as Bullet's general pair sees it.
 class SphereBoxAlgorithm final : public OnePointAlgorithm {
  public:
-  SphereBoxAlgorithm(const btCollisionAlgorithmConstructionInfo& info, const btCollisionObjectWrapper* a,
-                     const btCollisionObjectWrapper* b, bool sphereFirst)
-      : OnePointAlgorithm(info, a, b), _sphereFirst(sphereFirst) {}
+  using OnePointAlgorithm::OnePointAlgorithm;
 
  private:
   Closest Between(const btCollisionObjectWrapper* a, const btCollisionObjectWrapper* b) const override;
-  bool _sphereFirst;
 };
 
 // Makes `dispatcher` build these for every pair of spheres and of a sphere and a box (a
