@@ -10,8 +10,10 @@
 //
 // SLBENCH_TRACE_FRAMES="from to" writes the call stack of every allocation of those frames to
 // stderr (support/alloc_count.h), to find what a frame still allocates; SLBENCH_LIST_FRAMES=1
-// lists the frames that allocate or take longer than 16 ms. SLBENCH_WINDOW=1 runs in a window
-// (a display is needed: Xvfb), at the window's paced frame rate and with its rendering.
+// lists the frames (numbered as the run counts them) that allocate or whose work (the engine
+// frame and the window's present, without the wait for the frame rate) takes longer than 16 ms.
+// SLBENCH_WINDOW=1 runs in a window (a display is needed: Xvfb), at the window's paced frame rate and with
+// its rendering.
 
 #include "bench/support/alloc_count.h"
 #include "framework/audio/audio_start_up.h"
@@ -53,21 +55,23 @@ int PourFrames() {
 
 struct FrameRecord {
   long allocations;
-  double ms;
+  double ms;      // from the end of the frame before, the window's wait for the frame rate included
+  double busyMs;  // the frame's own work: its engine frame and, in a window, its present
 };
 
 class Meter {
  public:
   explicit Meter(size_t frames) { _frames.reserve(frames); }
-  void Frame() {
+  void Frame(double busySeconds) {
     const auto now = std::chrono::steady_clock::now();
     const long count = slbench::AllocationCount();
     if (_started)
-      _frames.push_back({count - _last, std::chrono::duration<double, std::milli>(now - _at).count()});
+      _frames.push_back(
+          {count - _last, std::chrono::duration<double, std::milli>(now - _at).count(), busySeconds * 1000});
     _started = true;
     _last = count;
     _at = now;
-    const long frame = long(_frames.size());
+    const long frame = long(_frames.size()) + 2;  // the run's number of the frame to come
     if (_traceFrom >= 0) slbench::TraceAllocations(frame >= _traceFrom && frame < _traceTo);
   }
   void TraceFrames(long from, long to) {
@@ -118,7 +122,8 @@ void BM_GameSession(benchmark::State& state) {
                                       << "tap ui GamePanel/FrontDeskScene/StartBtn\n"
                                       << "frames " << kStartFrames << "\n"
                                       << "tap world Dispenser/Outlets/Fanta\n"
-                                      << "frames " << PourFrames() << "\n";
+                                      << "frames " << PourFrames() << "\n"
+                                      << "quit\n";  // a window run goes on after its script
     platform::app::AppOptions options;
     options.headless = std::getenv("SLBENCH_WINDOW") == nullptr;
     options.dataDir = dir / "data";
@@ -137,8 +142,8 @@ void BM_GameSession(benchmark::State& state) {
       InstallGameProbe(engine);
       OrvoFramework::InstallAudioManagerStartUp(engine);
       OrvoFramework::InstallUIAutomation();
-      engine.onFrameEnd.Add([&meter] { meter.Frame(); });
     };
+    hooks.onFrameDone = [&meter](double seconds) { meter.Frame(seconds); };
     std::istringstream in;
     std::ostringstream out, err;
     const int code = platform::app::Run(options, hooks, in, out, err);
@@ -147,12 +152,13 @@ void BM_GameSession(benchmark::State& state) {
       state.SkipWithError(("the run failed: " + err.str()).c_str());
       break;
     }
-    // Frame k of the record ends frame k + 1 of the run; the tap frames belong to what follows.
+    // Record k is frame k + 2 of the run (the first frame done starts the count); the tap frames
+    // belong to what follows.
     const std::vector<FrameRecord>& f = meter.frames();
     if (std::getenv("SLBENCH_LIST_FRAMES"))
       for (size_t i = 0; i < f.size(); ++i)
-        if (f[i].allocations > 0 || f[i].ms > 16)
-          std::fprintf(stderr, "frame %zu: %ld allocations, %.2f ms\n", i, f[i].allocations, f[i].ms);
+        if (f[i].allocations > 0 || f[i].busyMs > 16)
+          std::fprintf(stderr, "frame %zu: %ld allocations, %.2f ms\n", i + 2, f[i].allocations, f[i].busyMs);
     const size_t open = kReadyFrames + 1 + kStartFrames;
     state.counters["first_pour_allocs/frame"] = PerFrame(f, open, open + kFirstPourFrames);
     state.counters["pouring_allocs/frame"] = PerFrame(f, open + kFirstPourFrames, f.size());

@@ -239,6 +239,7 @@ class Session {
   int64_t _lengthFrames = -1;  // headless --frames/--seconds as frames
   double _lengthSeconds = -1;  // a window's --seconds, on the real clock
   uint64_t _frameStart = 0;    // performance counter at the start of the last window frame
+  Callback<void(double)> _onFrameDone;
 };
 
 int Session::Run(const AppHooks& hooks, std::istream& in, std::ostream& err) {
@@ -302,6 +303,7 @@ int Session::Run(const AppHooks& hooks, std::istream& in, std::ostream& err) {
                              _window != nullptr, _store->Entries()});
   _engine = std::make_unique<Engine>(config);
   _recorder.SetClock(&_engine->clock());
+  _onFrameDone = hooks.onFrameDone;
   InstallWorldTapTargets();
   try {
     if (hooks.onEngineReady) hooks.onEngineReady(*_engine);
@@ -395,9 +397,12 @@ bool Session::Step() {
     return false;
   }
   if (_recording) _recording->BeforeFrame(frame, dt, _engine->screenSize(), _engine->input().queued());
+  const uint64_t began = _onFrameDone ? SDL_GetPerformanceCounter() : 0;
   try {
     _engine->Frame(dt);
     if (_window) _window->Present(*_engine);
+    if (_onFrameDone)
+      _onFrameDone(double(SDL_GetPerformanceCounter() - began) / double(SDL_GetPerformanceFrequency()));
   } catch (const std::exception& e) {
     log::Error("Frame " + std::to_string(_engine->clock().frameCount) + " failed: " + e.what());
     _end = End::kFailed;

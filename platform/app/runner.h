@@ -35,6 +35,10 @@ struct AppHooks {
   // game registers what it needs. Scene 0 of the project settings is loaded afterwards (when its
   // file is there).
   Callback<void(Engine&)> onEngineReady;
+  // Called after each frame is done, in a window after its present, with the seconds it took
+  // from its start (a window's: after the wait that paces it) to that point: what benchmarks
+  // hold against a frame's budget.
+  Callback<void(double seconds)> onFrameDone;
 };
 
 // Runs with parsed options and returns the exit code. Script `state` lines and automation
