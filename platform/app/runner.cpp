@@ -397,12 +397,14 @@ bool Session::Step() {
     return false;
   }
   if (_recording) _recording->BeforeFrame(frame, dt, _engine->screenSize(), _engine->input().queued());
-  const uint64_t began = _onFrameDone ? SDL_GetPerformanceCounter() : 0;
+  const uint64_t began = SDL_GetPerformanceCounter();
+  const auto spent = [began] {
+    return double(SDL_GetPerformanceCounter() - began) / double(SDL_GetPerformanceFrequency());
+  };
   try {
     _engine->Frame(dt);
-    if (_window) _window->Present(*_engine);
-    if (_onFrameDone)
-      _onFrameDone(double(SDL_GetPerformanceCounter() - began) / double(SDL_GetPerformanceFrequency()));
+    if (_window) _window->Present(*_engine, spent());
+    if (_onFrameDone) _onFrameDone(spent());
   } catch (const std::exception& e) {
     log::Error("Frame " + std::to_string(_engine->clock().frameCount) + " failed: " + e.what());
     _end = End::kFailed;

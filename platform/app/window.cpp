@@ -3,14 +3,17 @@
 #include "platform/app/detail/draw_frame.h"
 #include "platform/input/input.h"
 #include "platform/log/log.h"
+#include "platform/render/detail/font.h"
 #include "platform/render/detail/frame.h"
 #include "platform/render/detail/texture_cache.h"
+#include "platform/render/sprite.h"
 #include "platform/scene/engine.h"
 
 #include <SDL2/SDL.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -21,6 +24,7 @@ struct Window::Impl {
   SDL_Window* window = nullptr;
   SDL_Renderer* renderer = nullptr;
   ~Impl() {
+    Sprite::SetSvgRasterPixelLimit(0);
     if (renderer) {
       render::ForgetRenderer(renderer);
       SDL_DestroyRenderer(renderer);
@@ -33,8 +37,10 @@ struct Window::Impl {
 namespace {
 
 // What a frame may spend on uploading images ahead of their first draw, after drawing itself:
-// a part of a frame at 60 a second that the loading scene leaves idle.
+// a part of a frame at 60 a second that the loading scene leaves idle; less in a frame that has
+// already spent more than kFrameBudget less that, and nothing once the frame took it all.
 constexpr std::chrono::microseconds kUploadAheadBudget{4000};
+constexpr std::chrono::microseconds kFrameBudget{16000};
 
 // A size scaled down (keeping its shape) to fit the display's usable area: the default, or a
 // phone's own size such as 1080 x 2400 on a smaller monitor. The game lays itself out for the
@@ -46,6 +52,59 @@ WindowSize FitToDisplay(WindowSize size) {
   size.width = std::max(AppOptions::kMinWindowSide, static_cast<int>(size.width * scale));
   size.height = std::max(AppOptions::kMinWindowSide, static_cast<int>(size.height * scale));
   return size;
+}
+
+// The most pixels an image is rasterised with for a window of `renderer`: twice the display's
+// usable area in the renderer's pixels, the largest the window can be shown at. A picture drawn
+// over the whole window needs no more than the window's; twice that keeps the display's
+// resolution for art that reaches well past the screen's edges (the dispenser's surround is
+// nearly three screens high), and art drawn smaller than the screen is not touched. 0 (no limit)
+// when the display cannot say.
+int64_t RasterPixelLimit(SDL_Window* window, SDL_Renderer* renderer) {
+  SDL_Rect usable;
+  int w = 0, h = 0, outW = 0, outH = 0;
+  SDL_GetWindowSize(window, &w, &h);
+  if (SDL_GetDisplayUsableBounds(SDL_GetWindowDisplayIndex(window), &usable) != 0 || usable.w <= 0 ||
+      usable.h <= 0 || w <= 0 || h <= 0 || SDL_GetRendererOutputSize(renderer, &outW, &outH) != 0)
+    return 0;
+  const double density = std::max(double(outW) / w, double(outH) / h);
+  return int64_t(2 * double(usable.w) * double(usable.h) * density * density);
+}
+
+// The first present, and the first draw of a blended texture, set up what every later one needs
+// (Mesa's software GL compiles its pipeline then: about 20 ms), and the first text looks up its
+// font file. Done as the window opens, black, so that the game's first frame does not pay for it.
+void WarmUp(SDL_Renderer* renderer) {
+  (void)detail::DefaultFontPath();
+  SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+  SDL_RenderClear(renderer);
+  // What a frame draws with (render_system.cpp, canvas.cpp): a camera's clear, solid and
+  // textured triangles blended, all clipped; nothing is seen of it, all of it at zero alpha.
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(renderer, &w, &h);
+  const SDL_Rect all{0, 0, w, h};
+  SDL_RenderSetClipRect(renderer, &all);
+  SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+  SDL_RenderFillRect(renderer, &all);
+  const SDL_Vertex vertices[3] = {{{0, 0}, {255, 255, 255, 0}, {0, 0}},
+                                  {{float(w), 0}, {255, 255, 255, 0}, {1, 0}},
+                                  {{0, float(h)}, {255, 255, 255, 0}, {0, 1}}};
+  SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+  SDL_RenderGeometry(renderer, nullptr, vertices, 3, nullptr, 0);
+  SDL_Texture* texture =
+      SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, 1, 1);
+  if (texture) {
+    const Uint32 clear = 0;
+    SDL_UpdateTexture(texture, nullptr, &clear, 4);
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+    SDL_RenderGeometry(renderer, texture, vertices, 3, nullptr, 0);
+  }
+  SDL_RenderSetClipRect(renderer, nullptr);
+  SDL_RenderPresent(renderer);
+  if (texture) SDL_DestroyTexture(texture);
+  SDL_RenderClear(renderer);
+  SDL_RenderPresent(renderer);
 }
 
 // The video drivers that can show a window here. Left to itself SDL would fall back to its
@@ -100,6 +159,8 @@ std::unique_ptr<Window> Window::Open(std::optional<WindowSize> size, std::string
     *error = SDL_GetError();
     return nullptr;
   }
+  Sprite::SetSvgRasterPixelLimit(RasterPixelLimit(w->_impl->window, w->_impl->renderer));
+  WarmUp(w->_impl->renderer);
   return w;
 }
 
@@ -143,14 +204,18 @@ Vector2 Window::size() const {
   return {static_cast<float>(w), static_cast<float>(h)};
 }
 
-void Window::Present(Engine& engine) {
+void Window::Present(Engine& engine, double spentSeconds) {
+  const auto began = std::chrono::steady_clock::now();
   // Draw in window pixels (the ones pointer positions use) whatever the output's pixel density.
   int outW = 0, outH = 0;
   SDL_GetRendererOutputSize(_impl->renderer, &outW, &outH);
   const Vector2 s = size();
   if (s.x > 0 && s.y > 0) SDL_RenderSetScale(_impl->renderer, outW / s.x, outH / s.y);
   DrawFrame(_impl->renderer, engine);
-  platform::detail::UploadSomeAhead(_impl->renderer, kUploadAheadBudget);
+  const auto spent = std::chrono::duration_cast<std::chrono::microseconds>(
+      std::chrono::duration<double>(spentSeconds) + (std::chrono::steady_clock::now() - began));
+  const auto budget = std::min(kUploadAheadBudget, kFrameBudget - spent);
+  if (budget.count() > 0) platform::detail::UploadSomeAhead(_impl->renderer, budget);
   SDL_RenderPresent(_impl->renderer);
 }
 

@@ -32,8 +32,9 @@ class Window {
   bool PumpEvents(InputState& input);
   // The size in pixels that pointer positions refer to.
   Vector2 size() const;
-  // Draws the engine's frame and shows it.
-  void Present(Engine& engine);
+  // Draws the engine's frame and shows it; `spentSeconds` is what the frame took before (its
+  // engine frame): work done ahead for frames to come takes only what is left of a frame's budget.
+  void Present(Engine& engine, double spentSeconds = 0);
 
  private:
   Window() = default;

@@ -1,5 +1,6 @@
 #include "platform/render/sprite.h"
 
+#include "platform/core/ahead_work.h"
 #include "platform/log/log.h"
 #include "platform/render/detail/svg_document.h"
 #include "platform/render/detail/texture_cache.h"
@@ -11,21 +12,15 @@
 
 #include <algorithm>
 #include <cmath>
-#include <condition_variable>
-#include <deque>
-#include <map>
-#include <mutex>
 #include <optional>
 #include <string>
-#include <system_error>
-#include <thread>
 #include <utility>
-#include <vector>
 
 namespace platform {
 namespace {
 
 float g_svgRasterPixelsPerUnit = 200;
+int64_t g_svgRasterPixelLimit = 0;  // 0: none
 
 constexpr size_t kDecodeThreads = 2;
 
@@ -44,6 +39,7 @@ struct SvgSource {
   std::string text;
   float scale = 1;
   std::optional<detail::SvgSize> stated;  // the document's own size, where it states it plainly
+  std::pair<int, int> asked{0, 0};        // with a stated size: its raster's at the scale asked for
 };
 
 // The size RasteriseSvg asks SDL_image for when the scale is not 1: the document's size as the
@@ -63,10 +59,23 @@ std::pair<int, int> RasterSize(detail::SvgSize size, float scale) {
   return {int(std::ceil(size.width * fit)), int(std::ceil(size.height * fit))};
 }
 
-// Reads an SVG file. Text that is no SVG document SDL_image can take is refused here, before it
-// sees it (its SVG reader leaks on such input). False, with why, when the file cannot be read
+// The scale at which a document of `size` is rasterised when `scale` is asked for: that scale,
+// or a smaller one whose raster has about `pixelLimit` pixels (within a row and a column) when
+// that scale's would have more. A limit of 0 or less is none.
+float LimitedScale(detail::SvgSize size, float scale, int64_t pixelLimit) {
+  if (pixelLimit <= 0) return scale;
+  const auto [w, h] = RasterSize(size, scale);
+  const double pixels = double(w) * double(h);
+  if (pixels <= double(pixelLimit)) return scale;
+  return float(double(scale) * std::sqrt(double(pixelLimit) / pixels));
+}
+
+// Reads an SVG file, to rasterise at `scale` within `pixelLimit` pixels where its document states
+// its size (LimitedScale). Text that is no SVG document SDL_image can take is refused here, before
+// it sees it (its SVG reader leaks on such input). False, with why, when the file cannot be read
 // or is refused.
-bool ReadSvgSource(const std::filesystem::path& file, float scale, SvgSource& out, std::string& why) {
+bool ReadSvgSource(const std::filesystem::path& file, float scale, int64_t pixelLimit, SvgSource& out,
+                   std::string& why) {
   if (!ReadWholeFile(file, out.text)) {
     why = "cannot read the file";
     return false;
@@ -75,6 +84,10 @@ bool ReadSvgSource(const std::filesystem::path& file, float scale, SvgSource& ou
   if (!why.empty()) return false;
   out.scale = scale;
   out.stated = detail::SvgStatedSize(out.text);
+  if (out.stated) {
+    out.asked = RasterSize(*out.stated, scale);
+    out.scale = LimitedScale(*out.stated, scale, pixelLimit);
+  }
   return true;
 }
 
@@ -98,164 +111,107 @@ SDL_Surface* RasteriseSvg(const SvgSource& svg, std::string& why) {
   return surface;
 }
 
-SDL_Surface* ReadSvg(const std::filesystem::path& file, float scale, std::string& why) {
-  SvgSource svg;
-  return ReadSvgSource(file, scale, svg, why) ? RasteriseSvg(svg, why) : nullptr;
-}
-
 float ScaleFor(const std::filesystem::path& file) {
   return IsSvg(file) ? g_svgRasterPixelsPerUnit / Sprite::kSvgPixelsPerUnit : 1;
 }
 
-// Images rasterised ahead on worker threads, by file and scale, until a load takes them. A
-// worker logs nothing: a file it cannot read leaves no result, and the load that comes for it
-// reads it again and says why.
-class AheadDecoder {
- public:
-  static AheadDecoder& Get() {
-    static AheadDecoder decoder;
-    return decoder;
-  }
-  ~AheadDecoder() {
-    {
-      std::lock_guard lock(_mutex);
-      _stop = true;
-    }
-    _wake.notify_all();
-    for (std::thread& t : _threads) t.join();
-    for (auto& [key, job] : _jobs)
-      if (job.surface) SDL_FreeSurface(job.surface);
-  }
-
-  void Start(const std::filesystem::path& file, float scale) {
-    std::lock_guard lock(_mutex);
-    if (_noWorkers) return;
-    Key key{file.string(), scale};
-    if (_jobs.count(key)) return;
-    _jobs.emplace(key, Job{});
-    _queue.push_back(std::move(key));
-    if (_threads.size() < kDecodeThreads) {
-      try {
-        _threads.emplace_back([this] { Work(); });
-      } catch (const std::system_error&) {
-        // No thread can be started (a build without threads, such as the page's): every load
-        // decodes its own image, and every image counts as ready to be loaded.
-        if (_threads.empty()) {
-          _noWorkers = true;
-          _jobs.clear();
-          _queue.clear();
-          return;
-        }
-      }
-    }
-    _wake.notify_one();
-  }
-  // Taking the file's result would not wait: it is there, or none was started.
-  bool Ready(const std::filesystem::path& file, float scale) {
-    std::lock_guard lock(_mutex);
-    if (_noWorkers) return true;
-    auto it = _jobs.find({file.string(), scale});
-    return it == _jobs.end() || it->second.done;
-  }
-  // The result for the file, or null: none was started, it failed, or it had not begun (then it
-  // is called off and the caller decodes the file itself).
-  SDL_Surface* Take(const std::filesystem::path& file, float scale) {
-    std::unique_lock lock(_mutex);
-    if (_jobs.empty()) return nullptr;
-    const Key key{file.string(), scale};
-    auto it = _jobs.find(key);
-    if (it == _jobs.end()) return nullptr;
-    if (!it->second.started) {
-      std::erase(_queue, key);
-      _jobs.erase(it);
-      return nullptr;
-    }
-    _done.wait(lock, [&] { return it->second.done; });
-    SDL_Surface* surface = it->second.surface;
-    _jobs.erase(it);
-    return surface;
-  }
-
- private:
-  using Key = std::pair<std::string, float>;
-  struct Job {
-    bool started = false, done = false;
-    SDL_Surface* surface = nullptr;
-  };
-
-  void Work() {
-    std::unique_lock lock(_mutex);
-    while (true) {
-      _wake.wait(lock, [&] { return _stop || !_queue.empty(); });
-      if (_stop) return;
-      const Key key = std::move(_queue.front());
-      _queue.pop_front();
-      _jobs[key].started = true;
-      lock.unlock();
-      SDL_Surface* surface = Decode(key.first, key.second);
-      lock.lock();
-      Job& job = _jobs[key];
-      job.surface = surface;
-      job.done = true;
-      _done.notify_all();
-    }
-  }
-
-  static SDL_Surface* Decode(const std::filesystem::path& file, float scale) {
-    std::string why;
-    SDL_Surface* surface = IsSvg(file) ? ReadSvg(file, scale, why) : IMG_Load(file.string().c_str());
-    if (!surface) return nullptr;
-    if (surface->w <= 0 || surface->h <= 0) {
-      SDL_FreeSurface(surface);
-      return nullptr;
-    }
-    if (surface->format->format == SDL_PIXELFORMAT_ARGB8888) return surface;
-    SDL_Surface* converted = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
-    SDL_FreeSurface(surface);
-    return converted;
-  }
-
-  std::mutex _mutex;
-  std::condition_variable _wake, _done;
-  std::map<Key, Job> _jobs;
-  std::deque<Key> _queue;
-  std::vector<std::thread> _threads;
-  bool _noWorkers = false;  // no worker could be started
-  bool _stop = false;
+// What a load asks of an image file: SVG at `scale` texture pixels per SVG pixel, within
+// `pixelLimit` pixels (0: no limit; sprites only).
+struct ImageRequest {
+  float scale = 1;
+  int64_t pixelLimit = 0;
+  auto operator<=>(const ImageRequest&) const = default;
 };
 
-}  // namespace
+// What is asked of `file`: a file that is no SVG is read as it is, whatever the request.
+ImageRequest ForFile(const std::filesystem::path& file, ImageRequest request) {
+  return IsSvg(file) ? request : ImageRequest{};
+}
 
-std::unique_ptr<Texture> LoadTextureFile(const std::filesystem::path& file, float svgScale) {
-  const bool svg = IsSvg(file);
-  if (SDL_Surface* ahead = AheadDecoder::Get().Take(file, svg ? svgScale : 1)) {
+ImageRequest SpriteRequest(const std::filesystem::path& file) {
+  return ForFile(file, {ScaleFor(file), g_svgRasterPixelLimit});
+}
+
+// A decoded image, and its size in pixels at the scale asked for (more than it has when a pixel
+// limit cut it).
+struct Decoded {
+  SDL_Surface* surface = nullptr;
+  std::pair<int, int> asked{0, 0};
+};
+
+// Decodes an image file as `request` asks, on a worker: nullopt when it cannot (the load that
+// comes for it reads it again and says why).
+std::optional<Decoded> DecodeOnWorker(const std::pair<std::string, ImageRequest>& key) {
+  const auto& [file, request] = key;
+  std::string why;
+  SvgSource svg;
+  SDL_Surface* surface = nullptr;
+  if (!IsSvg(file))
+    surface = IMG_Load(file.c_str());
+  else if (ReadSvgSource(file, request.scale, request.pixelLimit, svg, why))
+    surface = RasteriseSvg(svg, why);
+  SDL_TLSCleanup();  // SDL's error text of this thread, which SDL frees only for threads it made
+  if (!surface) return std::nullopt;
+  if (surface->w <= 0 || surface->h <= 0) {
+    SDL_FreeSurface(surface);
+    return std::nullopt;
+  }
+  const std::pair<int, int> asked = svg.stated ? svg.asked : std::pair(surface->w, surface->h);
+  if (surface->format->format != SDL_PIXELFORMAT_ARGB8888) {
+    SDL_Surface* converted = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(surface);
+    if (!converted) return std::nullopt;
+    surface = converted;
+  }
+  return Decoded{surface, asked};
+}
+
+// Images rasterised ahead on worker threads, by file and request, until a load takes them.
+AheadWork<std::pair<std::string, ImageRequest>, Decoded>& AheadDecoder() {
+  static AheadWork<std::pair<std::string, ImageRequest>, Decoded> decoder(
+      kDecodeThreads, &DecodeOnWorker, [](Decoded& d) { SDL_FreeSurface(d.surface); });
+  return decoder;
+}
+
+// Reads an image file as `request` asks: the texture, and its size in pixels at the scale asked
+// for; no texture (logged) when it cannot.
+struct LoadedImage {
+  std::unique_ptr<Texture> texture;
+  std::pair<int, int> asked{0, 0};
+};
+
+LoadedImage LoadImage(const std::filesystem::path& file, ImageRequest request) {
+  if (std::optional<Decoded> ahead = AheadDecoder().Take({file.string(), request})) {
     // Decoded ahead for a scene to come: uploaded ahead of its first draw too.
-    std::unique_ptr<Texture> texture = detail::TextureFromSurface(ahead);
+    std::unique_ptr<Texture> texture = detail::TextureFromSurface(ahead->surface);
     if (texture) detail::UploadAhead(*texture);
-    return texture;
+    return {std::move(texture), ahead->asked};
   }
   std::error_code ec;
   if (!std::filesystem::is_regular_file(file, ec)) {
     Fail(file, "no such file");
-    return nullptr;
+    return {};
   }
   std::string why;
   SDL_Surface* surface = nullptr;
-  if (svg) {
+  if (IsSvg(file)) {
     SvgSource source;
-    if (!ReadSvgSource(file, svgScale, source, why)) {
+    if (!ReadSvgSource(file, request.scale, request.pixelLimit, source, why)) {
       Fail(file, why);
-      return nullptr;
+      return {};
     }
     // The document states its size: rasterised when first drawn.
     if (source.stated) {
-      const auto [width, height] = RasterSize(*source.stated, svgScale);
-      return detail::PendingTexture(width, height, [file, source = std::move(source)] {
-        std::string why;
-        SDL_Surface* made = RasteriseSvg(source, why);
-        if (!made) Fail(file, why);
-        return made;
-      });
+      const auto [width, height] = RasterSize(*source.stated, source.scale);
+      const std::pair<int, int> asked = source.asked;
+      return {detail::PendingTexture(width, height,
+                                     [file, source = std::move(source)] {
+                                       std::string why;
+                                       SDL_Surface* made = RasteriseSvg(source, why);
+                                       if (!made) Fail(file, why);
+                                       return made;
+                                     }),
+              asked};
     }
     surface = RasteriseSvg(source, why);
   } else {
@@ -265,38 +221,49 @@ std::unique_ptr<Texture> LoadTextureFile(const std::filesystem::path& file, floa
   if (!surface || surface->w <= 0 || surface->h <= 0) {
     Fail(file, surface ? "empty image" : why);
     if (surface) SDL_FreeSurface(surface);
-    return nullptr;
+    return {};
   }
-  return detail::TextureFromSurface(surface);
+  std::unique_ptr<Texture> texture = detail::TextureFromSurface(surface);
+  const std::pair<int, int> asked =
+      texture ? std::pair(texture->width(), texture->height()) : std::pair(0, 0);
+  return {std::move(texture), asked};
+}
+
+}  // namespace
+
+std::unique_ptr<Texture> LoadTextureFile(const std::filesystem::path& file, float svgScale) {
+  return LoadImage(file, ForFile(file, {svgScale, 0})).texture;
 }
 
 Sprite::Sprite(std::unique_ptr<Texture> texture, float pixelsPerUnit, Vector2 pivot)
     : _texture(texture ? std::move(texture) : std::make_unique<Texture>(1, 1, Color::White())),
       _pixelsPerUnit(pixelsPerUnit > 0 ? pixelsPerUnit : 100),
-      _pivot(pivot) {}
+      _pivot(pivot),
+      _size(float(_texture->width()) / _pixelsPerUnit, float(_texture->height()) / _pixelsPerUnit) {}
 
 Sprite::~Sprite() = default;
 
-Vector2 Sprite::size() const {
-  return {float(_texture->width()) / _pixelsPerUnit, float(_texture->height()) / _pixelsPerUnit};
-}
-
 std::unique_ptr<Sprite> Sprite::LoadFile(const std::filesystem::path& file) {
   const bool svg = IsSvg(file);
-  auto texture = LoadTextureFile(file, ScaleFor(file));
-  if (!texture) return nullptr;
-  return std::make_unique<Sprite>(std::move(texture), svg ? g_svgRasterPixelsPerUnit : kPngPixelsPerUnit);
+  LoadedImage image = LoadImage(file, SpriteRequest(file));
+  if (!image.texture) return nullptr;
+  const float pixelsPerUnit = svg ? g_svgRasterPixelsPerUnit : kPngPixelsPerUnit;
+  auto sprite = std::make_unique<Sprite>(std::move(image.texture), pixelsPerUnit);
+  // Under a pixel limit the texture holds fewer pixels than the art's resolution: the sprite keeps
+  // the size it has at that resolution, so that nothing laid out or drawn by it moves.
+  sprite->_size = {float(image.asked.first) / pixelsPerUnit, float(image.asked.second) / pixelsPerUnit};
+  return sprite;
 }
 
 void Sprite::DecodeAhead(const std::filesystem::path& file) {
   // Headless runs draw nothing but the frame of a screenshot: their sprites are rasterised when
   // drawn, if ever, and worker threads would only take the cores from the game.
   if (Engine::HasCurrent() && Engine::Current().config().headless) return;
-  AheadDecoder::Get().Start(file, ScaleFor(file));
+  AheadDecoder().Start({file.string(), SpriteRequest(file)});
 }
 
 bool Sprite::DecodedAhead(const std::filesystem::path& file) {
-  return AheadDecoder::Get().Ready(file, ScaleFor(file));
+  return AheadDecoder().Ready({file.string(), SpriteRequest(file)});
 }
 
 std::unique_ptr<Sprite> Sprite::Solid(int width, int height, Color color, float pixelsPerUnit) {
@@ -324,5 +291,9 @@ float Sprite::SvgRasterPixelsPerUnit() { return g_svgRasterPixelsPerUnit; }
 void Sprite::SetSvgRasterPixelsPerUnit(float pixelsPerUnit) {
   if (pixelsPerUnit > 0) g_svgRasterPixelsPerUnit = pixelsPerUnit;
 }
+
+int64_t Sprite::SvgRasterPixelLimit() { return g_svgRasterPixelLimit; }
+
+void Sprite::SetSvgRasterPixelLimit(int64_t pixels) { g_svgRasterPixelLimit = std::max<int64_t>(0, pixels); }
 
 }  // namespace platform

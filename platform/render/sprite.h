@@ -3,13 +3,16 @@
 //
 // Sprite files are SVG (text we write) or PNG. An SVG's own size is read at kSvgUnitsPerPixel
 // (100 SVG pixels make one world unit) and rasterised at `SvgRasterPixelsPerUnit()` texture
-// pixels per unit, so that art stays crisp when it is drawn larger than it was written. A PNG is
-// 100 pixels per unit.
+// pixels per unit, so that art stays crisp when it is drawn larger than it was written; a window
+// caps the pixels of each (SetSvgRasterPixelLimit) at what its display can show, so that a
+// backdrop far larger than the screen costs no more than the screen needs. A PNG is 100 pixels
+// per unit.
 
 #include "platform/math/vector.h"
 #include "platform/render/texture.h"
 #include "platform/res/asset.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string_view>
@@ -29,8 +32,9 @@ class Sprite : public Asset {
   Texture& texture() const { return *_texture; }
   float pixelsPerUnit() const { return _pixelsPerUnit; }
   Vector2 pivot() const { return _pivot; }
-  // Size in world units.
-  Vector2 size() const;
+  // Size in world units: the texture's at `pixelsPerUnit`, or for an SVG rasterised under the
+  // pixel limit the size it has at the resolution asked for (its texture holds fewer pixels).
+  Vector2 size() const { return _size; }
 
   // Reads a sprite file (.svg or .png); nullptr, with the reason logged, when it cannot. An SVG
   // whose document states its size is checked and sized here and rasterised when it is first
@@ -52,11 +56,17 @@ class Sprite : public Asset {
   // Texture pixels per world unit for SVG art loaded from now on (default 200).
   static float SvgRasterPixelsPerUnit();
   static void SetSvgRasterPixelsPerUnit(float pixelsPerUnit);
+  // The most pixels an SVG sprite whose document states its size is rasterised with from now on
+  // (0, the default: no limit): art that would have more is rasterised at the lower resolution
+  // that gives about that many, and keeps its size in world units.
+  static int64_t SvgRasterPixelLimit();
+  static void SetSvgRasterPixelLimit(int64_t pixels);
 
  private:
   std::unique_ptr<Texture> _texture;
   float _pixelsPerUnit;
   Vector2 _pivot;
+  Vector2 _size;
 };
 
 // Reads an image file into a texture; SVG is rasterised at `svgScale` texture pixels per SVG

@@ -93,7 +93,10 @@ std::string DifferenceFromReader(const std::string& text, float scale, const Tex
 
 class ArtFileTest : public ::testing::Test {
  protected:
-  void TearDown() override { Sprite::SetSvgRasterPixelsPerUnit(200); }
+  void TearDown() override {
+    Sprite::SetSvgRasterPixelsPerUnit(200);
+    Sprite::SetSvgRasterPixelLimit(0);
+  }
   TempAssets assets;
   LogCapture log;
 };
@@ -153,6 +156,93 @@ TEST_F(ArtFileTest, SvgIsSizedFromItsDocumentAndRasterisedWhenFirstNeeded) {
       EXPECT_TRUE(sprite->texture().pixelsMade());
     }
   }
+  EXPECT_EQ(log.Count(LogLevel::kError), 0u) << log.Dump();
+}
+
+// Under a pixel limit an SVG with more pixels is rasterised at the lower resolution that gives
+// about that many (within a row and a column), showing the same picture; every sprite keeps the
+// size in world units it has without the limit, so that nothing laid out or drawn by it moves.
+TEST_F(ArtFileTest, SvgOverThePixelLimitIsRasterisedSmallerAndKeepsItsSize) {
+  const auto half = assets.Write("half.svg", kSvg);  // 400 x 200 pixels at 200 a unit
+  const auto odd =
+      assets.Write("odd.svg", R"(<svg width="10.2" height="20.5"><rect width="11" height="21"/></svg>)");
+  const auto png = assets.dir() / "blue.png";
+  ASSERT_TRUE(Texture(300, 300, Color::FromBytes(0, 128, 255)).SavePng(png));
+  const struct {
+    std::filesystem::path file;
+    int64_t limit;
+    int width, height;  // 0: about `limit` pixels in the unlimited texture's shape
+  } cases[] = {
+      {half, 0, 400, 200},    {half, 80000, 400, 200}, {half, 1000000, 400, 200}, {half, 20000, 200, 100},
+      {half, 5000, 100, 50},  {half, 79000, 0, 0},     {half, 50, 0, 0},          {odd, 200, 0, 0},
+      {odd, 1000000, 21, 42}, {png, 100, 300, 300},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file.filename().string() + " within " + std::to_string(c.limit));
+    Sprite::SetSvgRasterPixelLimit(0);
+    const auto whole = Sprite::LoadFile(c.file);
+    Sprite::SetSvgRasterPixelLimit(c.limit);
+    EXPECT_EQ(Sprite::SvgRasterPixelLimit(), c.limit);
+    const auto sprite = Sprite::LoadFile(c.file);
+    ASSERT_TRUE(whole && sprite) << log.Dump();
+    EXPECT_EQ(sprite->size().x, whole->size().x);
+    EXPECT_EQ(sprite->size().y, whole->size().y);
+    const Texture& t = sprite->texture();
+    if (c.width > 0) {
+      EXPECT_EQ(t.width(), c.width);
+      EXPECT_EQ(t.height(), c.height);
+    } else {
+      EXPECT_LE(int64_t(t.width()) * t.height(), c.limit + t.width() + t.height());
+      EXPECT_GT(int64_t(t.width()) * t.height(), c.limit * 9 / 10);
+      EXPECT_NEAR(float(t.width()) / float(t.height()),
+                  float(whole->texture().width()) / float(whole->texture().height()), 0.1f);
+    }
+  }
+  // The same picture, smaller: the left half red, the right half clear.
+  Sprite::SetSvgRasterPixelLimit(20000);
+  const auto smaller = Sprite::LoadFile(half);
+  ASSERT_TRUE(smaller);
+  const Texture& t = smaller->texture();
+  ExpectColor(t.GetPixel(t.width() / 4, t.height() / 2), {1, 0, 0, 1});
+  EXPECT_NEAR(t.GetPixel(3 * t.width() / 4, t.height() / 2).a, 0, 0.01f);
+  EXPECT_EQ(log.Count(LogLevel::kError), 0u) << log.Dump();
+}
+
+// An image decoded ahead under the limit is the one its load takes, and the sprite has the same
+// size and pixels as one loaded under it; one decoded without the limit is not taken by a load
+// under it (the load decodes the file itself).
+TEST_F(ArtFileTest, SpritesDecodedAheadUnderThePixelLimitAreTheOnesLoadedUnderIt) {
+  Engine engine(EngineConfig{.assetsDir = assets.dir(), .headless = false});
+  const auto WaitFor = [](const std::filesystem::path& file) {
+    for (int i = 0; i < 5000 && !Sprite::DecodedAhead(file); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return Sprite::DecodedAhead(file);
+  };
+  Sprite::SetSvgRasterPixelLimit(20000);
+  const auto loaded = Sprite::LoadFile(assets.Write("loaded.svg", kSvg));
+  const auto ahead = assets.Write("ahead.svg", kSvg);
+  Sprite::DecodeAhead(ahead);
+  ASSERT_TRUE(WaitFor(ahead));
+  std::filesystem::remove(ahead);
+  const auto sprite = Sprite::LoadFile(ahead);
+  ASSERT_TRUE(loaded && sprite) << log.Dump();
+  EXPECT_TRUE(sprite->texture().pixelsMade());
+  EXPECT_EQ(sprite->size().x, loaded->size().x);
+  EXPECT_EQ(sprite->size().y, loaded->size().y);
+  ASSERT_EQ(sprite->texture().width(), loaded->texture().width());
+  ASSERT_EQ(sprite->texture().height(), loaded->texture().height());
+  // 20000 pixels are half the 400 x 200 of 200 a unit: what the reader makes of it at 100 a unit.
+  EXPECT_EQ(DifferenceFromReader(kSvg, 1, sprite->texture()), "");
+  for (int y = 0; y < sprite->texture().height(); y += 7)
+    for (int x = 0; x < sprite->texture().width(); x += 7)
+      ExpectColor(sprite->texture().GetPixel(x, y), loaded->texture().GetPixel(x, y), 0.001f);
+
+  const auto other = assets.Write("other.svg", kSvg);
+  Sprite::SetSvgRasterPixelLimit(0);
+  Sprite::DecodeAhead(other);
+  ASSERT_TRUE(WaitFor(other));
+  Sprite::SetSvgRasterPixelLimit(20000);
+  EXPECT_EQ(Sprite::LoadFile(other)->texture().width(), 200);
   EXPECT_EQ(log.Count(LogLevel::kError), 0u) << log.Dump();
 }
 
