@@ -1,5 +1,6 @@
 #include "game/register_components.h"
 
+#include "framework/ui/loading_panel.h"
 #include "game/app/data_manager.h"
 #include "game/app/game_app.h"
 #include "game/app/god_manager.h"
@@ -85,4 +86,8 @@ void RegisterGameComponents() {
   ComponentRegistry::Register<LevelManager>();
   ComponentRegistry::Register<TutorialPanel>();
   ComponentRegistry::Register<GameTutorial>();
+  // The customers come from templates the code names, which no scene file does: their art is
+  // decoded ahead while the loading scene shows, as the scene's is.
+  for (int i = 1; i <= CustomerManager::kTemplateCount; ++i)
+    OrvoFramework::LoadingPanel::AlsoDecodeAhead(CustomerManager::TemplatePath(i));
 }

@@ -62,16 +62,19 @@ struct FrameRecord {
 class Meter {
  public:
   explicit Meter(size_t frames) { _frames.reserve(frames); }
+  // The count starts when the engine is ready: frame 1 holds the loading scene's build too.
+  void Begin() {
+    _last = slbench::AllocationCount();
+    _at = std::chrono::steady_clock::now();
+  }
   void Frame(double busySeconds) {
     const auto now = std::chrono::steady_clock::now();
     const long count = slbench::AllocationCount();
-    if (_started)
-      _frames.push_back(
-          {count - _last, std::chrono::duration<double, std::milli>(now - _at).count(), busySeconds * 1000});
-    _started = true;
+    _frames.push_back(
+        {count - _last, std::chrono::duration<double, std::milli>(now - _at).count(), busySeconds * 1000});
     _last = count;
     _at = now;
-    const long frame = long(_frames.size()) + 2;  // the run's number of the frame to come
+    const long frame = long(_frames.size()) + 1;  // the run's number of the frame to come
     if (_traceFrom >= 0) slbench::TraceAllocations(frame >= _traceFrom && frame < _traceTo);
   }
   void TraceFrames(long from, long to) {
@@ -83,7 +86,6 @@ class Meter {
  private:
   std::vector<FrameRecord> _frames;
   long _last = 0, _traceFrom = -1, _traceTo = -1;
-  bool _started = false;
   std::chrono::steady_clock::time_point _at;
 };
 
@@ -142,6 +144,7 @@ void BM_GameSession(benchmark::State& state) {
       InstallGameProbe(engine);
       OrvoFramework::InstallAudioManagerStartUp(engine);
       OrvoFramework::InstallUIAutomation();
+      meter.Begin();
     };
     hooks.onFrameDone = [&meter](double seconds) { meter.Frame(seconds); };
     std::istringstream in;
@@ -152,17 +155,16 @@ void BM_GameSession(benchmark::State& state) {
       state.SkipWithError(("the run failed: " + err.str()).c_str());
       break;
     }
-    // Record k is frame k + 2 of the run (the first frame done starts the count); the tap frames
-    // belong to what follows.
+    // Record k is frame k + 1 of the run; the tap frames belong to what follows.
     const std::vector<FrameRecord>& f = meter.frames();
     if (std::getenv("SLBENCH_LIST_FRAMES"))
       for (size_t i = 0; i < f.size(); ++i)
         if (f[i].allocations > 0 || f[i].busyMs > 16)
-          std::fprintf(stderr, "frame %zu: %ld allocations, %.2f ms\n", i + 2, f[i].allocations, f[i].busyMs);
-    const size_t open = kReadyFrames + 1 + kStartFrames;
+          std::fprintf(stderr, "frame %zu: %ld allocations, %.2f ms\n", i + 1, f[i].allocations, f[i].busyMs);
+    const size_t open = kReadyFrames + 2 + kStartFrames;
     state.counters["first_pour_allocs/frame"] = PerFrame(f, open, open + kFirstPourFrames);
     state.counters["pouring_allocs/frame"] = PerFrame(f, open + kFirstPourFrames, f.size());
-    state.counters["attempt_allocs/frame"] = PerFrame(f, kReadyFrames + 1, f.size());
+    state.counters["attempt_allocs/frame"] = PerFrame(f, kReadyFrames + 2, f.size());
     state.counters["pouring_med_ms"] = Percentile(f, open, f.size(), 0.5);
     state.counters["pouring_p99_ms"] = Percentile(f, open, f.size(), 0.99);
     state.counters["frames"] = double(f.size());

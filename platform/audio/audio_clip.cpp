@@ -1,11 +1,14 @@
 #include "platform/audio/audio_clip.h"
 
+#include "platform/core/ahead_work.h"
 #include "platform/log/log.h"
+#include "platform/scene/engine.h"
 
 #include <SDL2/SDL.h>
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <utility>
 
 namespace platform {
@@ -66,6 +69,33 @@ std::shared_ptr<const AudioSamples> ToMixerFormat(const SDL_AudioSpec& layout, c
   return samples;
 }
 
+// Decodes a WAV file into the mixer's format; null, with why, when it cannot.
+std::shared_ptr<const AudioSamples> ReadWav(const std::filesystem::path& file, std::string& error) {
+  SDL_AudioSpec layout{};
+  Uint8* bytes = nullptr;
+  Uint32 length = 0;
+  if (!SDL_LoadWAV(file.c_str(), &layout, &bytes, &length)) {
+    error = SDL_GetError();
+    return nullptr;
+  }
+  std::shared_ptr<const AudioSamples> converted = ToMixerFormat(layout, bytes, length, error);
+  SDL_FreeWAV(bytes);
+  return converted;
+}
+
+// Clips decoded ahead on a worker thread, by file, until a load takes them (DecodeAhead).
+AheadWork<std::string, std::shared_ptr<const AudioSamples>>& AheadClips() {
+  static AheadWork<std::string, std::shared_ptr<const AudioSamples>> clips(
+      1, [](const std::string& file) -> std::optional<std::shared_ptr<const AudioSamples>> {
+        std::string error;
+        std::shared_ptr<const AudioSamples> samples = ReadWav(file, error);
+        SDL_TLSCleanup();  // SDL's error text of this thread, which SDL frees only for threads it made
+        if (!samples) return std::nullopt;
+        return samples;
+      });
+  return clips;
+}
+
 }  // namespace
 
 AudioClip::AudioClip(std::string name, std::shared_ptr<const AudioSamples> samples)
@@ -99,22 +129,23 @@ std::unique_ptr<AudioClip> AudioClip::Create(std::string name, const std::vector
 }
 
 std::unique_ptr<AudioClip> AudioClip::LoadWav(const std::filesystem::path& file, std::string name) {
-  SDL_AudioSpec layout{};
-  Uint8* bytes = nullptr;
-  Uint32 length = 0;
+  if (std::optional<std::shared_ptr<const AudioSamples>> ahead = AheadClips().Take(file.string()))
+    return std::make_unique<AudioClip>(std::move(name), std::move(*ahead));
   std::string error;
-  std::shared_ptr<const AudioSamples> converted;
-  if (!SDL_LoadWAV(file.c_str(), &layout, &bytes, &length)) {
-    error = SDL_GetError();
-  } else {
-    converted = ToMixerFormat(layout, bytes, length, error);
-    SDL_FreeWAV(bytes);
-  }
+  std::shared_ptr<const AudioSamples> converted = ReadWav(file, error);
   if (!converted) {
     log::Error("Cannot read audio clip " + file.string() + ": " + error);
     return nullptr;
   }
   return std::make_unique<AudioClip>(std::move(name), std::move(converted));
 }
+
+void AudioClip::DecodeAhead(const std::filesystem::path& file) {
+  // As images: a headless run would only take the cores from the game.
+  if (Engine::HasCurrent() && Engine::Current().config().headless) return;
+  AheadClips().Start(file.string());
+}
+
+bool AudioClip::DecodedAhead(const std::filesystem::path& file) { return AheadClips().Ready(file.string()); }
 
 }  // namespace platform

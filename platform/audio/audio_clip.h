@@ -25,6 +25,12 @@ class AudioClip : public Asset {
   // Decodes a WAV file (every encoding SDL_LoadWAV reads) into the mixer's format. Null, with
   // the file and the reason logged as an error, when it cannot.
   static std::unique_ptr<AudioClip> LoadWav(const std::filesystem::path& file, std::string name);
+  // Starts decoding a WAV file as LoadWav would, on a worker thread; a later LoadWav of that file
+  // takes the result instead of decoding it again (waiting for it if it is under way), so that
+  // the frame that starts a clip does not decode it. Headless engines decode nothing ahead.
+  // DecodedAhead: a LoadWav now would not wait (the result is there, or none was started).
+  static void DecodeAhead(const std::filesystem::path& file);
+  static bool DecodedAhead(const std::filesystem::path& file);
 
   int samples() const { return static_cast<int>(_samples->frames()); }  // frames
   int channels() const { return _samples->channels; }

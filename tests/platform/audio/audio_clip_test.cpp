@@ -9,7 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace platform;
@@ -45,6 +48,44 @@ TEST_F(AudioClipFileTest, UnreadableWavIsNullWithTheFileInTheError) {
     EXPECT_EQ(AudioClip::LoadWav(file, "bad"), nullptr);
     EXPECT_EQ(logs.Count(LogLevel::kError, {file.string()}), 1u) << logs.Dump();
   }
+}
+
+// A clip decoded ahead is the one the load takes: the same samples as a load that decodes the
+// file itself, even once the file is gone. A file that cannot be decoded leaves no result, and
+// its load says why; a headless engine decodes nothing ahead.
+TEST_F(AudioClipFileTest, ClipsDecodedAheadAreTakenByTheirLoad) {
+  const std::string wav = Wav16(2, 22050, 11025, 16384);
+  const auto direct = AudioClip::LoadWav(assets.Write("direct.wav", wav), "direct");
+  ASSERT_NE(direct, nullptr);
+  const auto WaitFor = [](const std::filesystem::path& file) {
+    for (int i = 0; i < 5000 && !AudioClip::DecodedAhead(file); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return AudioClip::DecodedAhead(file);
+  };
+
+  const auto ahead = assets.Write("ahead.wav", wav);
+  AudioClip::DecodeAhead(ahead);
+  AudioClip::DecodeAhead(ahead);  // once
+  ASSERT_TRUE(WaitFor(ahead));
+  std::filesystem::remove(ahead);
+  auto clip = AudioClip::LoadWav(ahead, "ahead");
+  ASSERT_NE(clip, nullptr) << logs.Dump();
+  EXPECT_EQ(clip->name(), "ahead");
+  EXPECT_EQ(clip->data()->data, direct->data()->data);
+  EXPECT_EQ(AudioClip::LoadWav(ahead, "again"), nullptr) << "taken once; the next load reads the file";
+
+  const auto bad = assets.Write("bad.wav", "not a wav");
+  AudioClip::DecodeAhead(bad);
+  ASSERT_TRUE(WaitFor(bad));
+  logs.lines.clear();
+  EXPECT_EQ(AudioClip::LoadWav(bad, "bad"), nullptr);
+  EXPECT_EQ(logs.Count(LogLevel::kError, {bad.string()}), 1u) << logs.Dump();
+
+  Engine headless(EngineConfig{.assetsDir = assets.dir()});
+  const auto later = assets.Write("later.wav", wav);
+  AudioClip::DecodeAhead(later);
+  std::filesystem::remove(later);
+  EXPECT_EQ(AudioClip::LoadWav(later, "later"), nullptr) << "nothing was decoded ahead";
 }
 
 TEST_F(AudioClipFileTest, ClipsAreResourcesNamedAfterTheirFileAndFieldsOfTemplates) {
