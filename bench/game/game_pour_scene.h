@@ -6,7 +6,6 @@
 // droplets resized to another radius than the template's.
 
 #include "bench/support/pour_scene.h"
-#include "bench/support/raw_worlds.h"
 #include "framework/register_components.h"
 #include "game/dispenser/cup.h"
 #include "game/dispenser/water_ball.h"
@@ -114,7 +113,6 @@ class OutletPour : public PourWorld {
   }
   void Centres(std::vector<platform::Vector3>& out) const override { DropletCentres(*_outlet, out); }
   int Count() const override { return _outlet->currentShowWaterNumber; }
-  int Awake() override { return AwakeBodies(_engine); }
 
  protected:
   platform::KeyValueStore _store;
