@@ -105,6 +105,7 @@ class GameSettled final : public PourWorld {
   void Step() override { _engine.Frame(kFrame); }
   void Centres(std::vector<Vector3>& out) const override { DropletCentres(*_outlet, out); }
   int Count() const override { return _outlet->currentShowWaterNumber; }
+  int Awake() override { return AwakeBodies(_engine); }
 
   int absorbed() const { return _cup->absorbedNumber(); }
   bool cupFull() const { return _cup->IsFull(); }

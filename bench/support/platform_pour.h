@@ -3,6 +3,7 @@
 // piles that the game's frame is measured against.
 
 #include "bench/support/pour_scene.h"
+#include "bench/support/raw_worlds.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/scene/engine.h"
@@ -63,6 +64,7 @@ class PlatformPour final : public PourWorld {
     for (size_t i = 0; i < _out; ++i) out.push_back(_pool[i]->transform().position());
   }
   int Count() const override { return int(_out); }
+  int Awake() override { return AwakeBodies(_engine); }
 
  private:
   platform::Engine _engine;

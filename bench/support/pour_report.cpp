@@ -26,6 +26,10 @@ void Report(benchmark::State& state, const SettledReport& r, const std::string& 
   state.counters[prefix + "nn/diam"] = r.neighbourRatio;
   state.counters[prefix + "through_end"] = r.throughAtEnd;
   state.counters[prefix + "count_end"] = r.stream.endParticles;
+  if (r.awakeAtEnd >= 0) {
+    state.counters[prefix + "awake_start"] = r.awakeAtStart;
+    state.counters[prefix + "awake_end"] = r.awakeAtEnd;
+  }
 }
 
 }  // namespace slbench

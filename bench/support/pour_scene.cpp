@@ -223,6 +223,8 @@ std::vector<SettledReport> RunSettled(std::span<PourWorld* const> worlds, const 
   }
   for (int step = 0; step < run.settle; ++step)
     for (PourWorld* w : worlds) w->Step();
+  std::vector<int> awake;
+  for (PourWorld* w : worlds) awake.push_back(w->Awake());
   for (PourWorld* w : worlds) w->StreamStarts();
   for (int step = 0; step < run.window; ++step)
     for (size_t k = 0; k < worlds.size(); ++k) {
@@ -243,6 +245,8 @@ std::vector<SettledReport> RunSettled(std::span<PourWorld* const> worlds, const 
     worlds[k]->Centres(centres);
     r.neighbourRatio = NeighbourRatio(centres, layout.radius);
     r.throughAtEnd = ThroughWalls(centres, layout);
+    r.awakeAtStart = awake[k];
+    r.awakeAtEnd = worlds[k]->Awake();
     reports.push_back(r);
   }
   return reports;

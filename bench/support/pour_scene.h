@@ -81,6 +81,8 @@ class PourWorld {
   // A settled run's timed stream begins: a world that pours by itself (the game's outlet) starts
   // now, and from here on takes no Pour calls.
   virtual void StreamStarts() {}
+  // The moving bodies that are awake (not sleeping), or -1 where the world does not tell.
+  virtual int Awake() { return -1; }
 };
 
 struct StepStats {
@@ -158,6 +160,7 @@ struct SettledReport {
   StepStats stream;           // the timed window
   double neighbourRatio = 0;  // of the pile at the end
   int throughAtEnd = 0;
+  int awakeAtStart = -1, awakeAtEnd = -1;  // bodies awake as the stream starts and at the end
 };
 struct SettledRun {
   int n = 1300;
@@ -173,8 +176,8 @@ std::vector<SettledReport> RunSettled(std::span<PourWorld* const> worlds, const 
 
 // Writes a report as benchmark counters, prefixed by `prefix`.
 void Report(benchmark::State& state, const PourReport& r, const std::string& prefix = "");
-// settled_<n>_med_ms, settled_<n>_p99_ms, nn/diam, through_end and count_end (the particles out
-// at the end) of a settled run.
+// settled_<n>_med_ms, settled_<n>_p99_ms, nn/diam, through_end, count_end (the particles out
+// at the end) and, where the world tells, awake_start and awake_end of a settled run.
 void Report(benchmark::State& state, const SettledReport& r, const std::string& prefix = "");
 
 }  // namespace slbench

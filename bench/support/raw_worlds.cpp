@@ -1,5 +1,6 @@
 #include "bench/support/raw_worlds.h"
 
+#include "platform/physics/detail/bullet_world.h"
 #include "platform/physics/detail/sphere_pair.h"
 
 #include <benchmark/benchmark.h>
@@ -125,6 +126,11 @@ void RawBulletPour::Centres(std::vector<Vector3>& out) const {
 
 int RawBulletPour::Count() const { return _impl->out; }
 
+int RawBulletPour::Awake() {
+  return int(std::count_if(_impl->particles.begin(), _impl->particles.begin() + _impl->out,
+                           [](const auto& b) { return b->isActive(); }));
+}
+
 // ---- raw Box2D ---------------------------------------------------------------------------------
 
 struct RawBox2DPour::Impl {
@@ -192,6 +198,19 @@ void RawBox2DPour::Centres(std::vector<Vector3>& out) const {
 }
 
 int RawBox2DPour::Count() const { return _impl->out; }
+
+int RawBox2DPour::Awake() {
+  return int(std::count_if(_impl->particles.begin(), _impl->particles.begin() + _impl->out,
+                           [](const b2Body* b) { return b->IsAwake(); }));
+}
+
+int AwakeBodies(platform::Engine& engine) {
+  const platform::detail::World3D* world = platform::detail::World3D::Find(engine);
+  if (!world) return 0;
+  return int(std::count_if(world->bodies().begin(), world->bodies().end(), [](const auto* b) {
+    return b->inWorld && b->tag.motion == platform::detail::Motion::kDynamic && b->body->isActive();
+  }));
+}
 
 // ---- bare grid ---------------------------------------------------------------------------------
 

@@ -11,6 +11,10 @@
 
 #include <memory>
 
+namespace platform {
+class Engine;
+}
+
 namespace slbench {
 
 // Sweep and prune alone, with a box tree beside it for ray and sweep tests (continuous
@@ -34,6 +38,7 @@ class RawBulletPour final : public PourWorld {
   void Step() override;
   void Centres(std::vector<Vector3>& out) const override;
   int Count() const override;
+  int Awake() override;
 
  private:
   struct Impl;
@@ -48,6 +53,7 @@ class RawBox2DPour final : public PourWorld {
   void Step() override;
   void Centres(std::vector<Vector3>& out) const override;
   int Count() const override;
+  int Awake() override;
 
  private:
   struct Impl;
@@ -81,5 +87,8 @@ ComparedPours RunCompared(PourWorld& subject, const PourRun& run, const PourLayo
 // Counters of the subject's cost over the raw ones: x_bullet / x_box2d, mean step over mean
 // step; x_bullet_<n> / x_box2d_<n>, median over median at n particles.
 void Ratios(benchmark::State& state, const ComparedPours& r);
+
+// The moving bodies of an engine's 3D world that are awake.
+int AwakeBodies(platform::Engine& engine);
 
 }  // namespace slbench

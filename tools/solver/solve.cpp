@@ -177,16 +177,13 @@ Solution SolveCase(const Paths& paths, const Case& c) {
       return TotalLength(sets[a.second]) < TotalLength(sets[b.second]);
     });
 
-    int plays = 0;
-    for (size_t r = 0; r < ranked.size() && plays < pass.plays; ++r) {
-      if (ranked[r].first < 0 || (r > 0 && ranked[r].first < kWorking) || settled[ranked[r].second]) continue;
-      const std::vector<Line>& lines = sets[ranked[r].second];
+    for (const size_t set : SetsToPlay(ranked, settled, pass.plays, kWorking)) {
+      const std::vector<Line>& lines = sets[set];
       Setup setup = MakeSetup(paths, name + "/play" + std::to_string(sol.playsTried), c.level, sol.seed);
       if (paths.record) setup.record = setup.folder / "attempt.replay";
       GameRun run(setup);
-      ++plays;
       ++sol.playsTried;
-      settled[ranked[r].second] = true;
+      settled[set] = true;
       std::string why;
       if (!Prepare(run, lines, &why)) {
         sol.why = why;
@@ -194,11 +191,11 @@ Solution SolveCase(const Paths& paths, const Case& c) {
       }
       const Outcome outcome = PlayOrder(run, sol.order, pass.longestFill);
       if (paths.verbose)
-        std::fprintf(stderr, "%s: played set %zu: %s\n", name.c_str(), ranked[r].second,
+        std::fprintf(stderr, "%s: played set %zu: %s\n", name.c_str(), set,
                      outcome.right ? "won" : outcome.why.c_str());
       if (!outcome.right) {
         if (!sol.solved) sol.why = outcome.why;
-        if (outcome.slow) settled[ranked[r].second] = false;  // a longer fill may still win
+        if (outcome.slow) settled[set] = false;  // a longer fill may still win
         continue;
       }
       if (!sol.solved || Better(outcome, lines, sol.outcome, sol.lines)) {
@@ -212,6 +209,17 @@ Solution SolveCase(const Paths& paths, const Case& c) {
   }
   if (!sol.solved && sol.why.empty()) sol.why = "no line set brings every stream of the order into the cup";
   return sol;
+}
+
+std::vector<size_t> SetsToPlay(const std::vector<std::pair<float, size_t>>& ranked,
+                               const std::vector<bool>& settled, int plays, float working) {
+  std::vector<size_t> chosen;
+  for (const auto& [share, set] : ranked) {
+    if (int(chosen.size()) >= plays) break;
+    if (share < 0 || settled[set] || (!chosen.empty() && share < working)) continue;
+    chosen.push_back(set);
+  }
+  return chosen;
 }
 
 bool PlayAgain(const Paths& paths, const Solution& sol, const std::filesystem::path& replay,

@@ -43,6 +43,14 @@ int LayoutOf(int level);
 
 Solution SolveCase(const Paths& paths, const Case& c);
 
+// The sets a pass plays, in the order given: `ranked` holds (weakest share, set) from the best
+// down (a share below 0: not measured). The first set that is not `settled` (played and lost for
+// a reason a longer fill would not change) plays whatever its share, so that a wider pass plays
+// the best set that has not lost yet; after it only those whose weakest share is `working` at
+// least; `plays` at the most.
+std::vector<size_t> SetsToPlay(const std::vector<std::pair<float, size_t>>& ranked,
+                               const std::vector<bool>& settled, int plays, float working);
+
 // Plays a solved case's win once more (its seed, lines and pours: the game is deterministic),
 // recording it to `replay`: the recording then judges the win by the star thresholds the game
 // reads now. False (and `why`) when it did not win again with the same figures.

@@ -6,7 +6,7 @@
 //   ObjectTag      what a Bullet collision object stands for (its user pointer)
 //   ColliderState  per Collider: its shape, its own Bullet object, its placement
 //   BodyState      per Rigidbody: the btRigidBody, its compound shape, its colliders
-//   ReservedSolver Bullet's solver with its pools sized ahead (World3D::Reserve)
+//   ReservedSolver the solver (plane groups in 2D, others by Bullet) with its pools sized ahead
 //   ScanDispatcher Bullet's dispatcher, keeping what the contact scan knows of each manifold
 //   SweepBroadphase Bullet's sweep-and-prune broad phase, casting rays and sweeps itself
 //   DynamicsWorld  Bullet's world, after which no manifold names an object it removed
@@ -44,6 +44,7 @@
 
 #include "platform/physics/collider.h"
 #include "platform/physics/detail/key_counts.h"
+#include "platform/physics/detail/plane_solver.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/scene/engine.h"
 
@@ -180,11 +181,13 @@ struct BodyState {
   int joinNumber = 0;  // its place in Bullet's lists while it is a member (World3D::Reorder), 0: none yet
 };
 
-// Bullet's sequential-impulse solver, whose pools (one entry per body and per contact point of
-// an island batch) World3D::Reserve sizes ahead: Bullet grows them only past their room.
-class ReservedSolver final : public btSequentialImpulseConstraintSolver {
+// The world's solver (plane groups in the plane, the others by Bullet's: detail/plane_solver.h),
+// whose pools (one entry per body and per contact point of an island batch) World3D::Reserve
+// sizes ahead: Bullet grows them only past their room.
+class ReservedSolver final : public PlaneSolver {
  public:
   void Reserve(int bodies, int contacts) {
+    ReservePlane(bodies, contacts);
     m_tmpSolverBodyPool.reserve(bodies);
     m_tmpSolverContactConstraintPool.reserve(contacts);
     m_tmpSolverContactFrictionConstraintPool.reserve(contacts);

@@ -1,9 +1,10 @@
 // Piles and fast droplets as the dispenser makes them: small light spheres that heap up in a box
-// of walls must keep their size (the solver settings), a fast one must not pass through a drawn
-// line (continuous collision through the broad phase's ray tree), one whose centre got inside a
-// line is pushed out in its plane, and a pile the world was told to expect grows no memory.
+// of walls must keep their size (the solver settings, the solve in the plane), a fast one must not pass
+// through a drawn line (continuous collision through the broad phase's ray tree), one whose centre got inside
+// a line is pushed out in its plane, and a pile the world was told to expect grows no memory.
 
 #include "platform/physics/collider.h"
+#include "platform/physics/detail/bullet_world.h"
 #include "platform/physics/physics.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/scene/engine.h"
@@ -81,6 +82,12 @@ TEST(PhysicsPile, ADeepPileKeepsItsParticlesApartAndInsideTheWalls) {
   std::nth_element(nearest.begin(), nearest.begin() + nearest.size() / 2, nearest.end());
   EXPECT_GE(nearest[nearest.size() / 2], 0.9f * 2 * kRadius) << "median nearest-neighbour distance";
   EXPECT_EQ(outside, 0) << "particles pushed through the floor or a wall";
+  // Its bodies move in the plane, so every group of it was solved there (detail/plane_solver.h).
+  const auto* solver =
+      dynamic_cast<const detail::PlaneSolver*>(detail::World3D::Of(engine).bullet().getConstraintSolver());
+  ASSERT_NE(solver, nullptr);
+  EXPECT_GT(solver->planeGroups(), 0u);
+  EXPECT_EQ(solver->bulletGroups(), 0u);
 }
 
 // A droplet that falls fast onto a drawn line (0.1 thick, committed at z = -0.5) rests on it.
