@@ -28,8 +28,7 @@ float SolidFriction(const PourLayout& l) { return l.wallFriction / ParticleFrict
 
 btDefaultCollisionConstructionInfo PoolSizes() {
   btDefaultCollisionConstructionInfo info;
-  info.m_defaultMaxPersistentManifoldPoolSize = platform::detail::kPairPoolSize;
-  info.m_defaultMaxCollisionAlgorithmPoolSize = platform::detail::kPairPoolSize;
+  platform::detail::ApplyPoolSizes(info);
   return info;
 }
 

@@ -9,7 +9,8 @@
 //   4. window     unless headless; no display: one line naming --headless, exit 1
 //   5. store      <data dir>/prefs.sqlite, current for the run; a replay's store is in memory,
 //                 made from the recording; a recording's header snapshots the store here
-//   6. engine     screen size, seed (it reads the project settings); the hooks; scene 0
+//   6. engine     screen size, seed (it reads the project settings); in a window the 3D world's
+//                 memory made ahead (Physics::PrepareWorldAhead); the hooks; scene 0
 //   7. input      script lines, automation commands or the recording, driving frames through
 //                 Step(); a recording writes each frame's queued input and check there
 //   8. idle       frames up to --frames/--seconds, or until the window closes (a window's frames
@@ -31,6 +32,7 @@
 #include "platform/app/world_targets.h"
 #include "platform/audio/audio_output.h"
 #include "platform/log/log.h"
+#include "platform/physics/physics.h"
 #include "platform/render/detail/font.h"
 #include "platform/scene/engine.h"
 #include "platform/store/store.h"
@@ -302,6 +304,8 @@ int Session::Run(const AppHooks& hooks, std::istream& in, std::ostream& err) {
                              _window ? float(1.0 / kWindowFrameRate) : _options.dt, config.screenSize,
                              _window != nullptr, _store->Entries()});
   _engine = std::make_unique<Engine>(config);
+  // A window's: the memory of the 3D world, made on a worker while the first scenes show.
+  Physics::PrepareWorldAhead();
   _recorder.SetClock(&_engine->clock());
   _onFrameDone = hooks.onFrameDone;
   InstallWorldTapTargets();

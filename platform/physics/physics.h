@@ -70,6 +70,12 @@ class Physics {
   // so that copies joining later (a pool's objects) allocate nothing in a frame. Nothing happens
   // when it carries no physics.
   static void Reserve(const SceneObject& prototype, int copies);
+
+  // Has the memory of a 3D world's contact pools (tens of megabytes, made and written through
+  // when the first collider or body makes the world: 15 ms) made on a worker thread, so that the
+  // frame that first needs a world finds that memory ready. Nothing else of the world is made,
+  // so a run goes on as it would; headless engines make nothing ahead.
+  static void PrepareWorldAhead();
 };
 
 }  // namespace platform

@@ -69,8 +69,7 @@ World3D::~World3D() {
 btDefaultCollisionConstructionInfo World3D::PoolSizes() {
   // Pools that hold the pairs of a full dispenser, so that a steady frame does not allocate.
   btDefaultCollisionConstructionInfo info;
-  info.m_defaultMaxPersistentManifoldPoolSize = kPairPoolSize;
-  info.m_defaultMaxCollisionAlgorithmPoolSize = kPairPoolSize;
+  ApplyPoolSizes(info);
   return info;
 }
 

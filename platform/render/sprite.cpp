@@ -163,13 +163,17 @@ std::optional<Decoded> DecodeOnWorker(const std::pair<std::string, ImageRequest>
     if (!converted) return std::nullopt;
     surface = converted;
   }
+  detail::UploadDecodedAhead(surface);
   return Decoded{surface, asked};
 }
 
 // Images rasterised ahead on worker threads, by file and request, until a load takes them.
 AheadWork<std::pair<std::string, ImageRequest>, Decoded>& AheadDecoder() {
   static AheadWork<std::pair<std::string, ImageRequest>, Decoded> decoder(
-      kDecodeThreads, &DecodeOnWorker, [](Decoded& d) { SDL_FreeSurface(d.surface); });
+      kDecodeThreads, &DecodeOnWorker, [](Decoded& d) {
+        detail::HandOverDecoded(d.surface, nullptr);
+        SDL_FreeSurface(d.surface);
+      });
   return decoder;
 }
 
@@ -182,8 +186,12 @@ struct LoadedImage {
 
 LoadedImage LoadImage(const std::filesystem::path& file, ImageRequest request) {
   if (std::optional<Decoded> ahead = AheadDecoder().Take({file.string(), request})) {
-    // Decoded ahead for a scene to come: uploaded ahead of its first draw too.
-    std::unique_ptr<Texture> texture = detail::TextureFromSurface(ahead->surface);
+    // Decoded ahead for a scene to come: uploaded ahead of its first draw too, what the window
+    // has not uploaded of it yet.
+    SDL_Surface* decoded = ahead->surface;
+    std::unique_ptr<Texture> texture = detail::TextureFromSurface(decoded);
+    const bool held = texture && detail::SurfaceOf(*texture) == decoded;
+    detail::HandOverDecoded(decoded, held ? texture.get() : nullptr);
     if (texture) detail::UploadAhead(*texture);
     return {std::move(texture), ahead->asked};
   }

@@ -452,7 +452,7 @@ std::unique_ptr<detail::TexturePixels> MakeTargetPixels(int width, int height, R
     p->scale = 0.5f;
     p->coverageWidth = (width + 1) / 2;
     p->coverageHeight = (height + 1) / 2;
-    p->coverage.assign(size_t(p->coverageWidth) * size_t(p->coverageHeight), 0);
+    p->coverage.Assign(size_t(p->coverageWidth) * size_t(p->coverageHeight));
     p->tiles.Reset(p->coverageWidth, p->coverageHeight);
   } else {
     p->surface = detail::CreateSurface(width, height, Color::Clear());

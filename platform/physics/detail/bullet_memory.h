@@ -12,10 +12,10 @@
 // (ReserveBulletMemory): a pile that grows to that size takes kept blocks only.
 //
 // InstallBulletMemory() hands these to Bullet (btAlignedAllocSetCustom) once per process, the
-// first time a 3D world is made. Blocks Bullet took from malloc before that are recognised when
-// they come back (they lie in no slab) and go back to free. Slabs and large blocks are never
-// returned: the memory held is the most that was in use at once (large blocks rounded up to a
-// power of two).
+// first time a 3D world is made (or its memory made ahead, Physics::PrepareWorldAhead). Blocks Bullet took
+// from malloc before that are recognised when they come back (they lie in no slab) and go back to free. Slabs
+// and large blocks are never returned: the memory held is the most that was in use at once (large blocks
+// rounded up to a power of two).
 
 #include <cstddef>
 #include <span>
@@ -41,6 +41,10 @@ struct BulletBlocks {
 };
 // Makes sure the blocks of all `needs` together are free and kept, made now where missing.
 void ReserveBulletMemory(std::span<const BulletBlocks> needs);
+
+// Waits until the memory Physics::PrepareWorldAhead started making is made (at once when it
+// started nothing).
+void WaitForWorldMemoryAhead();
 
 // The two functions handed to Bullet, for tests.
 void* BulletAllocate(std::size_t size);

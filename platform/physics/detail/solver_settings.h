@@ -31,6 +31,13 @@ struct SolverSettings {
 // a full dispenser, so that a steady step does not allocate.
 inline constexpr int kPairPoolSize = 16384;
 
+// Writes those pool sizes into Bullet's btDefaultCollisionConstructionInfo.
+template <class ConstructionInfo>
+void ApplyPoolSizes(ConstructionInfo& info) {
+  info.m_defaultMaxPersistentManifoldPoolSize = kPairPoolSize;
+  info.m_defaultMaxCollisionAlgorithmPoolSize = kPairPoolSize;
+}
+
 // Bullet's own defaults, for comparison.
 inline constexpr SolverSettings kBulletDefaults{};
 

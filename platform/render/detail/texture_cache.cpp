@@ -5,6 +5,7 @@
 #include "platform/render/texture.h"
 
 #include <algorithm>
+#include <mutex>
 #include <unordered_map>
 #include <vector>
 
@@ -67,20 +68,44 @@ void Upload(Copy& copy, SDL_Surface* surface, const PixelRect* rect) {
   }
 }
 
-// Textures waiting to be uploaded ahead (UploadAhead), the next one first. Never destroyed, as the
-// caches.
-std::vector<const Texture*>& AheadQueue() {
-  static auto* queue = new std::vector<const Texture*>();
+// What waits to be uploaded ahead (UploadAhead): a texture, or a decoded image that no texture
+// holds yet.
+struct Ahead {
+  const Texture* texture = nullptr;
+  SDL_Surface* decoded = nullptr;
+  bool operator==(const Ahead&) const = default;
+};
+
+// The queue, the next one first. Never destroyed, as the caches.
+std::vector<Ahead>& AheadQueue() {
+  static auto* queue = new std::vector<Ahead>();
   return *queue;
 }
+
+// Decoded images handed over by workers, for the main thread to queue at its next upload ahead.
+struct Arrivals {
+  std::mutex lock;
+  std::vector<SDL_Surface*> decoded;
+};
+Arrivals& GetArrivals() {
+  static auto* arrivals = new Arrivals();
+  return *arrivals;
+}
+
+// The copies of decoded images per renderer, until the texture made of each takes its copy. A
+// decoded image stands still: its copy is of version kDecodedVersion.
+std::unordered_map<SDL_Renderer*, std::unordered_map<SDL_Surface*, Copy>>& DecodedCaches() {
+  static auto* caches = new std::unordered_map<SDL_Renderer*, std::unordered_map<SDL_Surface*, Copy>>();
+  return *caches;
+}
+constexpr uint64_t kDecodedVersion = 1;
 
 // Pixels a band of an upload ahead holds: about a millisecond of Mesa's software GL.
 constexpr int kAheadBandPixels = 256 * 1024;
 
-// The renderer's copy of a texture with these pixels, made when there is none or its size is not
-// theirs; nullptr (logged once) when SDL refuses.
-Copy* CopyFor(SDL_Renderer* renderer, const Texture& texture, const SDL_Surface& surface) {
-  Copy& copy = Caches()[renderer][texture.instanceId()];
+// `copy`, made for `renderer` when there is none or its size is not that of `surface`; nullptr
+// (logged once) when SDL refuses.
+Copy* MadeCopy(Copy& copy, SDL_Renderer* renderer, const SDL_Surface& surface) {
   if (copy.texture && (copy.width != surface.w || copy.height != surface.h)) {
     SDL_DestroyTexture(copy.texture);
     copy = {};
@@ -102,16 +127,17 @@ Copy* CopyFor(SDL_Renderer* renderer, const Texture& texture, const SDL_Surface&
   return &copy;
 }
 
-// Sends the next band of rows of `texture` to its copy; true when the copy is whole (or cannot be
-// made), and nothing is left to send.
-bool UploadBand(SDL_Renderer* renderer, const Texture& texture) {
-  SDL_Surface* surface = SurfaceOf(texture);
-  if (!surface) return true;
-  Copy* copy = CopyFor(renderer, texture, *surface);
-  if (!copy) return true;
-  if (copy->version == texture.version()) return true;
-  if (copy->aheadVersion != texture.version()) {
-    copy->aheadVersion = texture.version();
+// The renderer's copy of a texture with these pixels (see MadeCopy).
+Copy* CopyFor(SDL_Renderer* renderer, const Texture& texture, const SDL_Surface& surface) {
+  return MadeCopy(Caches()[renderer][texture.instanceId()], renderer, surface);
+}
+
+// Sends the next band of rows of `surface`, at `version`, to its copy; true when the copy is whole
+// (or cannot be made), and nothing is left to send.
+bool SendBand(Copy* copy, SDL_Surface* surface, uint64_t version) {
+  if (!copy || copy->version == version) return true;
+  if (copy->aheadVersion != version) {
+    copy->aheadVersion = version;
     copy->aheadRows = 0;
   }
   const int rows = std::min(surface->h - copy->aheadRows, std::max(1, kAheadBandPixels / surface->w));
@@ -119,8 +145,16 @@ bool UploadBand(SDL_Renderer* renderer, const Texture& texture) {
   Upload(*copy, surface, &band);
   copy->aheadRows += rows;
   if (copy->aheadRows < surface->h) return false;
-  copy->version = texture.version();
+  copy->version = version;
   return true;
+}
+
+bool UploadBand(SDL_Renderer* renderer, const Ahead& ahead) {
+  if (ahead.decoded)
+    return SendBand(MadeCopy(DecodedCaches()[renderer][ahead.decoded], renderer, *ahead.decoded),
+                    ahead.decoded, kDecodedVersion);
+  SDL_Surface* surface = SurfaceOf(*ahead.texture);
+  return !surface || SendBand(CopyFor(renderer, *ahead.texture, *surface), surface, ahead.texture->version());
 }
 
 }  // namespace
@@ -201,18 +235,57 @@ std::optional<Stretched> MakeStretch(SDL_Renderer* renderer, const Texture& text
 }
 
 void UploadAhead(const Texture& texture) {
-  std::vector<const Texture*>& queue = AheadQueue();
-  if (texture.pixelsMade() && std::find(queue.begin(), queue.end(), &texture) == queue.end())
-    queue.push_back(&texture);
+  std::vector<Ahead>& queue = AheadQueue();
+  const Ahead ahead{&texture, nullptr};
+  if (texture.pixelsMade() && std::find(queue.begin(), queue.end(), ahead) == queue.end())
+    queue.push_back(ahead);
+}
+
+void UploadDecodedAhead(SDL_Surface* decoded) {
+  if (!decoded) return;
+  Arrivals& arrivals = GetArrivals();
+  std::lock_guard<std::mutex> guard(arrivals.lock);
+  arrivals.decoded.push_back(decoded);
+}
+
+void HandOverDecoded(SDL_Surface* decoded, const Texture* texture) {
+  {
+    Arrivals& arrivals = GetArrivals();
+    std::lock_guard<std::mutex> guard(arrivals.lock);
+    std::erase(arrivals.decoded, decoded);
+  }
+  std::erase(AheadQueue(), Ahead{nullptr, decoded});
+  for (auto& [renderer, copies] : DecodedCaches()) {
+    auto it = copies.find(decoded);
+    if (it == copies.end()) continue;
+    Copy copy = it->second;
+    copies.erase(it);
+    if (!texture) {
+      if (copy.texture) SDL_DestroyTexture(copy.texture);
+      continue;
+    }
+    // The texture's pixels are the decoded image's: what was sent of it is sent of the texture.
+    if (copy.version == kDecodedVersion) copy.version = texture->version();
+    if (copy.aheadVersion == kDecodedVersion) copy.aheadVersion = texture->version();
+    Copy& slot = Caches()[renderer][texture->instanceId()];
+    if (slot.texture) SDL_DestroyTexture(slot.texture);
+    slot = copy;
+  }
 }
 
 void UploadSomeAhead(SDL_Renderer* renderer, std::chrono::microseconds budget) {
-  std::vector<const Texture*>& queue = AheadQueue();
+  std::vector<Ahead>& queue = AheadQueue();
+  {
+    Arrivals& arrivals = GetArrivals();
+    std::lock_guard<std::mutex> guard(arrivals.lock);
+    for (SDL_Surface* decoded : arrivals.decoded) queue.push_back({nullptr, decoded});
+    arrivals.decoded.clear();
+  }
   if (!renderer || queue.empty()) return;
   const auto until = std::chrono::steady_clock::now() + budget;
   size_t done = 0;
   do {
-    if (UploadBand(renderer, *queue[done])) ++done;
+    if (UploadBand(renderer, queue[done])) ++done;
   } while (done < queue.size() && std::chrono::steady_clock::now() < until);
   queue.erase(queue.begin(), queue.begin() + std::ptrdiff_t(done));
 }
@@ -222,6 +295,11 @@ void ForgetRenderer(SDL_Renderer* renderer) {
     if (s->second.atlas) SDL_DestroyTexture(s->second.atlas);
     StretchCaches().erase(s);
   }
+  if (auto d = DecodedCaches().find(renderer); d != DecodedCaches().end()) {
+    for (auto& [key, copy] : d->second)
+      if (copy.texture) SDL_DestroyTexture(copy.texture);
+    DecodedCaches().erase(d);
+  }
   auto it = Caches().find(renderer);
   if (it == Caches().end()) return;
   for (auto& [key, copy] : it->second)
@@ -230,7 +308,7 @@ void ForgetRenderer(SDL_Renderer* renderer) {
 }
 
 void ForgetTexture(const Texture& texture) {
-  std::erase(AheadQueue(), &texture);
+  std::erase(AheadQueue(), Ahead{&texture, nullptr});
   for (auto& [renderer, cache] : Caches()) {
     auto it = cache.find(texture.instanceId());
     if (it == cache.end()) continue;

@@ -37,8 +37,16 @@ std::optional<Stretched> MakeStretch(SDL_Renderer* renderer, const Texture& text
 // sprite decoded ahead for the scene to come. Its pixels must be made. Kept until it is uploaded or
 // goes away.
 void UploadAhead(const Texture& texture);
-// Uploads what UploadAhead asked for to `renderer`, in the order asked, in bands of rows, until
-// `budget` has passed (at least one band when anything is waiting). Nothing to do costs nothing.
+// Has an image decoded ahead on a worker (any thread may call this) uploaded ahead as well, before
+// any texture holds it, so that a texture made of it in the frame of its first draw is up already.
+// The image must stay as it is until HandOverDecoded is called for it.
+void UploadDecodedAhead(SDL_Surface* decoded);
+// `texture` was made of the decoded image `decoded`, whose pixels it holds unchanged: it takes what
+// was uploaded of it ahead. nullptr: the image is going away, and its copies with it.
+void HandOverDecoded(SDL_Surface* decoded, const Texture* texture);
+// Uploads what UploadAhead and UploadDecodedAhead asked for to `renderer`, in the order asked, in
+// bands of rows, until `budget` has passed (at least one band when anything is waiting). Nothing
+// to do costs nothing.
 void UploadSomeAhead(SDL_Renderer* renderer, std::chrono::microseconds budget);
 // Drops every copy held for `renderer`; call before destroying it.
 void ForgetRenderer(SDL_Renderer* renderer);

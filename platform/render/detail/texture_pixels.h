@@ -7,7 +7,9 @@
 
 #include <SDL2/SDL.h>
 
+#include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <span>
@@ -22,6 +24,33 @@ struct PixelRect {
   bool empty() const { return w <= 0 || h <= 0; }
   PixelRect Union(const PixelRect& o) const;
   PixelRect Intersect(const PixelRect& o) const;
+};
+
+// Bytes that start at zero without being written: a large buffer's pages come zeroed from the
+// system (calloc) and are only touched where something is drawn, so that making a screen-sized
+// coverage texture does not write (and fault in) every page of it at once.
+class ZeroedBytes {
+ public:
+  // `size` bytes of zero, in place of what was held (an empty buffer when the system has none).
+  void Assign(size_t size) {
+    _data.reset(static_cast<uint8_t*>(std::calloc(size, 1)));
+    _size = _data ? size : 0;
+  }
+  size_t size() const { return _size; }
+  bool empty() const { return _size == 0; }
+  uint8_t* data() { return _data.get(); }
+  const uint8_t* data() const { return _data.get(); }
+  uint8_t* begin() { return data(); }
+  uint8_t* end() { return data() + _size; }
+  uint8_t& operator[](size_t i) { return _data[i]; }
+  uint8_t operator[](size_t i) const { return _data[i]; }
+
+ private:
+  struct Free {
+    void operator()(uint8_t* p) const { std::free(p); }
+  };
+  std::unique_ptr<uint8_t[], Free> _data;
+  size_t _size = 0;
 };
 
 // Which tiles of a storage plane may hold anything. Coverage render textures and their threshold
@@ -78,7 +107,7 @@ struct TexturePixels {
   float scale = 1;
 
   // kCoverage: one byte per storage pixel, row-major.
-  std::vector<uint8_t> coverage;
+  ZeroedBytes coverage;
   int coverageWidth = 0, coverageHeight = 0;
   // Region of storage pixels that may be non-zero (render textures; everything otherwise).
   PixelRect content;

@@ -258,7 +258,8 @@ TEST_F(LiquidDisplayTest, RectangleCoversWhatItsTwoTrianglesCover) {
     SpriteRenderer& p = AddParticle({0.313f, -0.271f, 0}, diameter);
     auto coverage = [&] {
       Render();
-      return target->pixels().coverage;
+      const auto& c = target->pixels().coverage;
+      return std::vector<uint8_t>(c.data(), c.data() + c.size());
     };
     const std::vector<uint8_t> upright = coverage();
     p.transform().SetEulerAngles({0, 0, 90});

@@ -1,9 +1,14 @@
+#include "platform/render/detail/texture_pixels.h"
 #include "platform/render/texture.h"
 #include "tests/support/asset_fixture.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
+#include <fstream>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 using namespace platform;
@@ -74,6 +79,38 @@ TEST_F(RenderTextureTest, PoolKeepsAFewFreeTexturesAndDropsTheOldest) {
   EXPECT_TRUE(handles[2]);
   RenderTexture::ReleaseUnusedTemporaries();
   EXPECT_FALSE(handles[9]);
+}
+
+}  // namespace
+
+namespace {
+
+// Resident bytes of this process (/proc/self/statm), 0 when it cannot be read.
+std::size_t ResidentBytes() {
+  std::ifstream statm("/proc/self/statm");
+  std::size_t pages = 0, resident = 0;
+  if (!(statm >> pages >> resident)) return 0;
+  return resident * std::size_t(sysconf(_SC_PAGESIZE));
+}
+
+// A screen-sized coverage texture starts clear without writing its buffer: making eight (an
+// outlet's each) does not bring their 2 MB into memory, which is touched only where it is drawn.
+TEST_F(RenderTextureTest, CoverageTexturesStartClearWithoutWritingTheirPixels) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizer fills what it hands out";
+#endif
+  const std::size_t before = ResidentBytes();
+  if (before == 0) GTEST_SKIP() << "no /proc/self/statm";
+  std::vector<RenderTexture*> made;
+  for (int i = 0; i < 8; ++i) made.push_back(Take(750, 1334, RenderTextureFormat::kCoverage));
+  EXPECT_LT(ResidentBytes() - before, std::size_t{512} << 10);
+  for (RenderTexture* t : made) {
+    const detail::TexturePixels& p = t->pixels();
+    ASSERT_EQ(p.coverage.size(), size_t(p.coverageWidth) * size_t(p.coverageHeight));
+    EXPECT_EQ(std::count(p.coverage.data(), p.coverage.data() + p.coverage.size(), 0),
+              std::ptrdiff_t(p.coverage.size()));
+    EXPECT_EQ(t->GetPixel(400, 700).a, 0);
+  }
 }
 
 }  // namespace

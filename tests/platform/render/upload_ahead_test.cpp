@@ -101,4 +101,33 @@ TEST_F(UploadAheadTest, ChangesAndEndsWhileWaitingAreFollowed) {
   EXPECT_FALSE(pending->pixelsMade());
 }
 
+// An image decoded ahead is uploaded before any texture holds it; the texture made of it takes
+// that copy, and goes on with the bands that are left.
+TEST_F(UploadAheadTest, ATextureMadeOfADecodedImageTakesItsCopy) {
+  struct Case {
+    int framesBefore;  // frames of uploading ahead before the texture is made of the image
+    int framesAfter;   // and after, before the draw
+    Uint32 drawn;
+  };
+  const Case cases[] = {
+      {3, 0, kRed},   // whole before the texture was made: drawn as it is
+      {2, 1, kRed},   // two bands, and the third as the texture's
+      {2, 0, kBlue},  // not whole: the draw uploads the texture itself
+      {0, 0, kBlue},  // nothing sent: the same
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.framesBefore << " + " << c.framesAfter);
+    SDL_Surface* decoded = detail::CreateSurface(kWidth, kHeight, Color(1, 0, 0, 1));
+    ASSERT_TRUE(decoded);
+    detail::UploadDecodedAhead(decoded);
+    for (int i = 0; i < c.framesBefore; ++i) detail::UploadSomeAhead(renderer, kOneBand);
+    std::unique_ptr<Texture> texture = detail::TextureFromSurface(decoded);
+    detail::HandOverDecoded(decoded, texture.get());
+    detail::UploadAhead(*texture);
+    for (int i = 0; i < c.framesAfter; ++i) detail::UploadSomeAhead(renderer, kOneBand);
+    PaintBehind(*texture);
+    for (int y : {0, kHeight - 1}) EXPECT_EQ(Drawn(*texture, y), c.drawn) << "row " << y;
+  }
+}
+
 }  // namespace
