@@ -91,23 +91,22 @@ void DynamicsWorld::internalSingleStepSimulation(btScalar timeStep) {
 
 void DynamicsWorld::updateAabbs() {
   for (int i = 0; i < m_collisionObjects.size(); ++i)
-    if (m_forceUpdateAllAabbs || m_collisionObjects[i]->isActive()) UpdateAabb(*m_collisionObjects[i], false);
+    if (m_forceUpdateAllAabbs || m_collisionObjects[i]->isActive()) UpdateAabb(*m_collisionObjects[i]);
 }
 
-void DynamicsWorld::CoverAabbs() {
-  for (int i = 0; i < m_collisionObjects.size(); ++i)
-    if (m_forceUpdateAllAabbs || m_collisionObjects[i]->isActive()) UpdateAabb(*m_collisionObjects[i], true);
-}
-
-void DynamicsWorld::UpdateAabb(btCollisionObject& object, bool within) {
+void DynamicsWorld::UpdateAabb(btCollisionObject& object) {
   // Bullet's updateSingleAabb, step by step, so that the boxes are the same to the bit.
   const btCollisionShape& shape = *object.getCollisionShape();
   const bool sphere = shape.getShapeType() == SPHERE_SHAPE_PROXYTYPE;
   auto box = [&](const btTransform& x, btVector3& lo, btVector3& hi) {
-    if (sphere)
-      static_cast<const btSphereShape&>(shape).btSphereShape::getAabb(x, lo, hi);
-    else
+    if (sphere) {
+      // A sphere's margin is its radius.
+      const btScalar r = static_cast<const btSphereShape&>(shape).getRadius();
+      lo = x.getOrigin() - btVector3(r, r, r);
+      hi = x.getOrigin() + btVector3(r, r, r);
+    } else {
       shape.getAabb(x, lo, hi);
+    }
     const btVector3 threshold(gContactBreakingThreshold, gContactBreakingThreshold,
                               gContactBreakingThreshold);
     lo -= threshold;
@@ -122,18 +121,16 @@ void DynamicsWorld::UpdateAabb(btCollisionObject& object, bool within) {
     lo.setMin(lo2);
     hi.setMax(hi2);
   }
-  if (!object.isStaticObject() && (hi - lo).length2() >= btScalar(1e12)) {
+  if (!object.isStaticObject() && !((hi - lo).length2() < btScalar(1e12))) {
     // Bullet's answer to a box gone wrong; the world keeps such members out before it comes to it.
     object.setActivationState(DISABLE_SIMULATION);
     return;
   }
-  // Whether the held box keeps this one: lies within it, or is it.
+  // The broad phase quantizes and places a box again even when it did not change.
   btBroadphaseProxy& proxy = *object.getBroadphaseHandle();
-  bool kept = true;
-  for (int a = 0; a < 3; ++a)
-    kept = kept && (within ? proxy.m_aabbMin[a] <= lo[a] && hi[a] <= proxy.m_aabbMax[a]
-                           : proxy.m_aabbMin[a] == lo[a] && hi[a] == proxy.m_aabbMax[a]);
-  if (!kept) m_broadphasePairCache->setAabb(&proxy, lo, hi, m_dispatcher1);
+  bool same = true;
+  for (int a = 0; a < 3; ++a) same = same && proxy.m_aabbMin[a] == lo[a] && proxy.m_aabbMax[a] == hi[a];
+  if (!same) m_broadphasePairCache->setAabb(&proxy, lo, hi, m_dispatcher1);
 }
 
 void DynamicsWorld::LetGo(const btCollisionObject& object) {

@@ -281,20 +281,14 @@ class DynamicsWorld final : public btDiscreteDynamicsWorld {
 
   void removeRigidBody(btRigidBody* body) override;
   void removeCollisionObject(btCollisionObject* object) override;
-  // The broad-phase boxes of the active objects, as Bullet's (the shape's box at the transform,
-  // grown by the contact threshold, and for a moving body joined with its box where the step is
-  // taking it): a sphere's without a virtual call, and a box that did not change is not sorted
-  // again.
+  // The broad-phase boxes of the active objects, as Bullet's to the bit (the shape's box at the
+  // transform, grown by the contact threshold, and for a moving body joined with its box where
+  // the step is taking it): a sphere's without a virtual call, and a box that did not change is
+  // not handed to the broad phase again.
   void updateAabbs() override;
-  // The same boxes after a step, where a box that lies within the one the broad phase holds is
-  // left: its pairs are then a few more than the box's own, never fewer. A pile at rest stays
-  // within the boxes its step swept, so it is not sorted twice a step, nor are the pairs at its
-  // edges dropped and made again.
-  void CoverAabbs();
 
  private:
-  // One box; `within`: leave a box that lies within the held one.
-  void UpdateAabb(btCollisionObject& object, bool within);
+  void UpdateAabb(btCollisionObject& object);
   void internalSingleStepSimulation(btScalar timeStep) override;
   void LetGo(const btCollisionObject& object);
   SweepBroadphase& _broadphase;
