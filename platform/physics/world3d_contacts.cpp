@@ -89,6 +89,20 @@ void DynamicsWorld::internalSingleStepSimulation(btScalar timeStep) {
   _broadphase.LimitTo(nullptr);
 }
 
+void DynamicsWorld::predictUnconstraintMotion(btScalar timeStep) {
+  for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+    btRigidBody& body = *m_nonStaticRigidBodies[i];
+    if (body.isStaticOrKinematicObject()) continue;
+    body.applyDamping(timeStep);
+    if (body.getCollisionShape()->getShapeType() == SPHERE_SHAPE_PROXYTYPE) {
+      body.getInterpolationWorldTransform().setOrigin(body.getWorldTransform().getOrigin() +
+                                                      body.getLinearVelocity() * timeStep);
+    } else {
+      body.predictIntegratedTransform(timeStep, body.getInterpolationWorldTransform());
+    }
+  }
+}
+
 void DynamicsWorld::updateAabbs() {
   for (int i = 0; i < m_collisionObjects.size(); ++i)
     if (m_forceUpdateAllAabbs || m_collisionObjects[i]->isActive()) UpdateAabb(*m_collisionObjects[i]);

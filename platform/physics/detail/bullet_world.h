@@ -289,6 +289,11 @@ class DynamicsWorld final : public btDiscreteDynamicsWorld {
 
  private:
   void UpdateAabb(btCollisionObject& object);
+  // Where each moving body's step takes it, before contacts: its box and continuous collision's
+  // sweeps look at it. Bullet turns the body too, which a sphere's box and sweeps do not read,
+  // and which the step's end makes again from the solved velocities: a sphere's place is
+  // predicted alone (Bullet's sum, to the bit), its turn left.
+  void predictUnconstraintMotion(btScalar timeStep) override;
   void internalSingleStepSimulation(btScalar timeStep) override;
   void LetGo(const btCollisionObject& object);
   SweepBroadphase& _broadphase;
