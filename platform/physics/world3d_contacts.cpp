@@ -89,6 +89,64 @@ void DynamicsWorld::internalSingleStepSimulation(btScalar timeStep) {
   _broadphase.LimitTo(nullptr);
 }
 
+void DynamicsWorld::predictUnconstraintMotion(btScalar timeStep) {
+  for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+    btRigidBody& body = *m_nonStaticRigidBodies[i];
+    if (body.isStaticOrKinematicObject()) continue;
+    body.applyDamping(timeStep);
+    if (body.getCollisionShape()->getShapeType() == SPHERE_SHAPE_PROXYTYPE) {
+      body.getInterpolationWorldTransform().setOrigin(body.getWorldTransform().getOrigin() +
+                                                      body.getLinearVelocity() * timeStep);
+    } else {
+      body.predictIntegratedTransform(timeStep, body.getInterpolationWorldTransform());
+    }
+  }
+}
+
+void DynamicsWorld::updateAabbs() {
+  for (int i = 0; i < m_collisionObjects.size(); ++i)
+    if (m_forceUpdateAllAabbs || m_collisionObjects[i]->isActive()) UpdateAabb(*m_collisionObjects[i]);
+}
+
+void DynamicsWorld::UpdateAabb(btCollisionObject& object) {
+  // Bullet's updateSingleAabb, step by step, so that the boxes are the same to the bit.
+  const btCollisionShape& shape = *object.getCollisionShape();
+  const bool sphere = shape.getShapeType() == SPHERE_SHAPE_PROXYTYPE;
+  auto box = [&](const btTransform& x, btVector3& lo, btVector3& hi) {
+    if (sphere) {
+      // A sphere's margin is its radius.
+      const btScalar r = static_cast<const btSphereShape&>(shape).getRadius();
+      lo = x.getOrigin() - btVector3(r, r, r);
+      hi = x.getOrigin() + btVector3(r, r, r);
+    } else {
+      shape.getAabb(x, lo, hi);
+    }
+    const btVector3 threshold(gContactBreakingThreshold, gContactBreakingThreshold,
+                              gContactBreakingThreshold);
+    lo -= threshold;
+    hi += threshold;
+  };
+  btVector3 lo, hi;
+  box(object.getWorldTransform(), lo, hi);
+  if (getDispatchInfo().m_useContinuous && object.getInternalType() == btCollisionObject::CO_RIGID_BODY &&
+      !object.isStaticOrKinematicObject()) {
+    btVector3 lo2, hi2;
+    box(object.getInterpolationWorldTransform(), lo2, hi2);
+    lo.setMin(lo2);
+    hi.setMax(hi2);
+  }
+  if (!object.isStaticObject() && !((hi - lo).length2() < btScalar(1e12))) {
+    // Bullet's answer to a box gone wrong; the world keeps such members out before it comes to it.
+    object.setActivationState(DISABLE_SIMULATION);
+    return;
+  }
+  // The broad phase quantizes and places a box again even when it did not change.
+  btBroadphaseProxy& proxy = *object.getBroadphaseHandle();
+  bool same = true;
+  for (int a = 0; a < 3; ++a) same = same && proxy.m_aabbMin[a] == lo[a] && proxy.m_aabbMax[a] == hi[a];
+  if (!same) m_broadphasePairCache->setAabb(&proxy, lo, hi, m_dispatcher1);
+}
+
 void DynamicsWorld::LetGo(const btCollisionObject& object) {
   for (int i = 0; i < m_predictiveManifolds.size(); ++i) {
     btPersistentManifold& m = *m_predictiveManifolds[i];

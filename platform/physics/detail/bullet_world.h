@@ -281,8 +281,19 @@ class DynamicsWorld final : public btDiscreteDynamicsWorld {
 
   void removeRigidBody(btRigidBody* body) override;
   void removeCollisionObject(btCollisionObject* object) override;
+  // The broad-phase boxes of the active objects, as Bullet's to the bit (the shape's box at the
+  // transform, grown by the contact threshold, and for a moving body joined with its box where
+  // the step is taking it): a sphere's without a virtual call, and a box that did not change is
+  // not handed to the broad phase again.
+  void updateAabbs() override;
 
  private:
+  void UpdateAabb(btCollisionObject& object);
+  // Where each moving body's step takes it, before contacts: its box and continuous collision's
+  // sweeps look at it. Bullet turns the body too, which a sphere's box and sweeps do not read,
+  // and which the step's end makes again from the solved velocities: a sphere's place is
+  // predicted alone (Bullet's sum, to the bit), its turn left.
+  void predictUnconstraintMotion(btScalar timeStep) override;
   void internalSingleStepSimulation(btScalar timeStep) override;
   void LetGo(const btCollisionObject& object);
   SweepBroadphase& _broadphase;
