@@ -82,6 +82,8 @@ namespace {
 struct AheadQueue {
   std::vector<std::pair<int, bool>> sizes;
   size_t next = 0;
+  // What the last size took: the next one is not started unless as much fits before the deadline.
+  std::chrono::steady_clock::duration last{};
 };
 
 AheadQueue& Ahead() {
@@ -107,11 +109,15 @@ void PrepareFontsAhead(int minPointSize, int maxPointSize) {
 
 bool PrepareSomeFontsAhead(std::chrono::steady_clock::time_point until) {
   AheadQueue& queue = Ahead();
-  while (queue.next < queue.sizes.size() && std::chrono::steady_clock::now() < until) {
+  for (auto now = std::chrono::steady_clock::now();
+       queue.next < queue.sizes.size() && now + queue.last < until;) {
     const auto [size, bold] = queue.sizes[queue.next++];
     // Blended is what RasterText renders: the glyphs kept are the ones it takes.
     if (TTF_Font* font = DefaultFont(size, bold))
       SDL_FreeSurface(TTF_RenderUTF8_Blended(font, kCommonGlyphs, SDL_Color{255, 255, 255, 255}));
+    const auto began = now;
+    now = std::chrono::steady_clock::now();
+    queue.last = now - began;
   }
   return queue.next < queue.sizes.size();
 }

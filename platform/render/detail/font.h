@@ -25,8 +25,8 @@ void ReadFontFilesAhead();
 // first rendering at one of those sizes does not open the font and render its glyphs. Done by
 // PrepareSomeFontsAhead; what a text shows is the same whether prepared or not.
 void PrepareFontsAhead(int minPointSize, int maxPointSize);
-// Prepares the next of the sizes asked until `until` (at least none once it has passed); true
-// while some are left.
+// Prepares the next of the sizes asked before `until`: one is started only when what the last
+// one took fits before it (none once it has passed). True while some are left.
 bool PrepareSomeFontsAhead(std::chrono::steady_clock::time_point until);
 
 // Closes every cached font (before TTF_Quit).
