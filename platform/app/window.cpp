@@ -73,9 +73,10 @@ int64_t RasterPixelLimit(SDL_Window* window, SDL_Renderer* renderer) {
 
 // The first present, and the first draw of a blended texture, set up what every later one needs
 // (Mesa's software GL compiles its pipeline then: about 20 ms), and the first text looks up its
-// font file. Done as the window opens, black, so that the game's first frame does not pay for it.
+// font files and reads them. Done as the window opens, black, so that the game's first frame does not pay for
+// it.
 void WarmUp(SDL_Renderer* renderer) {
-  (void)detail::DefaultFontPath();
+  detail::ReadFontFilesAhead();
   SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
   SDL_RenderClear(renderer);
   // What a frame draws with (render_system.cpp, canvas.cpp): a camera's clear, solid and
@@ -105,6 +106,17 @@ void WarmUp(SDL_Renderer* renderer) {
   if (texture) SDL_DestroyTexture(texture);
   SDL_RenderClear(renderer);
   SDL_RenderPresent(renderer);
+}
+
+// The game's texts are drawn at about 1/90 to 1/24 of the window's height in pixels (its canvases
+// scale with the height): the fonts of those sizes are prepared in the time frames leave idle, most
+// of it while the loading scene shows, so that the first texts of the next scene render from
+// fonts already open and glyphs already rendered. Only a window does it; nothing the game sees
+// depends on it.
+void PrepareTextSizesAhead(SDL_Renderer* renderer) {
+  int w = 0, h = 0;
+  if (SDL_GetRendererOutputSize(renderer, &w, &h) != 0 || h <= 0) return;
+  detail::PrepareFontsAhead(h / 90, (h + 23) / 24);
 }
 
 // The video drivers that can show a window here. Left to itself SDL would fall back to its
@@ -161,6 +173,7 @@ std::unique_ptr<Window> Window::Open(std::optional<WindowSize> size, std::string
   }
   Sprite::SetSvgRasterPixelLimit(RasterPixelLimit(w->_impl->window, w->_impl->renderer));
   WarmUp(w->_impl->renderer);
+  PrepareTextSizesAhead(w->_impl->renderer);
   return w;
 }
 
@@ -215,7 +228,12 @@ void Window::Present(Engine& engine, double spentSeconds) {
   const auto spent = std::chrono::duration_cast<std::chrono::microseconds>(
       std::chrono::duration<double>(spentSeconds) + (std::chrono::steady_clock::now() - began));
   const auto budget = std::min(kUploadAheadBudget, kFrameBudget - spent);
-  if (budget.count() > 0) platform::detail::UploadSomeAhead(_impl->renderer, budget);
+  if (budget.count() > 0) {
+    // Fonts are prepared ahead in what the uploads leave of the same budget.
+    const auto until = std::chrono::steady_clock::now() + budget;
+    platform::detail::UploadSomeAhead(_impl->renderer, budget);
+    platform::detail::PrepareSomeFontsAhead(until);
+  }
   SDL_RenderPresent(_impl->renderer);
 }
 
