@@ -43,6 +43,22 @@ bool InPlane(const btCollisionObject& o) {
   return lf.z() == 0 && af.x() == 0 && af.y() == 0 && !(rb->getFlags() & kGyroscopic);
 }
 
+// What a row measures of the two bodies' velocity changes along it.
+template <class Row, class Velocity>
+inline float Measure(const Row& r, const Velocity& a, const Velocity& b) {
+  return (r.x * a.x + r.y * a.y + r.leverA * a.w) + (r.leverB * b.w - (r.x * b.x + r.y * b.y));
+}
+
+template <class Row, class Velocity>
+inline void Apply(const Row& r, Velocity& a, Velocity& b, float impulse) {
+  a.x += r.aX * impulse;
+  a.y += r.aY * impulse;
+  a.w += r.aW * impulse;
+  b.x += r.bX * impulse;
+  b.y += r.bY * impulse;
+  b.w += r.bW * impulse;
+}
+
 }  // namespace
 
 // ---- [SECTION] which groups it takes, and the solve ------------------------------------------
@@ -232,14 +248,7 @@ void PlaneSolver::SetupPoint(btManifoldPoint& cp, const btCollisionObject& o0, c
   c.impulse = 0;
   if (info.m_solverMode & SOLVER_USE_WARMSTARTING) {
     c.impulse = cp.m_appliedImpulse * info.m_warmstartingFactor;
-    Velocity& da = _delta[size_t(a)];
-    Velocity& db = _delta[size_t(b)];
-    da.x += c.aX * c.impulse;
-    da.y += c.aY * c.impulse;
-    da.w += c.aW * c.impulse;
-    db.x += c.bX * c.impulse;
-    db.y += c.bY * c.impulse;
-    db.w += c.bW * c.impulse;
+    Apply(c, _delta[size_t(a)], _delta[size_t(b)], c.impulse);
   }
   c.pushImpulse = 0;
 
@@ -296,22 +305,6 @@ void PlaneSolver::SetupPoint(btManifoldPoint& cp, const btCollisionObject& o0, c
 // ---- [SECTION] iterations ----------------------------------------------------------------------
 
 namespace {
-
-// What a row measures of the two bodies' velocity changes along it.
-template <class Row, class Velocity>
-inline float Measure(const Row& r, const Velocity& a, const Velocity& b) {
-  return (r.x * a.x + r.y * a.y + r.leverA * a.w) + (r.leverB * b.w - (r.x * b.x + r.y * b.y));
-}
-
-template <class Row, class Velocity>
-inline void Apply(const Row& r, Velocity& a, Velocity& b, float impulse) {
-  a.x += r.aX * impulse;
-  a.y += r.aY * impulse;
-  a.w += r.aW * impulse;
-  b.x += r.bX * impulse;
-  b.y += r.bY * impulse;
-  b.w += r.bW * impulse;
-}
 
 // One row's step towards its target: `impulse` is its impulse so far, clamped to [lower, upper]
 // (no upper for a normal row); returns the change.
